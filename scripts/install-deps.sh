@@ -3,21 +3,27 @@
 # are missing and we may (root with apt-get). Prints what it could not do.
 #   install-deps.sh native   compilers, CMake, GoogleTest, libpng, avra
 #   install-deps.sh win32    adds the mingw-w64 i686 toolchain and 32-bit Wine
+#   install-deps.sh win64    adds the x86-64 toolchain and 64-bit Wine, for hosts
+#                            whose kernel cannot run 32-bit programs
 set -u
 want="${1:-native}"
 
-native_pkgs="cmake ninja-build g++ clang libgtest-dev googletest libpng-dev avra"
+native_pkgs="cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev googletest libpng-dev avra"
 win32_pkgs="g++-mingw-w64-i686 wine wine32:i386"
+win64_pkgs="g++-mingw-w64-x86-64 wine wine64"
 
 missing=""
 for p in $native_pkgs; do
     dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"
 done
-if [ "$want" = win32 ]; then
-    for p in $win32_pkgs; do
-        dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"
-    done
-fi
+case "$want" in
+    win32) extra=$win32_pkgs ;;
+    win64) extra=$win64_pkgs ;;
+    *) extra="" ;;
+esac
+for p in $extra; do
+    dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"
+done
 [ -z "$missing" ] && exit 0
 
 if [ "$(id -u)" != 0 ] || ! command -v apt-get >/dev/null 2>&1; then

@@ -1,0 +1,25 @@
+#!/bin/sh
+# Builds the converter and runs it on the bundled sample sheet, in build/sample/.
+# The program shows its character chart and waits for Enter, as it always does.
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+scripts/install-deps.sh native || true
+cmake --preset native >/dev/null
+cmake --build --preset native --target chars2inc >/dev/null
+mkdir -p build/sample
+cp examples/Chars.raw build/sample/Chars.raw
+rm -f build/sample/Chars.inc
+cd build/sample
+echo "Running chars2inc in build/sample (press Enter after the chart):"
+status=0
+"$root/build/native/chars2inc" || status=$?
+echo
+echo "Exit status: $status"
+[ "$status" = 0 ] || exit "$status"
+if cmp -s Chars.inc "$root/examples/Chars.inc"; then
+    echo "build/sample/Chars.inc ($(wc -c <Chars.inc) bytes) matches examples/Chars.inc."
+else
+    echo "build/sample/Chars.inc differs from examples/Chars.inc!" >&2
+    exit 1
+fi
