@@ -25,7 +25,6 @@ const uint8_t StatusForZeroCode = 255;
 static const char ReportTemplate[ReportLineLength + 1] = "Runtime error     at 00000000";
 static const char ReportDigits[] = "0123456789ABCDEF";
 const uint32_t CodeLastColumn = 16;  // 0-based index of character 17
-const uint32_t SiteFirstColumn = 21;
 
 void SetLastIoError(uint32_t code) { LastIoError = code; }
 

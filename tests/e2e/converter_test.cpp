@@ -1,0 +1,562 @@
+// The converter as a real process: what it leaves in its directory, on its
+// standard output and in its exit status, for the sheets, include files and
+// standard streams it may meet.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "expected_output.h"
+#include "process.h"
+#include "target.h"
+
+namespace {
+
+enum class Input { DevNull, File, PipeClosed, PipeHeldOpen, Closed };
+enum class Output { File, Pipe, DevNull, DevFull, PipeWithoutReader, Closed };
+enum class SheetKind { Missing, Bytes, Directory };
+enum class IncludeKind { Absent, Old10000, Directory, LinkToDevFull };
+enum class Protect { None, NoWriteBits, Immutable };
+enum class IncludeAfter { Complete, Unchanged, Prefix };
+
+struct Setup {
+    SheetKind sheet;
+    size_t sheetLength;
+    Protect sheetProtect;
+    IncludeKind include;
+    Protect includeProtect;
+};
+
+struct Io {
+    Input in;
+    std::string input;
+    Output out;
+};
+
+// status -1: the target cannot express the case.
+struct Outcome {
+    int status;
+    const char* report;  // the 29 characters of the report line, or none
+};
+const Outcome NotExpressed = {-1, nullptr};
+const Outcome Complete = {0, nullptr};
+
+const char* const SheetName = "Chars.raw";
+const char* const IncludeName = "Chars.inc";
+
+// Runs the target's converter in dir and gathers what it left.
+struct RunResult {
+    ExitInfo exit;
+    std::string output;  // standard output, where it can be seen
+    std::string errors;
+};
+
+bool OutputVisible(Output out) { return out == Output::File || out == Output::Pipe; }
+
+RunResult RunConverter(const TempDir& scratch, const std::string& dir, const Io& io,
+                 const std::vector<std::string>& args = {}, rlim_t fileSizeLimit = RLIM_INFINITY) {
+    const Target& target = TheTarget();
+    SpawnSpec spec;
+    spec.argv = target.Command(target.converter, args);
+    spec.directory = dir;
+    spec.fileSizeLimit = fileSizeLimit;
+
+    Fd input, output;
+    Pipe inputPipe, outputPipe;
+    switch (io.in) {
+        case Input::DevNull: input = Fd(open("/dev/null", O_RDONLY | O_CLOEXEC)); break;
+        case Input::File:
+            WriteFileBytes(scratch / "stdin", io.input);
+            input = Fd(open((scratch / "stdin").c_str(), O_RDONLY | O_CLOEXEC));
+            break;
+        case Input::PipeClosed:
+        case Input::PipeHeldOpen:
+            inputPipe = MakePipe();
+            if (!io.input.empty() && write(inputPipe.write.Get(), io.input.data(), io.input.size()) != static_cast<ssize_t>(io.input.size()))
+                ADD_FAILURE() << "could not fill the input pipe";
+            if (io.in == Input::PipeClosed) inputPipe.write.Close();
+            input = std::move(inputPipe.read);
+            break;
+        case Input::Closed: break;
+    }
+    switch (io.out) {
+        case Output::File: output = Fd(open((scratch / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)); break;
+        case Output::Pipe:
+        case Output::PipeWithoutReader:
+            outputPipe = MakePipe();
+            output = std::move(outputPipe.write);
+            if (io.out == Output::PipeWithoutReader) outputPipe.read.Close();
+            break;
+        case Output::DevNull: output = Fd(open("/dev/null", O_WRONLY | O_CLOEXEC)); break;
+        case Output::DevFull: output = Fd(open("/dev/full", O_WRONLY | O_CLOEXEC)); break;
+        case Output::Closed: break;
+    }
+    Fd errors(open((scratch / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    spec.stdinFd = input.Get();
+    spec.stdoutFd = output.Get();
+    spec.stderrFd = errors.Get();
+
+    pid_t child = Spawn(spec);
+    input.Close();
+    output.Close();
+    RunResult run;
+    if (io.out == Output::Pipe)
+        run.exit = RunCollecting(child, outputPipe.read.Get(), run.output, target.timeLimitSeconds);
+    else
+        run.exit = WaitForExit(child, target.timeLimitSeconds);
+    inputPipe.write.Close();
+    if (io.out == Output::File) run.output = ReadFileBytes(scratch / "stdout");
+    run.errors = ReadFileBytes(scratch / "stderr");
+    return run;
+}
+
+// What a path holds, so that "untouched" can be compared before and after.
+std::string Snapshot(const std::string& path) {
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0) return "absent";
+    if (S_ISDIR(info.st_mode)) return "directory";
+    if (S_ISLNK(info.st_mode)) {
+        char target[256] = {};
+        ssize_t length = readlink(path.c_str(), target, sizeof target - 1);
+        return "link to " + std::string(target, length > 0 ? static_cast<size_t>(length) : 0);
+    }
+    return "file, mode " + std::to_string(info.st_mode & 07777) + ", " + std::to_string(info.st_size) +
+           " bytes: " + ReadFileBytes(path);
+}
+
+std::set<std::string> Entries(const std::string& dir) {
+    std::set<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (struct dirent* entry = readdir(d))
+            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..") names.insert(entry->d_name);
+        closedir(d);
+    }
+    return names;
+}
+
+// False when the file system or our privileges refuse the immutable flag.
+bool Protection(const std::string& path, Protect protect) {
+    if (protect == Protect::NoWriteBits) chmod(path.c_str(), 0444);
+    if (protect == Protect::Immutable) return SetImmutable(path, true);
+    return true;
+}
+
+bool IsRegularFile(const std::string& path) {
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+class ConverterRun : public testing::Test {
+protected:
+    void SetUp() override { SKIP_UNLESS_TARGET_RUNS(); }
+};
+
+struct RunCase {
+    const char* name;
+    Setup setup;
+    Io io;
+    Outcome native;
+    Outcome wine;
+    bool chartShown;
+    IncludeAfter includeAfter;
+    rlim_t fileSizeLimit;
+    bool withArguments;
+};
+
+const size_t Whole = SheetBytes;
+const rlim_t NoLimit = RLIM_INFINITY;
+const std::string LongLine = std::string(300, 'x') + "\n";
+
+// Every row runs in a fresh directory with a sheet of random bytes of the
+// given length. The report strings are the first 29 bytes of the line; a NUL
+// and CR LF follow them on standard output.
+const RunCase kRunCases[] = {
+    // Stage 1: the sheet. Nothing printed but the report, Chars.inc untouched.
+    {"missing sheet", {SheetKind::Missing, 0, Protect::None, IncludeKind::Absent, Protect::None},
+     {Input::DevNull, "", Output::File},
+     {2, "Runtime error   2 at 00000001"}, {2, "Runtime error   2 at 00000001"}, false, IncludeAfter::Unchanged, NoLimit, false},
+    {"missing sheet, an old Chars.inc stays as it was", {SheetKind::Missing, 0, Protect::None, IncludeKind::Old10000, Protect::None},
+     {Input::DevNull, "", Output::Pipe},
+     {2, "Runtime error   2 at 00000001"}, {2, "Runtime error   2 at 00000001"}, false, IncludeAfter::Unchanged, NoLimit, false},
+    {"empty sheet, an old Chars.inc stays as it was", {SheetKind::Bytes, 0, Protect::None, IncludeKind::Old10000, Protect::None},
+     {Input::DevNull, "", Output::File},
+     {100, "Runtime error 100 at 00000002"}, {100, "Runtime error 100 at 00000002"}, false, IncludeAfter::Unchanged, NoLimit, false},
+    {"sheet one byte short", {SheetKind::Bytes, Whole - 1, Protect::None, IncludeKind::Absent, Protect::None},
+     {Input::DevNull, "", Output::File},
+     {100, "Runtime error 100 at 00000002"}, {100, "Runtime error 100 at 00000002"}, false, IncludeAfter::Unchanged, NoLimit, false},
+    // Wine run as root opens a file without write bits for writing.
+    {"sheet without write bits (read-only)", {SheetKind::Bytes, Whole, Protect::NoWriteBits, IncludeKind::Absent, Protect::None},
+     {Input::DevNull, "", Output::File},
+     {5, "Runtime error   5 at 00000001"}, NotExpressed, false, IncludeAfter::Unchanged, NoLimit, false},
+    {"immutable sheet (readable, not writable)", {SheetKind::Bytes, Whole, Protect::Immutable, IncludeKind::Absent, Protect::None},
+     {Input::DevNull, "", Output::File},
+     {5, "Runtime error   5 at 00000001"}, {5, "Runtime error   5 at 00000001"}, false, IncludeAfter::Unchanged, NoLimit, false},
+    {"a directory named Chars.raw", {SheetKind::Directory, 0, Protect::None, IncludeKind::Absent, Protect::None},
+     {Input::DevNull, "", Output::File},
+     {5, "Runtime error   5 at 00000001"}, {5, "Runtime error   5 at 00000001"}, false, IncludeAfter::Unchanged, NoLimit, false},
+
+    // Complete runs: the whole chart on standard output, status 0.
+    {"sheet of exactly 12,288 bytes, output to a file", {SheetKind::Bytes, Whole, Protect::None, IncludeKind::Absent, Protect::None},
+     {Input::DevNull, "", Output::File}, Complete, Complete, true, IncludeAfter::Complete, NoLimit, false},
+    {"sheet one byte longer", {SheetKind::Bytes, Whole + 1, Protect::None, IncludeKind::Absent, Protect::None},
+     {Input::DevNull, "", Output::File}, Complete, Complete, true, IncludeAfter::Complete, NoLimit, false},
+    {"sheet of 20,000 bytes: the tail is ignored", {SheetKind::Bytes, 20000, Protect::None, IncludeKind::Absent, Protect::None},
+     {Input::DevNull, "", Output::File}, Complete, Complete, true, IncludeAfter::Complete, NoLimit, false},
+    {"arguments change nothing", {SheetKind::Bytes, Whole, Protect::None, IncludeKind::Absent, Protect::None},
+     {Input::DevNull, "", Output::File}, Complete, Complete, true, IncludeAfter::Complete, NoLimit, true},
+    {"output to a pipe", {SheetKind::Bytes, Whole, Protect::None, IncludeKind::Absent, Protect::None},
+     {Input::DevNull, "", Output::Pipe}, Complete, Complete, true, IncludeAfter::Complete, NoLimit, false},
+    {"output to the null device", {SheetKind::Bytes, Whole, Protect::None, IncludeKind::Absent, Protect::None},
+     {Input::DevNull, "", Output::DevNull}, Complete, Complete, true, IncludeAfter::Complete, NoLimit, false},
+    {"an old Chars.inc of 10,000 bytes is replaced", {SheetKind::Bytes, Whole, Protect::None, IncludeKind::Old10000, Protect::None},
+     {Input::DevNull, "", Output::File}, Complete, Complete, true, IncludeAfter::Complete, NoLimit, false},
+
+    // Standard input: every ending of the wait is a complete run.
+    {"input: an empty file", {SheetKind::Bytes, Whole, Protect::None, IncludeKind::Absent, Protect::None},
+     {Input::File, "", Output::File}, Complete, Complete, true, IncludeAfter::Complete, NoLimit, false},
+    {"input: the bytes 65 26 10", {SheetKind::Bytes, Whole, Protect::None, IncludeKind::Absent, Protect::None},
+     {Input::File, "A\x1a\n", Output::File}, Complete, Complete, true, IncludeAfter::Complete, NoLimit, false},
+    {"input: a pipe closed by its writer", {SheetKind::Bytes, Whole, Protect::None, IncludeKind::Absent, Protect::None},
+     {Input::PipeClosed, "", Output::Pipe}, Complete, Complete, true, IncludeAfter::Complete, NoLimit, false},
+    // The writer keeps these pipes open: only the line feed can end the wait.
+    {"input: a line in a pipe that stays open", {SheetKind::Bytes, Whole, Protect::None, IncludeKind::Absent, Protect::None},
+     {Input::PipeHeldOpen, "hello\r\n", Output::Pipe}, Complete, Complete, true, IncludeAfter::Complete, NoLimit, false},
+    {"input: a 300-byte line in a pipe that stays open", {SheetKind::Bytes, Whole, Protect::None, IncludeKind::Absent, Protect::None},
+     {Input::PipeHeldOpen, LongLine, Output::File}, Complete, Complete, true, IncludeAfter::Complete, NoLimit, false},
+    {"input: a 300-byte line in a file", {SheetKind::Bytes, Whole, Protect::None, IncludeKind::Absent, Protect::None},
+     {Input::File, LongLine + "more\n", Output::File}, Complete, Complete, true, IncludeAfter::Complete, NoLimit, false},
+    // A null input handle: the read fails after the whole chart. Wine gives
+    // the process a handle of its own that refuses with 1.
+    {"input closed when the program starts", {SheetKind::Bytes, Whole, Protect::None, IncludeKind::Absent, Protect::None},
+     {Input::Closed, "", Output::File},
+     {6, "Runtime error   6 at 0000000E"}, {1, "Runtime error   1 at 0000000E"}, true, IncludeAfter::Complete, NoLimit, false},
+
+    // Chars.inc cannot be made or written: no chart.
+    {"Chars.inc without write bits (read-only)", {SheetKind::Bytes, Whole, Protect::None, IncludeKind::Old10000, Protect::NoWriteBits},
+     {Input::DevNull, "", Output::File},
+     {5, "Runtime error   5 at 00000004"}, NotExpressed, false, IncludeAfter::Unchanged, NoLimit, false},
+    {"immutable Chars.inc", {SheetKind::Bytes, Whole, Protect::None, IncludeKind::Old10000, Protect::Immutable},
+     {Input::DevNull, "", Output::File},
+     {5, "Runtime error   5 at 00000004"}, {5, "Runtime error   5 at 00000004"}, false, IncludeAfter::Unchanged, NoLimit, false},
+    {"a directory named Chars.inc", {SheetKind::Bytes, Whole, Protect::None, IncludeKind::Directory, Protect::None},
+     {Input::DevNull, "", Output::File},
+     {5, "Runtime error   5 at 00000004"}, {5, "Runtime error   5 at 00000004"}, false, IncludeAfter::Unchanged, NoLimit, false},
+    // A character device writes through at the origin line's end.
+    {"Chars.inc a link to /dev/full", {SheetKind::Bytes, Whole, Protect::None, IncludeKind::LinkToDevFull, Protect::None},
+     {Input::DevNull, "", Output::File},
+     {112, "Runtime error 112 at 00000005"}, {112, "Runtime error 112 at 00000005"}, false, IncludeAfter::Unchanged, NoLimit, false},
+    // Eight blocks of 128 bytes fit. The ninth is due when the value text of
+    // code 27 in data line 1 follows the separator at byte 1,151. Wine does
+    // not ignore SIGXFSZ and dies of it.
+    {"a file size limit of 1,024 bytes", {SheetKind::Bytes, Whole, Protect::None, IncludeKind::Absent, Protect::None},
+     {Input::DevNull, "", Output::File},
+     {223, "Runtime error 223 at 00000008"}, NotExpressed, false, IncludeAfter::Prefix, 1024, false},
+
+    // Standard output refuses the chart; Chars.inc is complete by then.
+    {"output to /dev/full", {SheetKind::Bytes, Whole, Protect::None, IncludeKind::Absent, Protect::None},
+     {Input::DevNull, "", Output::DevFull}, {112, nullptr}, {112, nullptr}, false, IncludeAfter::Complete, NoLimit, false},
+    // Windows says 232 (ERROR_NO_DATA); Wine says 233 (ERROR_PIPE_NOT_CONNECTED).
+    // Either way a code, never death by SIGPIPE.
+    {"output to a pipe whose reader has gone", {SheetKind::Bytes, Whole, Protect::None, IncludeKind::Absent, Protect::None},
+     {Input::DevNull, "", Output::PipeWithoutReader}, {232, nullptr}, {233, nullptr}, false, IncludeAfter::Complete, NoLimit, false},
+    // A null output handle. Wine gives the process a handle that refuses with 6.
+    {"output closed when the program starts", {SheetKind::Bytes, Whole, Protect::None, IncludeKind::Absent, Protect::None},
+     {Input::DevNull, "", Output::Closed}, {105, nullptr}, {6, nullptr}, false, IncludeAfter::Complete, NoLimit, false},
+};
+
+bool Prepare(const std::string& dir, const RunCase& c, const std::string& sheet) {
+    std::string sheetPath = dir + "/" + SheetName;
+    std::string includePath = dir + "/" + IncludeName;
+    if (c.setup.sheet == SheetKind::Bytes) WriteFileBytes(sheetPath, sheet);
+    if (c.setup.sheet == SheetKind::Directory) mkdir(sheetPath.c_str(), 0755);
+    switch (c.setup.include) {
+        case IncludeKind::Absent: break;
+        case IncludeKind::Old10000: WriteFileBytes(includePath, RandomSheet(10000, 99)); break;
+        case IncludeKind::Directory: mkdir(includePath.c_str(), 0755); break;
+        case IncludeKind::LinkToDevFull: symlink("/dev/full", includePath.c_str()); break;
+    }
+    return Protection(sheetPath, c.setup.sheetProtect) && Protection(includePath, c.setup.includeProtect);
+}
+
+TEST_F(ConverterRun, StatusOutputAndIncludeFilePerCase) {
+    const bool windows = TheTarget().windows;
+    uint32_t seed = 1;
+    for (const RunCase& c : kRunCases) {
+        SCOPED_TRACE(c.name);
+        const Outcome& expected = windows ? c.wine : c.native;
+        ++seed;
+        if (expected.status < 0) continue;
+        TempDir scratch;
+        std::string dir = scratch / "case";
+        mkdir(dir.c_str(), 0755);
+        std::string sheet = RandomSheet(c.setup.sheetLength, seed);
+        if (!Prepare(dir, c, sheet)) {
+            // Without the flag the row would pass for the wrong reason.
+            printf("[ SKIPPED  ] row \"%s\": the immutable flag cannot be set here\n", c.name);
+            continue;
+        }
+        std::string includeBefore = Snapshot(dir + "/" + IncludeName);
+
+        std::vector<std::string> args;
+        if (c.withArguments) args = {"Other.raw", "-o", "Other.inc", "/?"};
+        RunResult run = RunConverter(scratch, dir, c.io, args, c.fileSizeLimit);
+
+        ASSERT_TRUE(run.exit.exited && run.exit.status == expected.status)
+            << "expected exit status " << expected.status << ", got " << Describe(run.exit) << "\nstderr: " << run.errors;
+        if (OutputVisible(c.io.out)) {
+            std::string want = (c.chartShown ? ExpectedChart() : "") + (expected.report ? ReportBytes(expected.report) : "");
+            EXPECT_EQ(run.output, want);
+        }
+        std::string includePath = dir + "/" + IncludeName;
+        std::string complete = ExpectedIncludeFile(sheet.size() >= SheetBytes ? sheet : std::string(SheetBytes, '\0'));
+        switch (c.includeAfter) {
+            case IncludeAfter::Complete:
+                EXPECT_TRUE(IsRegularFile(includePath));
+                EXPECT_EQ(ReadFileBytes(includePath), complete);
+                break;
+            case IncludeAfter::Unchanged: EXPECT_EQ(Snapshot(includePath), includeBefore); break;
+            case IncludeAfter::Prefix: EXPECT_EQ(ReadFileBytes(includePath), complete.substr(0, c.fileSizeLimit)); break;
+        }
+        // No chart byte and no report may land in any file.
+        std::set<std::string> allowed = {SheetName, IncludeName};
+        for (const std::string& name : Entries(dir)) EXPECT_TRUE(allowed.count(name)) << "unexpected file " << name;
+        if (c.setup.sheet == SheetKind::Bytes) {
+            EXPECT_EQ(ReadFileBytes(dir + "/" + SheetName), sheet) << "the sheet was changed";
+        }
+    }
+}
+
+// A sheet whose every byte is the same gives the same value everywhere.
+std::string UniformInclude(const char* value) {
+    std::string line = ".db\t";
+    for (int code = 0; code < 256; ++code) line += std::string(code > 0 ? "," : "") + value;
+    line += "\r\n";
+    std::string text = ".org\t0x80\r\n";
+    for (int column = 0; column < 6; ++column) text += line;
+    return text;
+}
+
+struct SheetCase {
+    std::string name;
+    std::string sheet;
+    std::string include;
+};
+
+std::vector<SheetCase> SheetCases() {
+    std::vector<SheetCase> cases = {
+        {"all 0x7F: every pixel set", std::string(SheetBytes, '\x7f'), UniformInclude("$FF")},
+        {"all 0x00", std::string(SheetBytes, '\0'), UniformInclude("$FF")},
+        {"all 0x80: every pixel clear", std::string(SheetBytes, '\x80'), UniformInclude("$00")},
+        {"all 0xFF", std::string(SheetBytes, '\xff'), UniformInclude("$00")},
+    };
+    for (uint32_t seed = 1000; seed < 1004; ++seed) {
+        std::string sheet = RandomSheet(SheetBytes, seed);
+        cases.push_back({"random sheet " + std::to_string(seed), sheet, ExpectedIncludeFile(sheet)});
+    }
+    std::string sample = ReadFileBytes(std::string(CHARS_E2E_SOURCE_DIR) + "/examples/Chars.raw");
+    if (sample.size() >= SheetBytes) cases.push_back({"examples/Chars.raw", sample, ExpectedIncludeFile(sample)});
+    return cases;
+}
+
+TEST_F(ConverterRun, IncludeFileFollowsTheSheet) {
+    if (!PathExists(std::string(CHARS_E2E_SOURCE_DIR) + "/examples/Chars.raw"))
+        printf("examples/Chars.raw does not exist yet; the sample sheet is not run\n");
+    for (const SheetCase& c : SheetCases()) {
+        SCOPED_TRACE(c.name);
+        TempDir scratch;
+        std::string dir = scratch / "case";
+        mkdir(dir.c_str(), 0755);
+        WriteFileBytes(dir + "/" + SheetName, c.sheet);
+        RunResult run = RunConverter(scratch, dir, {Input::DevNull, "", Output::File});
+        ASSERT_TRUE(run.exit.exited && run.exit.status == 0) << Describe(run.exit);
+        EXPECT_EQ(run.output, ExpectedChart());
+        EXPECT_EQ(ReadFileBytes(dir + "/" + IncludeName), c.include);
+    }
+}
+
+// A terminal in raw mode, so that the bytes pass both ways unchanged.
+struct Terminal {
+    Fd controller;
+    Fd device;
+};
+
+Terminal OpenTerminal() {
+    Terminal t;
+    t.controller = Fd(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (t.controller.Get() < 0 || grantpt(t.controller.Get()) != 0 || unlockpt(t.controller.Get()) != 0) return t;
+    t.device = Fd(open(ptsname(t.controller.Get()), O_RDWR | O_NOCTTY | O_CLOEXEC));
+    struct termios mode;
+    if (t.device.Get() >= 0 && tcgetattr(t.device.Get(), &mode) == 0) {
+        cfmakeraw(&mode);
+        tcsetattr(t.device.Get(), TCSANOW, &mode);
+    }
+    return t;
+}
+
+// Natively: whether the child sits in a read of its standard input.
+bool ReadingStandardInput(pid_t child) {
+    std::string call = ReadFileBytes("/proc/" + std::to_string(child) + "/syscall");
+    return call.rfind("0 0x0 ", 0) == 0;
+}
+
+// Waits until the program sits in its read (natively), or a moment (Wine).
+bool SettlesIntoRead(pid_t child) {
+    for (int i = 0; i < 3000; ++i) {
+        if (!TheTarget().windows && ReadingStandardInput(child)) return true;
+        if (TheTarget().windows && i == 100) return true;
+        usleep(5000);
+    }
+    return false;
+}
+
+TEST_F(ConverterRun, TerminalShowsTheWholeChartBeforeEnter) {
+    if (TheTarget().windows)
+        GTEST_SKIP() << "Wine's console draws the chart on a terminal with escape sequences and in UTF-8 "
+                        "(code page 437), so its bytes cannot be compared";
+    TempDir scratch;
+    std::string dir = scratch / "case";
+    mkdir(dir.c_str(), 0755);
+    std::string sheet = RandomSheet(SheetBytes, 7);
+    WriteFileBytes(dir + "/" + SheetName, sheet);
+    Terminal terminal = OpenTerminal();
+    ASSERT_GE(terminal.device.Get(), 0) << "no pseudo-terminal";
+
+    SpawnSpec spec;
+    spec.argv = TheTarget().Command(TheTarget().converter);
+    spec.directory = dir;
+    spec.stdinFd = spec.stdoutFd = terminal.device.Get();
+    Fd errors(open((scratch / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    spec.stderrFd = errors.Get();
+    pid_t child = Spawn(spec);
+    terminal.device.Close();
+
+    std::string shown;
+    ExitInfo info;
+    bool ended = false;
+    for (int i = 0; i < 6000 && shown.size() < ExpectedChart().size() && !ended; ++i) {
+        ReadAvailable(terminal.controller.Get(), shown, 10);
+        ended = HasExited(child, info);
+    }
+    ASSERT_FALSE(ended) << "ended before Enter: " << Describe(info);
+    EXPECT_TRUE(SettlesIntoRead(child));
+    ReadAvailable(terminal.controller.Get(), shown, 0);
+    EXPECT_EQ(shown, ExpectedChart());
+    EXPECT_FALSE(HasExited(child, info)) << "ended before Enter: " << Describe(info);
+    EXPECT_EQ(ReadFileBytes(dir + "/" + IncludeName), ExpectedIncludeFile(sheet));
+
+    ASSERT_EQ(write(terminal.controller.Get(), "ok\r\n", 4), 4);
+    info = WaitForExit(child, TheTarget().timeLimitSeconds);
+    EXPECT_TRUE(info.exited && info.status == 0) << Describe(info);
+    ReadAvailable(terminal.controller.Get(), shown, 0);
+    EXPECT_EQ(shown, ExpectedChart()) << "nothing may follow the chart";
+}
+
+// Output to a file waits in the 128-byte buffer: 256 bytes are out while the
+// program waits, the last 32 only when it ends.
+TEST_F(ConverterRun, FileOutputHoldsTwoBlocksWhileWaitingAtTheTerminal) {
+    TempDir scratch;
+    std::string dir = scratch / "case";
+    mkdir(dir.c_str(), 0755);
+    WriteFileBytes(dir + "/" + SheetName, RandomSheet(SheetBytes, 8));
+    Terminal terminal = OpenTerminal();
+    ASSERT_GE(terminal.device.Get(), 0) << "no pseudo-terminal";
+
+    SpawnSpec spec;
+    spec.argv = TheTarget().Command(TheTarget().converter);
+    spec.directory = dir;
+    spec.stdinFd = terminal.device.Get();
+    Fd output(open((scratch / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    spec.stdoutFd = output.Get();
+    Fd errors(open((scratch / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    spec.stderrFd = errors.Get();
+    pid_t child = Spawn(spec);
+    terminal.device.Close();
+    output.Close();
+
+    ExitInfo info;
+    bool ended = false;
+    for (int i = 0; i < 6000 && ReadFileBytes(scratch / "stdout").size() < 256 && !ended; ++i) {
+        ended = HasExited(child, info);
+        usleep(10000);
+    }
+    ASSERT_FALSE(ended) << "ended before Enter: " << Describe(info);
+    EXPECT_TRUE(SettlesIntoRead(child));
+    EXPECT_EQ(ReadFileBytes(scratch / "stdout"), ExpectedChart().substr(0, 256));
+    EXPECT_FALSE(HasExited(child, info)) << "ended before Enter: " << Describe(info);
+
+    // CR is Enter to Wine's console; LF ends the line natively.
+    ASSERT_EQ(write(terminal.controller.Get(), "\r\n", 2), 2);
+    info = WaitForExit(child, TheTarget().timeLimitSeconds);
+    EXPECT_TRUE(info.exited && info.status == 0) << Describe(info);
+    EXPECT_EQ(ReadFileBytes(scratch / "stdout"), ExpectedChart());
+}
+
+// Windows only: another process holds the file open with a share mode that
+// excludes the converter's access.
+struct ShareCase {
+    const char* name;
+    const char* file;
+    const char* share;  // the holder's share mode, as hold_open takes it
+    int status;
+    const char* report;
+    bool chartShown;
+};
+
+const ShareCase kShareCases[] = {
+    {"Chars.raw held without sharing", "Chars.raw", "none", 32, "Runtime error  32 at 00000001", false},
+    // The converter asks for writing too.
+    {"Chars.raw held, shared for reading only", "Chars.raw", "read", 32, "Runtime error  32 at 00000001", false},
+    {"Chars.raw held, shared for both", "Chars.raw", "read-write", 0, nullptr, true},
+    {"Chars.inc held, shared for reading only", "Chars.inc", "read", 32, "Runtime error  32 at 00000004", false},
+    {"Chars.inc held, shared for both", "Chars.inc", "read-write", 0, nullptr, true},
+};
+
+TEST_F(ConverterRun, SharingViolationOnWindows) {
+    if (!TheTarget().windows) GTEST_SKIP() << "share modes exist only on Windows";
+    if (TheTarget().holdOpen.empty()) GTEST_SKIP() << "the Windows build has no tests/e2e/hold_open.exe";
+    for (const ShareCase& c : kShareCases) {
+        SCOPED_TRACE(c.name);
+        TempDir scratch;
+        std::string dir = scratch / "case";
+        mkdir(dir.c_str(), 0755);
+        std::string sheet = RandomSheet(SheetBytes, 11);
+        WriteFileBytes(dir + "/" + SheetName, sheet);
+        std::string oldInclude = RandomSheet(10000, 12);
+        WriteFileBytes(dir + "/" + IncludeName, oldInclude);
+
+        Pipe holderInput = MakePipe();
+        Pipe holderOutput = MakePipe();
+        SpawnSpec spec;
+        spec.argv = TheTarget().Command(TheTarget().holdOpen, {c.file, c.share});
+        spec.directory = dir;
+        spec.stdinFd = holderInput.read.Get();
+        spec.stdoutFd = holderOutput.write.Get();
+        spec.stderrFd = holderOutput.write.Get();
+        pid_t holder = Spawn(spec);
+        holderInput.read.Close();
+        holderOutput.write.Close();
+        std::string said;
+        for (int i = 0; i < 6000 && said.find('\n') == std::string::npos; ++i)
+            if (!ReadAvailable(holderOutput.read.Get(), said, 20)) break;
+        ASSERT_EQ(said, "held\n");
+
+        RunResult run = RunConverter(scratch, dir, {Input::DevNull, "", Output::File});
+        holderInput.write.Close();
+        ExitInfo holderExit = WaitForExit(holder, TheTarget().timeLimitSeconds);
+        EXPECT_TRUE(holderExit.exited && holderExit.status == 0) << Describe(holderExit);
+
+        ASSERT_TRUE(run.exit.exited && run.exit.status == c.status) << Describe(run.exit);
+        EXPECT_EQ(run.output, (c.chartShown ? ExpectedChart() : "") + (c.report ? ReportBytes(c.report) : ""));
+        EXPECT_EQ(ReadFileBytes(dir + "/" + IncludeName), c.status == 0 ? ExpectedIncludeFile(sheet) : oldInclude);
+    }
+}
+
+}  // namespace

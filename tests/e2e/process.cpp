@@ -1,0 +1,225 @@
+#include "process.h"
+
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+Fd& Fd::operator=(Fd&& other) noexcept {
+    if (this != &other) {
+        Close();
+        fd_ = other.Release();
+    }
+    return *this;
+}
+
+int Fd::Release() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd;
+}
+
+void Fd::Close() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+}
+
+Pipe MakePipe() {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
+    Pipe p;
+    p.read = Fd(fds[0]);
+    p.write = Fd(fds[1]);
+    return p;
+}
+
+std::string Describe(const ExitInfo& info) {
+    if (info.timedOut) return "did not end in time (killed)";
+    if (info.exited) return "exit status " + std::to_string(info.status);
+    return "killed by signal " + std::to_string(info.signal) + " (" + strsignal(info.signal) + ")";
+}
+
+pid_t Spawn(const SpawnSpec& spec) {
+    std::vector<char*> argv;
+    for (const std::string& arg : spec.argv) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    int sources[3] = {spec.stdinFd, spec.stdoutFd, spec.stderrFd};
+    pid_t child = fork();
+    if (child < 0) throw std::runtime_error("fork failed");
+    if (child != 0) return child;
+
+    // Moved above the standard range first, so that placing one cannot
+    // overwrite another that still has to be placed.
+    int moved[3];
+    for (int i = 0; i < 3; ++i) moved[i] = sources[i] >= 0 ? fcntl(sources[i], F_DUPFD, 10) : -1;
+    for (int i = 0; i < 3; ++i) {
+        if (moved[i] >= 0) dup2(moved[i], i);
+        else close(i);
+    }
+    close_range(3, ~0u, 0);
+    // The program under test must meet SIGPIPE as the system delivers it.
+    signal(SIGPIPE, SIG_DFL);
+    if (spec.fileSizeLimit != RLIM_INFINITY) {
+        struct rlimit limit = {spec.fileSizeLimit, spec.fileSizeLimit};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    if (!spec.directory.empty() && chdir(spec.directory.c_str()) != 0) _exit(126);
+    execv(argv[0], argv.data());
+    _exit(127);
+}
+
+bool HasExited(pid_t child, ExitInfo& info) {
+    int raw = 0;
+    pid_t got = waitpid(child, &raw, WNOHANG);
+    if (got != child) return false;
+    info.exited = WIFEXITED(raw);
+    info.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    info.signal = WIFSIGNALED(raw) ? WTERMSIG(raw) : 0;
+    return true;
+}
+
+static double Now() {
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+ExitInfo WaitForExit(pid_t child, int limitSeconds) {
+    ExitInfo info;
+    double end = Now() + limitSeconds;
+    while (!HasExited(child, info)) {
+        if (Now() > end) {
+            kill(child, SIGKILL);
+            int raw;
+            waitpid(child, &raw, 0);
+            info = ExitInfo();
+            info.timedOut = true;
+            return info;
+        }
+        usleep(2000);
+    }
+    return info;
+}
+
+bool ReadAvailable(int fd, std::string& into, int waitMillis) {
+    struct pollfd p = {fd, POLLIN, 0};
+    int ready = poll(&p, 1, waitMillis);
+    if (ready <= 0) return ready == 0;
+    char chunk[4096];
+    ssize_t got = read(fd, chunk, sizeof chunk);
+    if (got <= 0) return false;
+    into.append(chunk, static_cast<size_t>(got));
+    return true;
+}
+
+ExitInfo RunCollecting(pid_t child, int outputFd, std::string& output, int limitSeconds) {
+    ExitInfo info;
+    double end = Now() + limitSeconds;
+    bool open = true;
+    for (;;) {
+        if (open) open = ReadAvailable(outputFd, output, 5);
+        else usleep(2000);
+        if (HasExited(child, info)) break;
+        if (Now() > end) {
+            kill(child, SIGKILL);
+            int raw;
+            waitpid(child, &raw, 0);
+            info = ExitInfo();
+            info.timedOut = true;
+            return info;
+        }
+    }
+    // Everything the child wrote is in the pipe by now.
+    while (open) {
+        struct pollfd p = {outputFd, POLLIN, 0};
+        if (poll(&p, 1, 0) <= 0) break;
+        char chunk[4096];
+        ssize_t got = read(outputFd, chunk, sizeof chunk);
+        if (got <= 0) break;
+        output.append(chunk, static_cast<size_t>(got));
+    }
+    return info;
+}
+
+std::string ReadFileBytes(const std::string& path) {
+    std::string bytes;
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return bytes;
+    char chunk[8192];
+    ssize_t got;
+    while ((got = read(fd, chunk, sizeof chunk)) > 0) bytes.append(chunk, static_cast<size_t>(got));
+    close(fd);
+    return bytes;
+}
+
+void WriteFileBytes(const std::string& path, const std::string& bytes) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) throw std::runtime_error("cannot create " + path);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
+        if (put <= 0) break;
+        done += static_cast<size_t>(put);
+    }
+    close(fd);
+    if (done != bytes.size()) throw std::runtime_error("cannot write " + path);
+}
+
+bool PathExists(const std::string& path) {
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0;
+}
+
+TempDir::TempDir() {
+    const char* base = getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/chars2inc-e2e-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!mkdtemp(buffer.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = buffer.data();
+}
+
+bool SetImmutable(const std::string& path, bool on) {
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    close(fd);
+    return ok;
+}
+
+static void RemoveTree(const std::string& path) {
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0) return;
+    if (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)) SetImmutable(path, false);
+    if (S_ISDIR(info.st_mode)) {
+        chmod(path.c_str(), 0755);
+        if (DIR* dir = opendir(path.c_str())) {
+            while (struct dirent* entry = readdir(dir)) {
+                std::string name = entry->d_name;
+                if (name != "." && name != "..") RemoveTree(path + "/" + name);
+            }
+            closedir(dir);
+        }
+        rmdir(path.c_str());
+    } else {
+        unlink(path.c_str());
+    }
+}
+
+TempDir::~TempDir() { RemoveTree(path_); }

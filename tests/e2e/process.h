@@ -1,0 +1,97 @@
+// Starting a program as a real child process for the end-to-end tests: its
+// working directory, its standard input and output (a file, a pipe, a device,
+// a terminal or nothing at all) and what it left behind when it ended.
+#ifndef CHARS_TESTS_E2E_PROCESS_H
+#define CHARS_TESTS_E2E_PROCESS_H
+
+#include <sys/resource.h>
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+// A descriptor the parent owns; closed when the holder goes.
+class Fd {
+public:
+    Fd() = default;
+    explicit Fd(int fd) : fd_(fd) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    Fd(Fd&& other) noexcept : fd_(other.Release()) {}
+    Fd& operator=(Fd&& other) noexcept;
+    ~Fd() { Close(); }
+    int Get() const { return fd_; }
+    int Release();
+    void Close();
+
+private:
+    int fd_ = -1;
+};
+
+struct Pipe {
+    Fd read;
+    Fd write;
+};
+Pipe MakePipe();
+
+// How a child is started. A descriptor of -1 leaves that standard descriptor
+// closed when the program starts.
+struct SpawnSpec {
+    std::vector<std::string> argv;  // argv[0] is the program's path
+    std::string directory;
+    int stdinFd = -1;
+    int stdoutFd = -1;
+    int stderrFd = -1;
+    rlim_t fileSizeLimit = RLIM_INFINITY;
+};
+
+struct ExitInfo {
+    bool exited = false;  // false: killed by a signal (or by the time limit)
+    int status = -1;
+    int signal = 0;
+    bool timedOut = false;
+};
+
+std::string Describe(const ExitInfo& info);
+
+// fork and exec; the child keeps no descriptor but its three standard ones.
+pid_t Spawn(const SpawnSpec& spec);
+
+// Waits for the child; if it has not ended within the limit it is killed,
+// which the tests count as a failure, never as a result.
+ExitInfo WaitForExit(pid_t child, int limitSeconds);
+bool HasExited(pid_t child, ExitInfo& info);
+
+// Reads what is available on fd, waiting at most waitMillis for the first byte.
+// Returns false at end of file or on error.
+bool ReadAvailable(int fd, std::string& into, int waitMillis);
+
+// Runs the child to its end while collecting its standard output from a pipe.
+// The output is taken until the child has ended and the pipe holds nothing
+// more: helper processes of an emulator may keep the write end open longer.
+ExitInfo RunCollecting(pid_t child, int outputFd, std::string& output, int limitSeconds);
+
+std::string ReadFileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+bool PathExists(const std::string& path);
+
+// A fresh directory under the system's temporary directory, removed with all
+// it holds (immutable flags cleared first) when the holder goes.
+class TempDir {
+public:
+    TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    ~TempDir();
+    const std::string& Path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+// Sets or clears the file system's immutable flag; false where the file
+// system or the privileges do not allow it.
+bool SetImmutable(const std::string& path, bool on);
+
+#endif

@@ -1,0 +1,393 @@
+// The POSIX stand-in for the Win32 calls: the codes it leaves for errno values,
+// what CreateFileA refuses, the file types it reports, the null standard
+// handles of a process started with descriptors closed, and WriteFile's
+// all-or-failure promise.
+#include <errno.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/win32.h"
+#include "platform/win32_posix.h"
+
+namespace {
+
+struct ErrnoCase {
+    int errnoValue;
+    const char* name;
+    DWORD code;
+};
+
+const ErrnoCase kErrnoCases[] = {
+    {ENOENT, "ENOENT", ERROR_FILE_NOT_FOUND},  {ENOTDIR, "ENOTDIR", ERROR_PATH_NOT_FOUND},
+    {EACCES, "EACCES", ERROR_ACCESS_DENIED},   {EPERM, "EPERM", ERROR_ACCESS_DENIED},
+    {EROFS, "EROFS", ERROR_ACCESS_DENIED},     {EISDIR, "EISDIR", ERROR_ACCESS_DENIED},
+    {EBADF, "EBADF", ERROR_INVALID_HANDLE},    {EMFILE, "EMFILE", ERROR_TOO_MANY_OPEN_FILES},
+    {ENFILE, "ENFILE", ERROR_TOO_MANY_OPEN_FILES}, {ENOSPC, "ENOSPC", ERROR_DISK_FULL},
+    {EDQUOT, "EDQUOT", ERROR_DISK_FULL},       {EPIPE, "EPIPE", ERROR_NO_DATA},
+};
+
+TEST(ErrnoTable, WindowsCodeForEachErrno) {
+    // The numbers themselves, so that a wrong constant shows too.
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND, 2u);
+    EXPECT_EQ(ERROR_PATH_NOT_FOUND, 3u);
+    EXPECT_EQ(ERROR_TOO_MANY_OPEN_FILES, 4u);
+    EXPECT_EQ(ERROR_ACCESS_DENIED, 5u);
+    EXPECT_EQ(ERROR_INVALID_HANDLE, 6u);
+    EXPECT_EQ(ERROR_DISK_FULL, 112u);
+    EXPECT_EQ(ERROR_NO_DATA, 232u);
+    for (const ErrnoCase& c : kErrnoCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Win32CodeForErrno(c.errnoValue), c.code);
+    }
+}
+
+std::string ReadAll(const std::string& path) {
+    std::string bytes;
+    int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0) return "<absent>";
+    char chunk[4096];
+    ssize_t got;
+    while ((got = read(fd, chunk, sizeof chunk)) > 0) bytes.append(chunk, static_cast<size_t>(got));
+    close(fd);
+    return bytes;
+}
+
+void WriteAll(const std::string& path, const std::string& bytes) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    close(fd);
+}
+
+bool SetImmutable(const std::string& path, bool on) {
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    close(fd);
+    return ok;
+}
+
+// Runs each case in a directory of its own.
+class PosixLayer : public testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/chars2inc-posix-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        // Remove everything the cases made, whatever protection they gave it.
+        std::string command = "chattr -R -i '" + dir_ + "' 2>/dev/null; chmod -R u+w '" + dir_ + "'; rm -rf '" + dir_ + "'";
+        if (system(command.c_str()) != 0) ADD_FAILURE() << "could not remove " << dir_;
+    }
+    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+
+    std::string dir_;
+};
+
+enum class Existing { Nothing, File, ReadOnlyFile, ImmutableFile, Directory };
+
+struct OpenCase {
+    const char* name;
+    Existing existing;  // what "target" is before the call
+    const char* path;   // relative to the case's directory
+    DWORD access;
+    DWORD disposition;
+    DWORD code;               // 0: the call succeeds
+    const char* targetAfter;  // content of "target" afterwards
+};
+
+const DWORD ReadWrite = GENERIC_READ | GENERIC_WRITE;
+
+const OpenCase kOpenCases[] = {
+    {"missing file", Existing::Nothing, "target", ReadWrite, OPEN_EXISTING, 2, "<absent>"},
+    {"missing directory on the way", Existing::Nothing, "nowhere/target", ReadWrite, OPEN_EXISTING, 3, "<absent>"},
+    {"missing directory, creating", Existing::Nothing, "nowhere/target", GENERIC_WRITE, CREATE_ALWAYS, 3, "<absent>"},
+    {"a file where a directory should be", Existing::File, "target/inner", GENERIC_READ, OPEN_EXISTING, 3, "old"},
+    {"new file created", Existing::Nothing, "target", GENERIC_WRITE, CREATE_ALWAYS, 0, ""},
+    {"existing file truncated", Existing::File, "target", GENERIC_WRITE, CREATE_ALWAYS, 0, ""},
+    {"existing file opened", Existing::File, "target", ReadWrite, OPEN_EXISTING, 0, "old"},
+    // A file without write bits stands for the read-only attribute, which
+    // Windows enforces even for administrators.
+    {"read-only file, reading", Existing::ReadOnlyFile, "target", GENERIC_READ, OPEN_EXISTING, 0, "old"},
+    {"read-only file, reading and writing", Existing::ReadOnlyFile, "target", ReadWrite, OPEN_EXISTING, 5, "old"},
+    {"read-only file, created anew: not truncated", Existing::ReadOnlyFile, "target", GENERIC_WRITE, CREATE_ALWAYS, 5, "old"},
+    {"immutable file, reading and writing", Existing::ImmutableFile, "target", ReadWrite, OPEN_EXISTING, 5, "old"},
+    {"directory, reading", Existing::Directory, "target", GENERIC_READ, OPEN_EXISTING, 5, "<absent>"},
+    {"directory, writing", Existing::Directory, "target", GENERIC_WRITE, CREATE_ALWAYS, 5, "<absent>"},
+};
+
+TEST_F(PosixLayer, CreateFileAOutcomes) {
+    for (const OpenCase& c : kOpenCases) {
+        SCOPED_TRACE(c.name);
+        std::string target = Path("target");
+        SetImmutable(target, false);
+        chmod(target.c_str(), 0644);
+        ASSERT_EQ(system(("rm -rf '" + target + "'").c_str()), 0);
+        switch (c.existing) {
+            case Existing::Nothing: break;
+            case Existing::File: WriteAll(target, "old"); break;
+            case Existing::ReadOnlyFile:
+                WriteAll(target, "old");
+                chmod(target.c_str(), 0444);
+                break;
+            case Existing::ImmutableFile:
+                WriteAll(target, "old");
+                if (!SetImmutable(target, true)) {
+                    printf("[ SKIPPED  ] row \"%s\": the immutable flag cannot be set here\n", c.name);
+                    continue;
+                }
+                break;
+            case Existing::Directory: mkdir(target.c_str(), 0755); break;
+        }
+        SetLastError(0);
+        HANDLE handle = CreateFileA(Path(c.path).c_str(), c.access, FILE_SHARE_READ, nullptr, c.disposition,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (c.code == 0) {
+            EXPECT_NE(handle, INVALID_HANDLE_VALUE) << "code " << GetLastError();
+            if (handle != INVALID_HANDLE_VALUE) {
+                EXPECT_TRUE(CloseHandle(handle));
+            }
+        } else {
+            EXPECT_EQ(handle, INVALID_HANDLE_VALUE);
+            EXPECT_EQ(GetLastError(), c.code);
+        }
+        if (c.existing != Existing::Directory) {
+            EXPECT_EQ(ReadAll(target), c.targetAfter);
+        }
+    }
+}
+
+TEST_F(PosixLayer, FileTypePerKind) {
+    WriteAll(Path("file"), "x");
+    ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0644), 0);
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    struct Kind {
+        std::string name;
+        std::string path;
+        DWORD access;
+        DWORD type;
+    };
+    const Kind kinds[] = {
+        {"regular file", Path("file"), GENERIC_READ, FILE_TYPE_DISK},
+        {"null device", "/dev/null", GENERIC_WRITE, FILE_TYPE_CHAR},
+        {"full device", "/dev/full", GENERIC_WRITE, FILE_TYPE_CHAR},
+        {"terminal", "/dev/ptmx", ReadWrite, FILE_TYPE_CHAR},
+        {"named pipe", Path("fifo"), ReadWrite, FILE_TYPE_PIPE},
+        {"pipe", "/proc/self/fd/" + std::to_string(pipeFds[0]), GENERIC_READ, FILE_TYPE_PIPE},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        HANDLE handle = CreateFileA(k.path.c_str(), k.access, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(handle, INVALID_HANDLE_VALUE) << "code " << GetLastError();
+        EXPECT_EQ(GetFileType(handle), k.type);
+        EXPECT_TRUE(CloseHandle(handle));
+        // A closed handle is no longer any kind of file.
+        EXPECT_EQ(GetFileType(handle), FILE_TYPE_UNKNOWN);
+    }
+    close(pipeFds[0]);
+    close(pipeFds[1]);
+    EXPECT_EQ(GetFileType(nullptr), FILE_TYPE_UNKNOWN);
+    EXPECT_EQ(GetFileType(INVALID_HANDLE_VALUE), FILE_TYPE_UNKNOWN);
+}
+
+TEST(NullHandle, ReadAndWriteFailWithInvalidHandle) {
+    char byte = 'x';
+    DWORD count = 99;
+    SetLastError(0);
+    EXPECT_FALSE(ReadFile(nullptr, &byte, 1, &count, nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(count, 0u);
+    SetLastError(0);
+    count = 99;
+    EXPECT_FALSE(WriteFile(nullptr, &byte, 1, &count, nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(count, 0u);
+}
+
+// A child whose writes stop at a file size limit: write() takes part of the
+// block, and WriteFile must go on and report the refusal of the rest.
+TEST_F(PosixLayer, WriteFileGoesOnAfterAPartialWrite) {
+    std::string path = Path("limited");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        struct rlimit limit = {1000, 1000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        std::string block(1500, 'b');
+        DWORD written = 0;
+        BOOL ok = WriteFile(file, block.data(), static_cast<DWORD>(block.size()), &written, nullptr);
+        // 0: as expected; otherwise which promise was broken.
+        _exit(file == INVALID_HANDLE_VALUE ? 1 : ok ? 2 : GetLastError() != ERROR_FILE_TOO_LARGE ? 3 : written != 1000 ? 4 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no file, 2: reported success, 3: wrong code, 4: wrong count";
+    EXPECT_EQ(ReadAll(path), std::string(1000, 'b'));
+}
+
+void Interrupted(int) {}
+
+// Signals that interrupt a pipe write after part of it has gone make write()
+// return short; WriteFile must deliver every byte all the same.
+TEST(PosixWriteFile, DeliversEveryByteThroughInterruptedPipeWrites) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const size_t Total = 1 << 20;
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(fds[0]);
+        struct sigaction action;
+        memset(&action, 0, sizeof action);
+        action.sa_handler = Interrupted;  // no SA_RESTART: write() returns early
+        sigaction(SIGALRM, &action, nullptr);
+        struct itimerval every = {{0, 500}, {0, 500}};
+        setitimer(ITIMER_REAL, &every, nullptr);
+        std::string bytes(Total, '\0');
+        for (size_t i = 0; i < Total; ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
+        DWORD written = 0;
+        BOOL ok = WriteFile(reinterpret_cast<HANDLE>(static_cast<intptr_t>(fds[1]) + 1), bytes.data(),
+                            static_cast<DWORD>(Total), &written, nullptr);
+        _exit(ok && written == Total ? 0 : 1);
+    }
+    close(fds[1]);
+    std::string received;
+    char chunk[1024];
+    ssize_t got;
+    while ((got = read(fds[0], chunk, sizeof chunk)) > 0) {
+        received.append(chunk, static_cast<size_t>(got));
+        if (received.size() % (64 * 1024) < sizeof chunk) usleep(1000);  // let the writer block now and then
+    }
+    close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(received.size(), Total);
+    for (size_t i = 0; i < Total; ++i) ASSERT_EQ(received[i], static_cast<char>(i * 7 + i / 251)) << "byte " << i;
+}
+
+// --- A process started with standard descriptors closed -------------------
+// The check runs in a child started by ProcessStart below: the layer looks at
+// the descriptors when the process starts, so only a fresh exec shows it.
+
+const char* const ClosedVariable = "CHARS_POSIX_CLOSED_STD";
+
+bool ClosedInChild(int fd) {
+    const char* closed = getenv(ClosedVariable);
+    return closed && strchr(closed, '0' + fd) != nullptr;
+}
+
+void Expect(bool holds, const char* what) {
+    if (holds) return;
+    fprintf(stderr, "%s\n", what);
+    ADD_FAILURE() << what;
+}
+
+class ClosedAtStartChild : public testing::Test {
+    void TestBody() override {
+        const DWORD which[3] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+        for (int fd = 0; fd < 3; ++fd) {
+            HANDLE handle = GetStdHandle(which[fd]);
+            Expect((handle == nullptr) == ClosedInChild(fd), "a standard handle is null exactly when its descriptor was closed");
+            Expect(handle != INVALID_HANDLE_VALUE, "GetStdHandle never answers INVALID_HANDLE_VALUE for a standard handle");
+            // The number stays taken, so no file opened later can become it.
+            Expect(fcntl(fd, F_GETFD) != -1, "a closed standard descriptor is held");
+        }
+        char byte = 0;
+        DWORD count = 0;
+        if (ClosedInChild(0)) {
+            SetLastError(0);
+            Expect(!ReadFile(GetStdHandle(STD_INPUT_HANDLE), &byte, 1, &count, nullptr) &&
+                       GetLastError() == ERROR_INVALID_HANDLE,
+                   "reading the null input handle fails with 6");
+        }
+        if (ClosedInChild(1)) {
+            SetLastError(0);
+            Expect(!WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), "x", 1, &count, nullptr) &&
+                       GetLastError() == ERROR_INVALID_HANDLE,
+                   "writing the null output handle fails with 6");
+            Expect(GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_UNKNOWN, "the null handle has no type");
+        }
+        HANDLE file = CreateFileA("opened-later", GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        Expect(file != INVALID_HANDLE_VALUE, "a file opens");
+        Expect(WriteFile(file, "abc", 3, &count, nullptr) != FALSE, "the file takes bytes");
+        CloseHandle(file);
+        Expect(ReadAll("opened-later") == "abc", "the bytes land in the file");
+        int plain = open("opened-later", O_RDONLY);
+        Expect(plain > 2, "a later descriptor is above the standard ones");
+        close(plain);
+    }
+};
+
+const bool ChildRegistered = [] {
+    if (getenv(ClosedVariable))
+        testing::RegisterTest("ClosedAtStart", "Child", nullptr, nullptr, __FILE__, __LINE__,
+                              []() -> testing::Test* { return new ClosedAtStartChild; });
+    return true;
+}();
+
+struct ClosedCase {
+    const char* closed;  // the standard descriptors closed at exec
+};
+
+const ClosedCase kClosedCases[] = {{"0"}, {"1"}, {"01"}};
+
+TEST_F(PosixLayer, StandardHandlesOfAProcessStartedWithClosedDescriptors) {
+    for (const ClosedCase& c : kClosedCases) {
+        SCOPED_TRACE(std::string("closed: ") + c.closed);
+        int errors[2];
+        ASSERT_EQ(pipe(errors), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            dup2(errors[1], 2);
+            close(errors[0]);
+            close(errors[1]);
+            if (chdir(dir_.c_str()) != 0) _exit(126);
+            setenv(ClosedVariable, c.closed, 1);
+            // The child's own test report is of no interest here.
+            int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, 1);
+            close(quiet);
+            for (const char* fd = c.closed; *fd; ++fd) close(*fd - '0');
+            execl("/proc/self/exe", "posix_tests", "--gtest_filter=ClosedAtStart.Child", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(errors[1]);
+        std::string said;
+        char chunk[512];
+        ssize_t got;
+        while ((got = read(errors[0], chunk, sizeof chunk)) > 0) said.append(chunk, static_cast<size_t>(got));
+        close(errors[0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << said;
+        unlink(Path("opened-later").c_str());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,213 @@
+// The way out of the process: the stream layer's exit hooks around the report
+// line, the exit status of codes whose low 8 bits are 0, console output lost at
+// the final close, and faults on the way out.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/io_check.h"
+#include "runtime/text_stream.h"
+#include "tests/unit/expected_run.h"
+#include "tests/unit/recording_platform.h"
+
+namespace {
+
+using namespace recording;
+using expected::IncludeName;
+using expected::SheetName;
+
+ProcessSetup CompleteSetup(Endpoint output) {
+    ProcessSetup setup;
+    setup.files[SheetName].bytes = expected::NoisySheet(21);
+    setup.output = output;
+    return setup;
+}
+
+TEST(ExitHooks, WaitingConsoleBytesComeBeforeTheReport) {
+    ProcessSetup setup;
+    setup.output = Endpoint::DiskFile;
+    Outcome run = RunProcess(setup, [] {
+        StartRuntime();
+        StartTextStreams();
+        WriteText(ConsoleOut, "abc", 3);
+        EndWrite(ConsoleOut);
+        SetLastIoError(ERROR_ACCESS_DENIED);
+        CheckIo(SiteChartChar);
+    });
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.status, 5u);
+    EXPECT_EQ(run.out, "abc" + expected::Report(5, SiteChartChar));
+    EXPECT_EQ(run.WriteSizes(StdoutTarget), (std::vector<DWORD>{3, 30, 2}));
+}
+
+TEST(ExitHooks, ShutdownLeavesTheStandardHandlesOpen) {
+    for (Endpoint output : {Endpoint::Console, Endpoint::DiskFile, Endpoint::Pipe}) {
+        SCOPED_TRACE(EndpointName(output));
+        Outcome run = RunProcess(CompleteSetup(output));
+        ASSERT_TRUE(run.exited);
+        EXPECT_EQ(run.status, 0u);
+        EXPECT_EQ(run.Count(Call::CloseHandle, StdinTarget), 0u);
+        EXPECT_EQ(run.Count(Call::CloseHandle, StdoutTarget), 0u);
+        EXPECT_EQ(ConsoleIn.State, Reading);
+        EXPECT_EQ(ConsoleOut.State, Writing);
+        EXPECT_EQ(ConsoleOut.Cursor, 0u);
+        EXPECT_EQ(run.out, expected::Chart());
+    }
+}
+
+TEST(ExitHooks, RunThatNeverOpenedTheConsoleEndsCleanly) {
+    // The final close of a never-opened ConsoleOut records 103, unexamined.
+    Outcome run = RunProcess(ProcessSetup(), [] {
+        StartRuntime();
+        StartTextStreams();
+        EndRun();
+    });
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.status, 0u);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(run.calls.empty());
+}
+
+struct LostOutputCase {
+    const char* name;
+    Endpoint output;
+    DWORD code;
+    uint32_t status;
+};
+
+// The last 32 chart bytes go out only at the final close; when that write
+// fails, a run that recorded no failure must not exit with 0.
+TEST(LostOutput, FailedFinalCloseSetsTheExitStatus) {
+    const LostOutputCase cases[] = {
+        {"disk, 112", Endpoint::DiskFile, ERROR_DISK_FULL, 112},
+        {"pipe, 232", Endpoint::Pipe, ERROR_NO_DATA, 232},
+        {"disk, 256: low 8 bits are 0", Endpoint::DiskFile, 256, 255},
+        {"pipe, 1392", Endpoint::Pipe, 1392, 112},
+    };
+    const std::string chart = expected::Chart();
+    for (const LostOutputCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProcessSetup setup = CompleteSetup(c.output);
+        setup.injections = {FailCall(Call::WriteFile, 3, c.code, StdoutTarget)};
+        Outcome run = RunProcess(setup);
+        ASSERT_TRUE(run.exited);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out, chart.substr(0, 256));  // and no report line
+        EXPECT_EQ(run.Count(Call::WriteFile, StdoutTarget), 3u);
+        EXPECT_EQ(run.files[IncludeName].bytes, expected::IncludeFor(setup.files[SheetName].bytes));
+    }
+}
+
+struct LaterFailureCase {
+    const char* name;
+    ProcessSetup setup;
+    uint32_t status;
+    std::string out;
+};
+
+TEST(LostOutput, FailuresAfterARecordedOneChangeNothing) {
+    const std::string chart = expected::Chart();
+    std::vector<LaterFailureCase> cases;
+    {
+        // Stage 1 fails; the final close of the unopened ConsoleOut gives 103.
+        LaterFailureCase c{"missing sheet", ProcessSetup(), 2, expected::Report(2, SiteSheetOpen)};
+        c.setup.output = Endpoint::DiskFile;
+        cases.push_back(c);
+    }
+    {
+        // The input read fails, then the drain before the report and the
+        // report itself fail too.
+        LaterFailureCase c{"read fails, then standard output", CompleteSetup(Endpoint::DiskFile), 5,
+                           chart.substr(0, 256)};
+        c.setup.injections = {FailCall(Call::ReadFile, 1, ERROR_ACCESS_DENIED, StdinTarget),
+                              FailCall(Call::WriteFile, 3, ERROR_NO_DATA, StdoutTarget)};
+        c.setup.injections.back().onward = true;
+        cases.push_back(c);
+    }
+    {
+        LaterFailureCase c{"chart write fails, report lost on a console", CompleteSetup(Endpoint::Console), 112,
+                           chart.substr(0, 42)};
+        c.setup.injections = {FailCall(Call::WriteFile, 41, ERROR_DISK_FULL, StdoutTarget)};
+        c.setup.injections.back().onward = true;
+        cases.push_back(c);
+    }
+    for (const LaterFailureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Outcome run = RunProcess(c.setup);
+        ASSERT_TRUE(run.exited);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out, c.out);
+    }
+}
+
+struct ZeroLowBitsCase {
+    const char* name;
+    Injection injection;
+    uint32_t site;
+    std::string before;  // standard output ahead of the report
+};
+
+TEST(ExitStatus, CodeWithLowBitsZeroShowsZeroButExitsWith255) {
+    const std::string chart = expected::Chart();
+    const ZeroLowBitsCase cases[] = {
+        {"256 at the sheet's open", FailCall(Call::CreateFileA, 1, 256, SheetName), SiteSheetOpen, ""},
+        {"512 at the include file's close", FailCall(Call::CloseHandle, 1, 512, IncludeName), SiteIncludeClose, ""},
+        {"1280 at the input read", FailCall(Call::ReadFile, 1, 1280, StdinTarget), SiteSkipLine, chart},
+    };
+    for (const ZeroLowBitsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProcessSetup setup = CompleteSetup(Endpoint::Console);
+        setup.injections = {c.injection};
+        Outcome run = RunProcess(setup);
+        ASSERT_TRUE(run.exited);
+        EXPECT_EQ(run.status, 255u);
+        EXPECT_EQ(run.out, c.before + expected::Report(0, c.site));
+    }
+}
+
+const uintptr_t FaultAddress = 0x00401A2B;
+
+TEST(Faults, ProcessorFaultEndsTheRunWithItsCodeAndAddress) {
+    ProcessSetup setup = CompleteSetup(Endpoint::Console);
+    setup.injections = {FaultAt(Call::ReadFile, 1, EXCEPTION_ACCESS_VIOLATION, SheetName)};
+    Outcome run = RunProcess(setup);
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.status, 216u);
+    EXPECT_EQ(run.out, expected::Report(216, FaultAddress));
+    EXPECT_EQ(run.files.count(IncludeName), 0u);
+}
+
+struct WayOutFault {
+    const char* name;
+    ProcessSetup setup;
+    uint32_t status;
+    std::string out;
+};
+
+TEST(Faults, FaultOnTheWayOutChangesNothing) {
+    const std::string chart = expected::Chart();
+    std::vector<WayOutFault> cases;
+    {
+        // The read fails with 5; a fault then hits the report's own write.
+        WayOutFault c{"during the report", CompleteSetup(Endpoint::Console), 5, chart};
+        c.setup.injections = {FailCall(Call::ReadFile, 1, ERROR_ACCESS_DENIED, StdinTarget),
+                              FaultAt(Call::WriteFile, 273, EXCEPTION_ACCESS_VIOLATION, StdoutTarget)};
+        cases.push_back(c);
+    }
+    {
+        WayOutFault c{"during the final close of a complete run", CompleteSetup(Endpoint::DiskFile), 0,
+                      chart.substr(0, 256)};
+        c.setup.injections = {FaultAt(Call::WriteFile, 3, EXCEPTION_INT_DIVIDE_BY_ZERO, StdoutTarget)};
+        cases.push_back(c);
+    }
+    for (const WayOutFault& c : cases) {
+        SCOPED_TRACE(c.name);
+        Outcome run = RunProcess(c.setup);
+        ASSERT_TRUE(run.exited);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out, c.out);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+// glyphsheet's command line: the three commands and their options, the help
+// text, and the one-line messages on the error stream.
+#ifndef GLYPHSHEET_CLI_H
+#define GLYPHSHEET_CLI_H
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace glyphsheet {
+
+const int ExitSuccess = 0;
+const int ExitFailure = 1;  // the command could not be carried out
+const int ExitUsage = 2;    // the command line itself is wrong
+
+// args are the arguments after the program name. Help goes to out; warnings and
+// the error line, each prefixed "glyphsheet: ", go to err.
+int RunGlyphsheet(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// The --text argument: each byte is a code, "\xHH" any code, "\\" a backslash.
+bool UnescapeText(const std::string& argument, std::string& text, std::string& error);
+
+}  // namespace glyphsheet
+
+#endif

@@ -1,0 +1,61 @@
+#include "file_io.h"
+
+#include <errno.h>
+#include <stdio.h>
+#include <string.h>
+
+namespace glyphsheet {
+
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error) {
+    FILE* file = fopen(path.c_str(), "rb");
+    if (!file) {
+        error = std::string("cannot open it: ") + strerror(errno);
+        return false;
+    }
+    bytes.clear();
+    char chunk[1 << 16];
+    size_t got = 0;
+    while ((got = fread(chunk, 1, sizeof chunk, file)) > 0) {
+        if (bytes.size() + got > MaxInputBytes) {
+            fclose(file);
+            error = "the file is larger than " + std::to_string(MaxInputBytes >> 20) + " MiB";
+            return false;
+        }
+        bytes.append(chunk, got);
+    }
+    const bool failed = ferror(file) != 0;
+    const int readError = errno;
+    fclose(file);
+    if (failed) {
+        error = std::string("cannot read it: ") + strerror(readError);
+        return false;
+    }
+    return true;
+}
+
+bool WriteFileReplacing(const std::string& path, const std::string& bytes, std::string& error) {
+    const std::string temporary = path + TemporarySuffix;
+    FILE* file = fopen(temporary.c_str(), "wb");
+    if (!file) {
+        error = "cannot write " + path + ": " + strerror(errno);
+        return false;
+    }
+    const bool written = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const int writeError = errno;
+    const bool closed = fclose(file) == 0;
+    const int closeError = errno;
+    if (!written || !closed) {
+        remove(temporary.c_str());
+        error = "cannot write " + path + ": " + strerror(written ? closeError : writeError);
+        return false;
+    }
+    std::string reason;
+    if (!RenameOver(temporary, path, reason)) {
+        remove(temporary.c_str());
+        error = "cannot replace " + path + ": " + reason;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace glyphsheet

@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli.h"
+#include "png_io.h"
+#include "test_files.h"
+
+using namespace glyphsheet;
+using glyphsheet_test::Exists;
+using glyphsheet_test::FolderEntries;
+using glyphsheet_test::ReadBytes;
+using glyphsheet_test::ScratchTest;
+using glyphsheet_test::TestFontBdf;
+using glyphsheet_test::TestFontInk;
+using glyphsheet_test::WriteBytes;
+
+namespace {
+
+class Cli : public ScratchTest {
+protected:
+    // Inputs every case may use, each in a file of its own.
+    void WriteInputs() {
+        WriteBytes("font.bdf", TestFontBdf);
+        WriteBytes("broken.bdf", "STARTFONT 2.1\nFONTBOUNDINGBOX 5 8 0 -1\nCHARS x\n");
+        WriteBytes("Chars.raw", std::string(12288, '\xFF'));
+        WriteBytes("short.raw", std::string(12287, '\xFF'));
+        WriteBytes("small.pgm", "P5 10 10 255\n" + std::string(100, '\0'));
+        WriteBytes("sheet.pgm", "P5 96 128 255\n" + std::string(12288, '\x80'));
+        WriteBytes("colour.ppm", "P6 96 128 255\n");
+        WriteBytes("notes.txt", "hello\n");
+        WriteBytes("broken.inc", ".org 0x80\r\n");
+        WriteBytes("old.raw", "old");
+        std::filesystem::create_directory("folder");
+    }
+    int Run(const std::vector<std::string>& args) {
+        out.str("");
+        err.str("");
+        return RunGlyphsheet(args, out, err);
+    }
+    std::ostringstream out, err;
+};
+
+struct FailureCase {
+    std::vector<std::string> args;
+    int status;
+    const char* error;   // the whole error stream
+    const char* output;  // a file that must not exist afterwards, or nullptr
+};
+
+}  // namespace
+
+TEST_F(Cli, EachFailureIsOneLineAndLeavesNoOutput) {
+    WriteInputs();
+    const FailureCase cases[] = {
+        {{}, 2, "glyphsheet: no command given; see glyphsheet --help\n", nullptr},
+        {{"convert", "font.bdf"}, 2,
+         "glyphsheet: unknown command 'convert'; the commands are import, export and preview; see glyphsheet --help\n",
+         nullptr},
+        {{"import"}, 2, "glyphsheet: import needs an input file; see glyphsheet --help\n", "Chars.raw.new"},
+        {{"import", "font.bdf", "other.bdf"}, 2,
+         "glyphsheet: one input file only: 'font.bdf' and 'other.bdf'; see glyphsheet --help\n", nullptr},
+        {{"import", "font.bdf", "-o"}, 2, "glyphsheet: -o needs a value; see glyphsheet --help\n", nullptr},
+        {{"import", "font.bdf", "-o", "a.raw", "-o", "b.raw"}, 2,
+         "glyphsheet: -o is given twice; see glyphsheet --help\n", "a.raw"},
+        {{"import", "font.bdf", "--scale", "2", "-o", "a.raw"}, 2,
+         "glyphsheet: unknown option '--scale' for import; see glyphsheet --help\n", "a.raw"},
+        {{"export", "Chars.raw"}, 2, "glyphsheet: export needs -o IMAGE; see glyphsheet --help\n", nullptr},
+        {{"export", "Chars.raw", "-o", "x.pgm", "--scale", "0"}, 2,
+         "glyphsheet: --scale takes one whole number from 1 to 32, not '0'; see glyphsheet --help\n", "x.pgm"},
+        {{"export", "Chars.raw", "-o", "x.pgm", "--scale", "33"}, 2,
+         "glyphsheet: --scale takes one whole number from 1 to 32, not '33'; see glyphsheet --help\n", "x.pgm"},
+        {{"export", "Chars.raw", "-o", "x.pgm", "--scale", "-4"}, 2,
+         "glyphsheet: --scale takes one whole number from 1 to 32, not '-4'; see glyphsheet --help\n", "x.pgm"},
+        {{"export", "Chars.raw", "-o", "x.pgm", "--text", "A"}, 2,
+         "glyphsheet: unknown option '--text' for export; see glyphsheet --help\n", "x.pgm"},
+        {{"preview", "Chars.inc", "-o", "p.pgm", "--scale", "17"}, 2,
+         "glyphsheet: --scale takes one whole number from 1 to 16, not '17'; see glyphsheet --help\n", "p.pgm"},
+        {{"preview", "Chars.inc", "-o", "p.pgm", "--text", "a\\qb"}, 2,
+         "glyphsheet: --text: a backslash must begin \\xHH (two hexadecimal digits) or \\\\; see glyphsheet --help\n",
+         "p.pgm"},
+        {{"preview", "Chars.inc", "-o", "p.pgm", "--text", "\\x4"}, 2,
+         "glyphsheet: --text: a backslash must begin \\xHH (two hexadecimal digits) or \\\\; see glyphsheet --help\n",
+         "p.pgm"},
+        {{"preview", "Chars.inc", "-o", "p.pgm", "--text", std::string(65, 'A')}, 2,
+         "glyphsheet: --text holds 65 codes; 64 at most; see glyphsheet --help\n", "p.pgm"},
+        {{"import", "missing.bdf", "-o", "a.raw"}, 1,
+         "glyphsheet: missing.bdf: cannot open it: No such file or directory\n", "a.raw"},
+        {{"import", "broken.bdf", "-o", "a.raw"}, 1,
+         "glyphsheet: broken.bdf: line 3: CHARS should give the number of glyphs\n", "a.raw"},
+        {{"import", "small.pgm", "-o", "a.raw"}, 1,
+         "glyphsheet: small.pgm: image is 10x10 pixels; a sheet image is 96x128 or a whole-number enlargement of "
+         "it (192x256, 288x384, ... up to 3072x4096)\n",
+         "a.raw"},
+        {{"import", "colour.ppm", "-o", "a.raw"}, 1,
+         "glyphsheet: colour.ppm: a PPM colour image; save it as PNG or as grey PGM\n", "a.raw"},
+        {{"import", "notes.txt", "-o", "a.raw"}, 1,
+         "glyphsheet: notes.txt: neither a BDF font nor a PNG or PGM image\n", "a.raw"},
+        {{"import", "broken.bdf", "-o", "old.raw"}, 1,
+         "glyphsheet: broken.bdf: line 3: CHARS should give the number of glyphs\n", nullptr},
+        {{"export", "short.raw", "-o", "x.pgm"}, 1,
+         "glyphsheet: short.raw: 12287 bytes, but a glyph sheet has 12288\n", "x.pgm"},
+        {{"export", "Chars.raw", "-o", "x.bmp"}, 1,
+         "glyphsheet: x.bmp: name the image .png or .pgm; its name chooses the format\n", "x.bmp"},
+        {{"preview", "broken.inc", "-o", "p.pgm"}, 1,
+         "glyphsheet: broken.inc: line 1, column 5: expected a TAB, found a space\n", "p.pgm"},
+        {{"preview", "folder", "-o", "p.pgm"}, 1, nullptr, "p.pgm"},
+        {{"import", "sheet.pgm", "-o", "no/such/folder/a.raw"}, 1,
+         "glyphsheet: cannot write no/such/folder/a.raw: No such file or directory\n", nullptr},
+        {{"import", "sheet.pgm", "-o", "folder"}, 1, nullptr, nullptr},
+    };
+    for (const FailureCase& c : cases) {
+        std::string command;
+        for (const std::string& arg : c.args) command += " " + arg;
+        SCOPED_TRACE("glyphsheet" + command);
+        EXPECT_EQ(Run(c.args), c.status);
+        const std::string message = err.str();
+        if (c.error) {
+            EXPECT_EQ(message, c.error);
+        } else {
+            // The system's own words vary; the shape does not.
+            EXPECT_EQ(message.rfind("glyphsheet: ", 0), 0u) << message;
+            EXPECT_EQ(message.find('\n'), message.size() - 1) << message;
+        }
+        EXPECT_EQ(out.str(), "");
+        if (c.output) {
+            EXPECT_FALSE(Exists(c.output));
+        }
+    }
+    // Nothing half-written anywhere, and the old file is as it was.
+    for (const std::string& name : FolderEntries(Folder)) {
+        EXPECT_EQ(name.find(".glyphsheet-tmp"), std::string::npos) << name;
+    }
+    EXPECT_EQ(ReadBytes("old.raw"), "old");
+    EXPECT_TRUE(std::filesystem::is_directory("folder"));
+}
+
+TEST_F(Cli, HelpGoesToStandardOutput) {
+    for (const char* flag : {"--help", "-h", "help"}) {
+        SCOPED_TRACE(flag);
+        EXPECT_EQ(Run({flag}), 0);
+        EXPECT_EQ(out.str().rfind("Usage:\n  glyphsheet import SOURCE [-o SHEET]\n", 0), 0u);
+        EXPECT_NE(out.str().find("glyphsheet preview INCLUDE -o IMAGE [--text TEXT] [--scale N]"), std::string::npos);
+        EXPECT_EQ(err.str(), "");
+    }
+}
+
+TEST_F(Cli, ImportWritesChars_rawByDefaultAndReplacesIt) {
+    WriteInputs();
+    WriteBytes("Chars.raw", "an old sheet");
+    ASSERT_EQ(Run({"import", "font.bdf"}), 0) << err.str();
+    EXPECT_EQ(err.str(), "");
+    const std::string sheet = ReadBytes("Chars.raw");
+    ASSERT_EQ(sheet.size(), 12288u);
+    for (const std::string& name : FolderEntries(Folder)) {
+        EXPECT_EQ(name.find(".glyphsheet-tmp"), std::string::npos) << name;
+    }
+    for (int code = 0; code < 256; ++code) {
+        for (int row = 0; row < 8; ++row) {
+            for (int column = 0; column < 6; ++column) {
+                const size_t at = static_cast<size_t>((code / 16 * 8 + row) * 96 + code % 16 * 6 + column);
+                ASSERT_EQ(static_cast<uint8_t>(sheet[at]), TestFontInk(code, column, row) ? 0x00 : 0xFF)
+                    << "code " << code << " column " << column << " row " << row;
+            }
+        }
+    }
+}
+
+TEST_F(Cli, WarningsGoToTheErrorStreamAndTheRunStillSucceeds) {
+    WriteBytes("wide.bdf",
+               "STARTFONT 2.1\nFONTBOUNDINGBOX 7 8 0 -1\nCHARS 1\nSTARTCHAR W\nENCODING 87\nBBX 7 1 0 6\nBITMAP\n"
+               "FE\nENDCHAR\nENDFONT\n");
+    ASSERT_EQ(Run({"import", "wide.bdf", "-o", "wide.raw"}), 0);
+    EXPECT_EQ(err.str(),
+              "glyphsheet: warning: wide.bdf: glyph 'W' (code 0x57) is clipped: 1 pixel falls outside its 6x8 cell\n");
+    EXPECT_EQ(ReadBytes("wide.raw").size(), 12288u);
+
+    WriteBytes("long.raw", std::string(12300, '\xFF'));
+    ASSERT_EQ(Run({"export", "long.raw", "-o", "long.pgm", "--scale", "1"}), 0);
+    EXPECT_EQ(err.str(),
+              "glyphsheet: warning: long.raw: only the first 12288 bytes are the sheet; the rest is left out, as the "
+              "converter does\n");
+}
+
+TEST_F(Cli, PngNamesAreRefusedPlainlyWithoutPngSupport) {
+    if (PngSupported()) GTEST_SKIP() << "this build has PNG support";
+    WriteInputs();
+    EXPECT_EQ(Run({"export", "Chars.raw", "-o", "sheet.png"}), 1);
+    EXPECT_EQ(err.str(),
+              "glyphsheet: sheet.png: this glyphsheet was built without PNG support; name the image .pgm instead\n");
+    EXPECT_FALSE(Exists("sheet.png"));
+    WriteBytes("sheet.png", std::string("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_EQ(Run({"import", "sheet.png", "-o", "a.raw"}), 1);
+    EXPECT_EQ(err.str(),
+              "glyphsheet: sheet.png: this glyphsheet was built without PNG support (no libpng for its target); save "
+              "the image as PGM instead\n");
+}
+
+TEST(CliText, EscapesGiveAnyCode) {
+    struct TextCase {
+        const char* argument;
+        std::string text;
+    };
+    const TextCase cases[] = {
+        {"Hello", "Hello"},
+        {"caf\\xE9", "caf\xE9"},
+        {"\\x00\\xff", std::string("\0\xFF", 2)},
+        {"a\\\\b", "a\\b"},
+        {"\\\\x41", "\\x41"},
+        {"", ""},
+    };
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(c.argument);
+        std::string text, error;
+        ASSERT_TRUE(UnescapeText(c.argument, text, error)) << error;
+        EXPECT_EQ(text, c.text);
+    }
+}

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cli.h"
+#include "drawing.h"
+#include "pgm_io.h"
+#include "png_io.h"
+#include "test_files.h"
+
+using namespace glyphsheet;
+using glyphsheet_test::ReadBytes;
+using glyphsheet_test::ScratchTest;
+using glyphsheet_test::WriteBytes;
+
+namespace {
+
+// Every byte value, in no simple order, with values either side of 128.
+Sheet PatternSheet() {
+    Sheet sheet;
+    for (uint32_t i = 0; i < SheetSize; ++i) sheet[i] = static_cast<uint8_t>((i * 7 + i / 96) & 0xFF);
+    return sheet;
+}
+
+std::string SheetBytes(const Sheet& sheet) { return std::string(sheet.begin(), sheet.end()); }
+
+// Small scales (where the grid crowds the centre), odd and even ones, and the
+// largest; every scale would only add time.
+const uint32_t RoundTripScales[] = {1, 2, 3, 4, 5, 6, 7, 8, 11, 16, 31, 32};
+
+}  // namespace
+
+TEST(RoundTrip, SamplesTheCentreOfEachBlockOnly) {
+    const Sheet sheet = PatternSheet();
+    for (uint32_t scale : {1u, 2u, 3u, 4u, 7u}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        Image grey;
+        grey.Width = 96 * scale;
+        grey.Height = 128 * scale;
+        // Every pixel off the centre carries a value the sheet pixel does not have.
+        grey.Pixels.resize(static_cast<size_t>(grey.Width) * grey.Height);
+        for (uint32_t y = 0; y < grey.Height; ++y) {
+            for (uint32_t x = 0; x < grey.Width; ++x) {
+                const uint8_t value = sheet[(y / scale) * 96 + x / scale];
+                const bool centre = x % scale == scale / 2 && y % scale == scale / 2;
+                grey.Pixels[static_cast<size_t>(y) * grey.Width + x] = centre ? value : static_cast<uint8_t>(~value);
+            }
+        }
+        EXPECT_TRUE(SampleSheet(grey, scale) == sheet);
+    }
+}
+
+TEST(RoundTrip, ExportThenImportGivesTheSameSheetAsPgmAtAnyScale) {
+    const Sheet sheet = PatternSheet();
+    for (uint32_t scale : RoundTripScales) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        Image grey;
+        uint32_t readScale = 0;
+        std::string error;
+        ASSERT_TRUE(ReadPgmSheetImage(EncodePgm(DrawSheetExport(sheet, scale)), grey, readScale, error)) << error;
+        EXPECT_EQ(readScale, scale);
+        EXPECT_TRUE(SampleSheet(grey, readScale) == sheet);
+    }
+}
+
+TEST(RoundTrip, ExportThenImportGivesTheSameSheetAsPngAtAnyScale) {
+    if (!PngSupported()) GTEST_SKIP() << "this build has no PNG support";
+    const Sheet sheet = PatternSheet();
+    for (uint32_t scale : RoundTripScales) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        std::string png, error;
+        ASSERT_TRUE(EncodePng(DrawSheetExport(sheet, scale), png, error)) << error;
+        Image grey;
+        uint32_t readScale = 0;
+        ASSERT_TRUE(ReadPngSheetImage(png, grey, readScale, error)) << error;
+        EXPECT_EQ(readScale, scale);
+        EXPECT_TRUE(SampleSheet(grey, readScale) == sheet);
+    }
+}
+
+class RoundTripFiles : public ScratchTest {};
+
+TEST_F(RoundTripFiles, ExportThenImportThroughTheCommandLineIsByteForByte) {
+    const std::string sheet = SheetBytes(PatternSheet());
+    WriteBytes("Chars.raw", sheet);
+    struct FileCase {
+        const char* image;
+        const char* scale;
+    };
+    const FileCase cases[] = {{"sheet.pgm", "1"}, {"sheet.pgm", "8"}, {"sheet.PGM", "5"},
+                              {"sheet.png", "1"}, {"sheet.png", "2"}, {"sheet.png", "8"},
+                              {"sheet.png", "32"}};
+    for (const FileCase& c : cases) {
+        SCOPED_TRACE(std::string(c.image) + " at scale " + c.scale);
+        const std::string name(c.image);
+        if (name.substr(name.size() - 4) == ".png" && !PngSupported()) continue;
+        std::ostringstream out, err;
+        ASSERT_EQ(RunGlyphsheet({"export", "Chars.raw", "-o", c.image, "--scale", c.scale}, out, err), 0)
+            << err.str();
+        ASSERT_EQ(RunGlyphsheet({"import", c.image, "-o", "back.raw"}, out, err), 0) << err.str();
+        EXPECT_TRUE(ReadBytes("back.raw") == sheet);
+        EXPECT_EQ(err.str(), "");
+    }
+}

@@ -1,0 +1,45 @@
+// What glyphsheet's tests share: a scratch folder per test, whole-file helpers,
+// and a small BDF font with the 6x8 pictures its glyphs must give.
+#ifndef GLYPHSHEET_TESTS_TEST_FILES_H
+#define GLYPHSHEET_TESTS_TEST_FILES_H
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace glyphsheet_test {
+
+// Each test runs inside a fresh folder scratch/<suite>.<test> below the
+// working directory; the folder is emptied when the test starts, not at its
+// end, so that what a failing test left can be looked at.
+class ScratchTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    std::string Folder;  // absolute
+private:
+    std::string Previous;
+};
+
+std::string ReadBytes(const std::string& path);
+void WriteBytes(const std::string& path, const std::string& bytes);
+bool Exists(const std::string& path);
+std::vector<std::string> FolderEntries(const std::string& folder);
+
+// The test font: 5x8 box, ascent 7, six glyphs in different boxes. Each
+// picture is the glyph's 6x8 cell, top row first, '#' ink and '.' paper.
+extern const char TestFontBdf[];
+struct GlyphPicture {
+    int Code;
+    const char* Rows[8];
+};
+extern const GlyphPicture TestFontPictures[];
+extern const size_t TestFontPictureCount;
+
+// The picture of code in the test font: its own, or a blank cell.
+bool TestFontInk(int code, int column, int row);
+
+}  // namespace glyphsheet_test
+
+#endif
