@@ -74,7 +74,7 @@ TEST(AvraAssemblesIncludeFile, ColumnBytesAtTheOrigin) {
     const Target& target = TheTarget();
     Fd input(open("/dev/null", O_RDONLY | O_CLOEXEC));
     Fd output(open("/dev/null", O_WRONLY | O_CLOEXEC));
-    SpawnSpec convert;
+    Launch convert;
     convert.argv = target.Command(target.converter);
     convert.directory = dir.Path();
     convert.stdinFd = input.Get();
@@ -86,7 +86,7 @@ TEST(AvraAssemblesIncludeFile, ColumnBytesAtTheOrigin) {
     // naming one lets avra check the addresses.
     WriteFileBytes(dir / "font.asm", ".device ATmega8\n.cseg\n.include \"Chars.inc\"\n");
     Fd log(open((dir / "avra.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    SpawnSpec assemble;
+    Launch assemble;
     assemble.argv = {avra, "font.asm"};
     assemble.directory = dir.Path();
     assemble.stdinFd = input.Get();

@@ -1,13 +1,13 @@
 // The converter as a real process: what it leaves in its directory, on its
 // standard output and in its exit status, for the sheets, include files and
 // standard streams it may meet.
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
-#include <termios.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -52,7 +52,6 @@ const Outcome Complete = {0, nullptr};
 const char* const SheetName = "Chars.raw";
 const char* const IncludeName = "Chars.inc";
 
-// Runs the target's converter in dir and gathers what it left.
 struct RunResult {
     ExitInfo exit;
     std::string output;  // standard output, where it can be seen
@@ -61,13 +60,15 @@ struct RunResult {
 
 bool OutputVisible(Output out) { return out == Output::File || out == Output::Pipe; }
 
+// Runs the target's converter in dir with the given standard streams; scratch
+// holds the files that stand for them.
 RunResult RunConverter(const TempDir& scratch, const std::string& dir, const Io& io,
-                 const std::vector<std::string>& args = {}, rlim_t fileSizeLimit = RLIM_INFINITY) {
+                       const std::vector<std::string>& args = {}, rlim_t fileSizeLimit = RLIM_INFINITY) {
     const Target& target = TheTarget();
-    SpawnSpec spec;
-    spec.argv = target.Command(target.converter, args);
-    spec.directory = dir;
-    spec.fileSizeLimit = fileSizeLimit;
+    Launch launch;
+    launch.argv = target.Command(target.converter, args);
+    launch.directory = dir;
+    launch.fileSizeLimit = fileSizeLimit;
 
     Fd input, output;
     Pipe inputPipe, outputPipe;
@@ -100,11 +101,11 @@ RunResult RunConverter(const TempDir& scratch, const std::string& dir, const Io&
         case Output::Closed: break;
     }
     Fd errors(open((scratch / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    spec.stdinFd = input.Get();
-    spec.stdoutFd = output.Get();
-    spec.stderrFd = errors.Get();
+    launch.stdinFd = input.Get();
+    launch.stdoutFd = output.Get();
+    launch.stderrFd = errors.Get();
 
-    pid_t child = Spawn(spec);
+    pid_t child = Spawn(launch);
     input.Close();
     output.Close();
     RunResult run;
@@ -293,7 +294,10 @@ TEST_F(ConverterRun, StatusOutputAndIncludeFilePerCase) {
         SCOPED_TRACE(c.name);
         const Outcome& expected = windows ? c.wine : c.native;
         ++seed;
-        if (expected.status < 0) continue;
+        if (expected.status < 0) {
+            printf("[ SKIPPED  ] row \"%s\": Wine cannot express it\n", c.name);
+            continue;
+        }
         TempDir scratch;
         std::string dir = scratch / "case";
         mkdir(dir.c_str(), 0755);
@@ -325,7 +329,11 @@ TEST_F(ConverterRun, StatusOutputAndIncludeFilePerCase) {
             case IncludeAfter::Unchanged: EXPECT_EQ(Snapshot(includePath), includeBefore); break;
             case IncludeAfter::Prefix: EXPECT_EQ(ReadFileBytes(includePath), complete.substr(0, c.fileSizeLimit)); break;
         }
-        // No chart byte and no report may land in any file.
+        // Nothing goes to standard error (Wine may speak there itself), and no
+        // chart byte or report lands in any file.
+        if (!windows) {
+            EXPECT_EQ(run.errors, "");
+        }
         std::set<std::string> allowed = {SheetName, IncludeName};
         for (const std::string& name : Entries(dir)) EXPECT_TRUE(allowed.count(name)) << "unexpected file " << name;
         if (c.setup.sheet == SheetKind::Bytes) {
@@ -367,8 +375,13 @@ std::vector<SheetCase> SheetCases() {
 }
 
 TEST_F(ConverterRun, IncludeFileFollowsTheSheet) {
-    if (!PathExists(std::string(CHARS_E2E_SOURCE_DIR) + "/examples/Chars.raw"))
+    std::string examples = std::string(CHARS_E2E_SOURCE_DIR) + "/examples/";
+    if (!PathExists(examples + "Chars.raw")) {
         printf("examples/Chars.raw does not exist yet; the sample sheet is not run\n");
+    } else if (PathExists(examples + "Chars.inc")) {
+        // The include file shipped beside the sample must be what it gives.
+        EXPECT_EQ(ReadFileBytes(examples + "Chars.inc"), ExpectedIncludeFile(ReadFileBytes(examples + "Chars.raw")));
+    }
     for (const SheetCase& c : SheetCases()) {
         SCOPED_TRACE(c.name);
         TempDir scratch;
@@ -429,13 +442,13 @@ TEST_F(ConverterRun, TerminalShowsTheWholeChartBeforeEnter) {
     Terminal terminal = OpenTerminal();
     ASSERT_GE(terminal.device.Get(), 0) << "no pseudo-terminal";
 
-    SpawnSpec spec;
-    spec.argv = TheTarget().Command(TheTarget().converter);
-    spec.directory = dir;
-    spec.stdinFd = spec.stdoutFd = terminal.device.Get();
+    Launch launch;
+    launch.argv = TheTarget().Command(TheTarget().converter);
+    launch.directory = dir;
+    launch.stdinFd = launch.stdoutFd = terminal.device.Get();
     Fd errors(open((scratch / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    spec.stderrFd = errors.Get();
-    pid_t child = Spawn(spec);
+    launch.stderrFd = errors.Get();
+    pid_t child = Spawn(launch);
     terminal.device.Close();
 
     std::string shown;
@@ -469,15 +482,15 @@ TEST_F(ConverterRun, FileOutputHoldsTwoBlocksWhileWaitingAtTheTerminal) {
     Terminal terminal = OpenTerminal();
     ASSERT_GE(terminal.device.Get(), 0) << "no pseudo-terminal";
 
-    SpawnSpec spec;
-    spec.argv = TheTarget().Command(TheTarget().converter);
-    spec.directory = dir;
-    spec.stdinFd = terminal.device.Get();
+    Launch launch;
+    launch.argv = TheTarget().Command(TheTarget().converter);
+    launch.directory = dir;
+    launch.stdinFd = terminal.device.Get();
     Fd output(open((scratch / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    spec.stdoutFd = output.Get();
+    launch.stdoutFd = output.Get();
     Fd errors(open((scratch / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    spec.stderrFd = errors.Get();
-    pid_t child = Spawn(spec);
+    launch.stderrFd = errors.Get();
+    pid_t child = Spawn(launch);
     terminal.device.Close();
     output.Close();
 
@@ -534,13 +547,13 @@ TEST_F(ConverterRun, SharingViolationOnWindows) {
 
         Pipe holderInput = MakePipe();
         Pipe holderOutput = MakePipe();
-        SpawnSpec spec;
-        spec.argv = TheTarget().Command(TheTarget().holdOpen, {c.file, c.share});
-        spec.directory = dir;
-        spec.stdinFd = holderInput.read.Get();
-        spec.stdoutFd = holderOutput.write.Get();
-        spec.stderrFd = holderOutput.write.Get();
-        pid_t holder = Spawn(spec);
+        Launch launch;
+        launch.argv = TheTarget().Command(TheTarget().holdOpen, {c.file, c.share});
+        launch.directory = dir;
+        launch.stdinFd = holderInput.read.Get();
+        launch.stdoutFd = holderOutput.write.Get();
+        launch.stderrFd = holderOutput.write.Get();
+        pid_t holder = Spawn(launch);
         holderInput.read.Close();
         holderOutput.write.Close();
         std::string said;

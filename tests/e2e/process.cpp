@@ -50,11 +50,11 @@ std::string Describe(const ExitInfo& info) {
     return "killed by signal " + std::to_string(info.signal) + " (" + strsignal(info.signal) + ")";
 }
 
-pid_t Spawn(const SpawnSpec& spec) {
+pid_t Spawn(const Launch& launch) {
     std::vector<char*> argv;
-    for (const std::string& arg : spec.argv) argv.push_back(const_cast<char*>(arg.c_str()));
+    for (const std::string& arg : launch.argv) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
-    int sources[3] = {spec.stdinFd, spec.stdoutFd, spec.stderrFd};
+    int sources[3] = {launch.stdinFd, launch.stdoutFd, launch.stderrFd};
     pid_t child = fork();
     if (child < 0) throw std::runtime_error("fork failed");
     if (child != 0) return child;
@@ -70,11 +70,11 @@ pid_t Spawn(const SpawnSpec& spec) {
     close_range(3, ~0u, 0);
     // The program under test must meet SIGPIPE as the system delivers it.
     signal(SIGPIPE, SIG_DFL);
-    if (spec.fileSizeLimit != RLIM_INFINITY) {
-        struct rlimit limit = {spec.fileSizeLimit, spec.fileSizeLimit};
+    if (launch.fileSizeLimit != RLIM_INFINITY) {
+        struct rlimit limit = {launch.fileSizeLimit, launch.fileSizeLimit};
         setrlimit(RLIMIT_FSIZE, &limit);
     }
-    if (!spec.directory.empty() && chdir(spec.directory.c_str()) != 0) _exit(126);
+    if (!launch.directory.empty() && chdir(launch.directory.c_str()) != 0) _exit(126);
     execv(argv[0], argv.data());
     _exit(127);
 }

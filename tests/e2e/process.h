@@ -36,7 +36,7 @@ Pipe MakePipe();
 
 // How a child is started. A descriptor of -1 leaves that standard descriptor
 // closed when the program starts.
-struct SpawnSpec {
+struct Launch {
     std::vector<std::string> argv;  // argv[0] is the program's path
     std::string directory;
     int stdinFd = -1;
@@ -55,7 +55,7 @@ struct ExitInfo {
 std::string Describe(const ExitInfo& info);
 
 // fork and exec; the child keeps no descriptor but its three standard ones.
-pid_t Spawn(const SpawnSpec& spec);
+pid_t Spawn(const Launch& launch);
 
 // Waits for the child; if it has not ended within the limit it is killed,
 // which the tests count as a failure, never as a result.

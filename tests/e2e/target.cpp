@@ -38,11 +38,11 @@ static std::string WineServer() {
 }
 
 static void RunWineServer(const std::string& option) {
-    SpawnSpec spec;
-    spec.argv = {WineServer(), option};
+    Launch launch;
+    launch.argv = {WineServer(), option};
     Fd null(open("/dev/null", O_RDWR | O_CLOEXEC));
-    spec.stdinFd = spec.stdoutFd = spec.stderrFd = null.Get();
-    WaitForExit(Spawn(spec), 60);
+    launch.stdinFd = launch.stdoutFd = launch.stderrFd = null.Get();
+    WaitForExit(Spawn(launch), 60);
 }
 
 // A program that Wine can run ends with status 2 and the report line for the
@@ -51,15 +51,15 @@ static std::string Probe(const Target& target) {
     TempDir empty;
     Fd input(open("/dev/null", O_RDONLY | O_CLOEXEC));
     Pipe output = MakePipe();
-    SpawnSpec spec;
-    spec.argv = target.Command(target.converter);
-    spec.directory = empty.Path();
-    spec.stdinFd = input.Get();
-    spec.stdoutFd = output.write.Get();
+    Launch launch;
+    launch.argv = target.Command(target.converter);
+    launch.directory = empty.Path();
+    launch.stdinFd = input.Get();
+    launch.stdoutFd = output.write.Get();
     // Wine says things on standard error when it sets up a prefix.
     Fd quiet(open("/dev/null", O_WRONLY | O_CLOEXEC));
-    spec.stderrFd = quiet.Get();
-    pid_t child = Spawn(spec);
+    launch.stderrFd = quiet.Get();
+    pid_t child = Spawn(launch);
     output.write.Close();
     std::string said;
     // The first start of a fresh Wine prefix sets it up, which takes a while.

@@ -354,7 +354,7 @@ struct ClosedCase {
     const char* closed;  // the standard descriptors closed at exec
 };
 
-const ClosedCase kClosedCases[] = {{"0"}, {"1"}, {"01"}};
+const ClosedCase kClosedCases[] = {{"0"}, {"1"}, {"01"}, {"012"}};  // "012": no diagnostics, the status tells
 
 TEST_F(PosixLayer, StandardHandlesOfAProcessStartedWithClosedDescriptors) {
     for (const ClosedCase& c : kClosedCases) {

@@ -1,5 +1,7 @@
 #include "commands.h"
 
+#include <algorithm>
+
 #include "bdf_font.h"
 #include "drawing.h"
 #include "file_io.h"

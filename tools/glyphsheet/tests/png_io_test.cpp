@@ -22,7 +22,7 @@ void NoFlush(png_structp) {}
 // bit depth (16-bit samples high byte first, low depths one sample per pixel).
 typedef std::function<std::vector<uint16_t>(uint32_t)> PixelSamples;
 
-struct PngSpec {
+struct PngLayout {
     int ColourType;
     int BitDepth;
     bool Interlaced;
@@ -31,19 +31,19 @@ struct PngSpec {
 };
 
 // Written with libpng directly, so that the reader meets every colour type.
-std::string MakePng(const PngSpec& spec, const PixelSamples& samples) {
+std::string MakePng(const PngLayout& layout, const PixelSamples& samples) {
     std::string bytes;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     png_set_write_fn(png, &bytes, AppendToString, NoFlush);
-    png_set_IHDR(png, info, 96, 128, spec.BitDepth, spec.ColourType,
-                 spec.Interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(png, info, 96, 128, layout.BitDepth, layout.ColourType,
+                 layout.Interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
-    if (!spec.Palette.empty()) {
-        png_set_PLTE(png, info, spec.Palette.data(), static_cast<int>(spec.Palette.size()));
+    if (!layout.Palette.empty()) {
+        png_set_PLTE(png, info, layout.Palette.data(), static_cast<int>(layout.Palette.size()));
     }
-    if (!spec.PaletteAlpha.empty()) {
-        png_set_tRNS(png, info, spec.PaletteAlpha.data(), static_cast<int>(spec.PaletteAlpha.size()), nullptr);
+    if (!layout.PaletteAlpha.empty()) {
+        png_set_tRNS(png, info, layout.PaletteAlpha.data(), static_cast<int>(layout.PaletteAlpha.size()), nullptr);
     }
     png_write_info(png, info);
     std::vector<std::vector<png_byte>> rows(128);
@@ -53,21 +53,21 @@ std::string MakePng(const PngSpec& spec, const PixelSamples& samples) {
         uint32_t bit = 0;
         for (uint32_t x = 0; x < 96; ++x) {
             for (uint16_t sample : samples(y * 96 + x)) {
-                if (spec.BitDepth == 16) {
+                if (layout.BitDepth == 16) {
                     row.push_back(static_cast<png_byte>(sample >> 8));
                     row.push_back(static_cast<png_byte>(sample & 0xFF));
-                } else if (spec.BitDepth == 8) {
+                } else if (layout.BitDepth == 8) {
                     row.push_back(static_cast<png_byte>(sample));
                 } else {
                     if (bit % 8 == 0) row.push_back(0);
-                    row.back() = static_cast<png_byte>(row.back() | (sample << (8 - spec.BitDepth - bit % 8)));
-                    bit += static_cast<uint32_t>(spec.BitDepth);
+                    row.back() = static_cast<png_byte>(row.back() | (sample << (8 - layout.BitDepth - bit % 8)));
+                    bit += static_cast<uint32_t>(layout.BitDepth);
                 }
             }
         }
         pointers[y] = row.data();
     }
-    if (spec.Interlaced) png_set_interlace_handling(png);
+    if (layout.Interlaced) png_set_interlace_handling(png);
     png_write_image(png, pointers.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
@@ -97,7 +97,7 @@ std::string HeaderOnlyPng(uint32_t width, uint32_t height) {
 
 struct ColourCase {
     const char* name;
-    PngSpec spec;
+    PngLayout layout;
     std::vector<uint16_t> first;  // pixel 0
     std::vector<uint16_t> rest;   // every other pixel
     uint8_t firstGrey, restGrey;
@@ -141,7 +141,7 @@ TEST(PngIo, TurnsEveryColourTypeIntoGrey) {
     };
     for (const ColourCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string png = MakePng(c.spec, [&c](uint32_t i) { return i == 0 ? c.first : c.rest; });
+        const std::string png = MakePng(c.layout, [&c](uint32_t i) { return i == 0 ? c.first : c.rest; });
         Image grey;
         uint32_t scale = 0;
         std::string error;

@@ -12,7 +12,8 @@ namespace glyphsheet_test {
 void ScratchTest::SetUp() {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     Previous = fs::current_path().string();
-    const fs::path folder = fs::absolute(fs::path("scratch") / (std::string(info->test_suite_name()) + "." + info->name()));
+    const fs::path folder =
+        fs::path(GLYPHSHEET_SCRATCH_DIR) / (std::string(info->test_suite_name()) + "." + info->name());
     std::error_code ignored;
     fs::remove_all(folder, ignored);
     fs::create_directories(folder);

@@ -10,9 +10,9 @@
 
 namespace glyphsheet_test {
 
-// Each test runs inside a fresh folder scratch/<suite>.<test> below the
-// working directory; the folder is emptied when the test starts, not at its
-// end, so that what a failing test left can be looked at.
+// Each test runs inside a fresh folder scratch/<suite>.<test> in the build
+// tree, wherever the test program is started; the folder is emptied when the
+// test starts, not at its end, so that what a failing test left can be looked at.
 class ScratchTest : public ::testing::Test {
 protected:
     void SetUp() override;
