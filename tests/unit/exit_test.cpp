@@ -166,15 +166,13 @@ TEST(ExitStatus, CodeWithLowBitsZeroShowsZeroButExitsWith255) {
     }
 }
 
-const uintptr_t FaultAddress = 0x00401A2B;
-
 TEST(Faults, ProcessorFaultEndsTheRunWithItsCodeAndAddress) {
     ProcessSetup setup = CompleteSetup(Endpoint::Console);
     setup.injections = {FaultAt(Call::ReadFile, 1, EXCEPTION_ACCESS_VIOLATION, SheetName)};
     Outcome run = RunProcess(setup);
     ASSERT_TRUE(run.exited);
     EXPECT_EQ(run.status, 216u);
-    EXPECT_EQ(run.out, expected::Report(216, FaultAddress));
+    EXPECT_EQ(run.out, expected::Report(216, SimulatedFaultAddress));
     EXPECT_EQ(run.files.count(IncludeName), 0u);
 }
 

@@ -37,7 +37,6 @@ const Scenario kScenarios[] = {
 };
 
 const uint32_t AccessViolationCode = 216;
-const uintptr_t FaultAddress = 0x00401A2B;
 
 struct Expectation {
     uint32_t status;
@@ -79,7 +78,7 @@ Expectation Expect(const std::vector<Step>& steps, size_t position, const Scenar
         if (step.stage == 3 && step.call == Call::WriteFile) accepted += step.bytes;
         if (step.stage == 4) accepted = chart;
         failed.status = AccessViolationCode;
-        failed.out = accepted + expected::Report(AccessViolationCode, FaultAddress);
+        failed.out = accepted + expected::Report(AccessViolationCode, SimulatedFaultAddress);
         return failed;
     }
 

@@ -25,7 +25,8 @@ const char* CallName(Call call);
 
 // What a standard handle refers to.
 enum class Endpoint : uint8_t {
-    Console,        // FILE_TYPE_CHAR; input: each chunk is one typed line
+    Console,        // FILE_TYPE_CHAR; input: each chunk is one typed line, then
+                    // reads give 0 bytes
     NulDevice,      // FILE_TYPE_CHAR; reads give 0 bytes, writes vanish
     DiskFile,       // FILE_TYPE_DISK; input: the chunks as one file
     Pipe,           // FILE_TYPE_PIPE; input: once the chunks are read the writer
@@ -56,6 +57,9 @@ enum class Effect : uint8_t {
     Fault,  // a processor fault with exception code `value` hits just before the call
 };
 
+// Where a simulated fault says the faulting instruction was.
+const uintptr_t SimulatedFaultAddress = 0x00401A2B;
+
 // Picks calls by kind and target and counts the ones it matches, from 1.
 struct Injection {
     Call call = Call::Any;
@@ -64,7 +68,7 @@ struct Injection {
     bool onward = false;  // every matching call from the nth on
     Effect effect = Effect::Fail;
     DWORD value = 0;
-    uintptr_t faultAddress = 0x00401A2B;
+    uintptr_t faultAddress = SimulatedFaultAddress;
 };
 Injection FailCall(Call call, uint32_t nth, DWORD code, const std::string& target = "");
 Injection FailFrom(uint32_t position, DWORD code);  // the position-th call of any kind and all after it
@@ -74,7 +78,7 @@ Injection FaultAt(Call call, uint32_t nth, DWORD exceptionCode, const std::strin
 struct ProcessSetup {
     FileSet files;
     Endpoint input = Endpoint::Console;
-    std::vector<std::string> inputChunks = {"\r\n"};
+    std::vector<std::string> inputChunks = {"\r\n"};  // Enter, on a console
     Endpoint output = Endpoint::Console;
     DWORD stdHandleError = ERROR_INVALID_HANDLE;
     std::vector<Injection> injections;
