@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "expected_output.h"
+#include "tests/expected_output.h"
 #include "process.h"
 #include "target.h"
 

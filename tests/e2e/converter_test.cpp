@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "expected_output.h"
+#include "tests/expected_output.h"
 #include "process.h"
 #include "target.h"
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "expected_output.h"
+#include "tests/expected_output.h"
 #include "process.h"
 #include "target.h"
 

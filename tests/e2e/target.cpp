@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "expected_output.h"
+#include "tests/expected_output.h"
 #include "process.h"
 
 static Target Chosen;

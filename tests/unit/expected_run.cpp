@@ -2,6 +2,8 @@
 
 #include <stdio.h>
 
+#include "tests/expected_output.h"
+
 namespace expected {
 
 using recording::Call;
@@ -17,37 +19,9 @@ std::string NoisySheet(uint32_t seed) {
     return sheet;
 }
 
-std::string IncludeFor(const std::string& sheet) {
-    std::string text = ".org\t0x80\r\n";
-    for (int column = 0; column < 6; ++column) {
-        text += ".db\t";
-        for (int code = 0; code < 256; ++code) {
-            unsigned value = 0;
-            for (int row = 0; row < 8; ++row) {
-                size_t y = static_cast<size_t>(code / 16 * 8 + row);
-                size_t x = static_cast<size_t>(code % 16 * 6 + column);
-                if (static_cast<unsigned char>(sheet[96 * y + x]) < 0x80) value += 1u << row;
-            }
-            char item[8];
-            snprintf(item, sizeof item, "%s$%02X", code == 0 ? "" : ",", value);
-            text += item;
-        }
-        text += "\r\n";
-    }
-    return text;
-}
+std::string IncludeFor(const std::string& sheet) { return ExpectedIncludeFile(sheet); }
 
-std::string Chart() {
-    std::string chart;
-    for (int row = 0; row < 16; ++row) {
-        for (int column = 0; column < 16; ++column) {
-            int code = 16 * row + column;
-            chart += code == 7 || code == 10 || code == 13 ? ' ' : static_cast<char>(code);
-        }
-        chart += "\r\n";
-    }
-    return chart;
-}
+std::string Chart() { return ExpectedChart(); }
 
 std::string Report(uint32_t code, uint32_t site) {
     char line[40];

@@ -1,4 +1,4 @@
-#include "expected_output.h"
+#include "tests/expected_output.h"
 
 #include <stdio.h>
 

@@ -1,8 +1,8 @@
 // What the converter must produce, stated from the file formats alone: the
 // include file for a sheet, the character chart, the report line. Written
 // without the converter's code so that the two can disagree.
-#ifndef CHARS_TESTS_E2E_EXPECTED_OUTPUT_H
-#define CHARS_TESTS_E2E_EXPECTED_OUTPUT_H
+#ifndef CHARS_TESTS_EXPECTED_OUTPUT_H
+#define CHARS_TESTS_EXPECTED_OUTPUT_H
 
 #include <stdint.h>
 
