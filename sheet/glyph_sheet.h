@@ -7,15 +7,7 @@
 #include <stdint.h>
 
 #include "platform/win32.h"
-
-const uint32_t SheetWidth = 96;
-const uint32_t SheetHeight = 128;
-const uint32_t SheetSize = SheetWidth * SheetHeight;  // 12,288 bytes
-const uint32_t GlyphWidth = 6;
-const uint32_t GlyphHeight = 8;
-const uint32_t GlyphsPerRow = 16;
-const uint32_t CharacterCount = 256;
-const uint8_t PixelSetBelow = 128;
+#include "sheet/sheet_format.h"
 
 typedef uint8_t ColumnByte;
 

@@ -10,18 +10,20 @@
 #include <string>
 #include <vector>
 
+#include "sheet/sheet_format.h"
+
 namespace glyphsheet {
 
-const uint32_t SheetWidth = 96;
-const uint32_t SheetHeight = 128;
-const uint32_t SheetSize = SheetWidth * SheetHeight;  // 12,288 bytes
-const uint32_t CellWidth = 6;
-const uint32_t CellHeight = 8;
-const uint32_t CellsPerRow = 16;
-const uint32_t CodeCount = 256;
+using ::SheetWidth;
+using ::SheetHeight;
+using ::SheetSize;
+const uint32_t CellWidth = GlyphWidth;
+const uint32_t CellHeight = GlyphHeight;
+const uint32_t CellsPerRow = GlyphsPerRow;
+const uint32_t CodeCount = CharacterCount;
 const uint8_t InkByte = 0x00;
 const uint8_t PaperByte = 0xFF;
-const uint8_t SetBelow = 128;  // the converter's threshold: a byte below it is ink
+const uint8_t SetBelow = PixelSetBelow;  // a byte below it is ink
 // Enlargements beyond this would only cost memory; the readers refuse them
 // before they decode a single pixel.
 const uint32_t MaxScale = 32;
