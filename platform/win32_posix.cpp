@@ -214,9 +214,9 @@ DWORD WINAPI GetFileType(HANDLE file) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FILE_TYPE_UNKNOWN;
     }
+    SetLastError(ERROR_SUCCESS);
     if (S_ISCHR(info.st_mode)) return FILE_TYPE_CHAR;
     if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) return FILE_TYPE_PIPE;
-    SetLastError(ERROR_SUCCESS);
     return FILE_TYPE_DISK;
 }
 

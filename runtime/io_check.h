@@ -68,9 +68,6 @@ void NoteLostOutput(uint32_t code);
 const uint32_t ReportLineLength = 29;
 void FormatReportLine(uint8_t code, uint32_t site, char line[ReportLineLength]);
 
-// Maps a Win32 exception code to the run-time error it ends the run with.
-uint8_t FaultCode(uint32_t exceptionCode);
-
 [[noreturn]] void FailCheck(uint32_t site);
 
 inline void CheckIo(CheckSite site) {

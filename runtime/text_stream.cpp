@@ -148,20 +148,20 @@ void WriteLineEnd(TextStream& stream) {
 
 const int EndOfInput = -1;
 
-static void FillBuffer(TextStream& stream, bool& failed) {
+// False: the read failed and its code is recorded. A broken pipe is the end
+// of the input, not a failure.
+static bool FillBuffer(TextStream& stream) {
     stream.Cursor = 0;
     stream.Limit = 0;
     DWORD received = 0;
-    failed = false;
     if (!ReadFile(stream.OsHandle, stream.Data, TextBufferSize, &received, nullptr)) {
         DWORD code = GetLastError();
-        if (code != ERROR_BROKEN_PIPE) {
-            SetLastIoError(code);
-            failed = true;
-        }
-        return;
+        if (code == ERROR_BROKEN_PIPE) return true;
+        SetLastIoError(code);
+        return false;
     }
     stream.Limit = received;
+    return true;
 }
 
 static int NextByte(TextStream& stream) {
@@ -174,9 +174,7 @@ static int NextByte(TextStream& stream) {
             ++stream.Cursor;
             return byte;
         }
-        bool failed;
-        FillBuffer(stream, failed);
-        if (failed) return EndOfInput;
+        if (!FillBuffer(stream)) return EndOfInput;
         if (stream.Limit == 0) {
             stream.Data[0] = EndOfInputByte;
             stream.Limit = 1;

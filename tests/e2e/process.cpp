@@ -95,32 +95,40 @@ static double Now() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
+// The child has run past its time: end it and say so.
+static ExitInfo KillTimedOut(pid_t child) {
+    kill(child, SIGKILL);
+    int raw;
+    waitpid(child, &raw, 0);
+    ExitInfo info;
+    info.timedOut = true;
+    return info;
+}
+
 ExitInfo WaitForExit(pid_t child, int limitSeconds) {
     ExitInfo info;
     double end = Now() + limitSeconds;
     while (!HasExited(child, info)) {
-        if (Now() > end) {
-            kill(child, SIGKILL);
-            int raw;
-            waitpid(child, &raw, 0);
-            info = ExitInfo();
-            info.timedOut = true;
-            return info;
-        }
+        if (Now() > end) return KillTimedOut(child);
         usleep(2000);
     }
     return info;
+}
+
+// One read of what is there; false at the end of the output or on an error.
+static bool AppendChunk(int fd, std::string& into) {
+    char chunk[4096];
+    ssize_t got = read(fd, chunk, sizeof chunk);
+    if (got <= 0) return false;
+    into.append(chunk, static_cast<size_t>(got));
+    return true;
 }
 
 bool ReadAvailable(int fd, std::string& into, int waitMillis) {
     struct pollfd p = {fd, POLLIN, 0};
     int ready = poll(&p, 1, waitMillis);
     if (ready <= 0) return ready == 0;
-    char chunk[4096];
-    ssize_t got = read(fd, chunk, sizeof chunk);
-    if (got <= 0) return false;
-    into.append(chunk, static_cast<size_t>(got));
-    return true;
+    return AppendChunk(fd, into);
 }
 
 ExitInfo RunCollecting(pid_t child, int outputFd, std::string& output, int limitSeconds) {
@@ -131,23 +139,12 @@ ExitInfo RunCollecting(pid_t child, int outputFd, std::string& output, int limit
         if (open) open = ReadAvailable(outputFd, output, 5);
         else usleep(2000);
         if (HasExited(child, info)) break;
-        if (Now() > end) {
-            kill(child, SIGKILL);
-            int raw;
-            waitpid(child, &raw, 0);
-            info = ExitInfo();
-            info.timedOut = true;
-            return info;
-        }
+        if (Now() > end) return KillTimedOut(child);
     }
     // Everything the child wrote is in the pipe by now.
     while (open) {
         struct pollfd p = {outputFd, POLLIN, 0};
-        if (poll(&p, 1, 0) <= 0) break;
-        char chunk[4096];
-        ssize_t got = read(outputFd, chunk, sizeof chunk);
-        if (got <= 0) break;
-        output.append(chunk, static_cast<size_t>(got));
+        if (poll(&p, 1, 0) <= 0 || !AppendChunk(outputFd, output)) break;
     }
     return info;
 }
