@@ -21,11 +21,13 @@ const char HelpText[] =
     "  glyphsheet export SHEET -o IMAGE [--scale N]\n"
     "      Draws SHEET N times enlarged (default 8, 1 to 32) with a faint cell\n"
     "      grid, to edit in any image editor and import again.\n"
-    "  glyphsheet preview INCLUDE -o IMAGE [--text TEXT] [--scale N]\n"
+    "  glyphsheet preview INCLUDE -o IMAGE [--text TEXT] [--scale N] [--plain]\n"
     "      Reads an include file written by chars2inc and draws its 256 glyphs\n"
     "      as the display shows them, a 16x16 chart, each display pixel N x N\n"
     "      (default 4, 1 to 16); TEXT, if given, is drawn below it: each byte is\n"
     "      one code, \\xHH gives any code and \\\\ a backslash (64 codes at most).\n"
+    "      --plain draws TEXT alone, black on white, exactly as the display's\n"
+    "      pixels are lit: no chart, no margin, no display look.\n"
     "  glyphsheet --help\n"
     "      Shows this text.\n"
     "IMAGE is named .png or .pgm, and its name chooses the format.\n";
@@ -38,6 +40,7 @@ struct Options {
     uint32_t Scale = 0;
     bool HasText = false;
     std::string Text;
+    bool Plain = false;
 };
 
 bool ParseScale(const std::string& word, uint32_t high, uint32_t& scale) {
@@ -93,6 +96,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
                 if (!UnescapeText(value, options.Text, error)) return false;
                 options.HasText = true;
             }
+        } else if (arg == "--plain" && isPreview) {
+            options.Plain = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
             error = "unknown option '" + arg + "' for " + options.Command;
             return false;
@@ -110,6 +115,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
     }
     if (!options.HasOutput && !isImport) {
         error = options.Command + " needs -o IMAGE";
+        return false;
+    }
+    if (options.Plain && options.Text.empty()) {
+        error = "--plain draws the text alone: give it --text with one code or more";
         return false;
     }
     if (!options.HasOutput) options.Output = "Chars.raw";
@@ -174,7 +183,7 @@ int RunGlyphsheet(const std::vector<std::string>& args, std::ostream& out, std::
     } else if (options.Command == "export") {
         ok = ExportSheet(options.Input, options.Output, options.Scale, warnings, error);
     } else {
-        ok = PreviewInclude(options.Input, options.Output, options.Text, options.Scale, error);
+        ok = PreviewInclude(options.Input, options.Output, options.Text, options.Scale, options.Plain, error);
     }
     for (const std::string& warning : warnings) err << "glyphsheet: warning: " << warning << "\n";
     if (!ok) {

@@ -113,7 +113,7 @@ bool ExportSheet(const std::string& sheetPath, const std::string& output, uint32
 }
 
 bool PreviewInclude(const std::string& includePath, const std::string& output, const std::string& text,
-                    uint32_t scale, std::string& error) {
+                    uint32_t scale, bool plain, std::string& error) {
     if (!CheckImageName(output, error)) return false;
     std::string bytes;
     if (!ReadInput(includePath, bytes, error)) return false;
@@ -122,7 +122,7 @@ bool PreviewInclude(const std::string& includePath, const std::string& output, c
         error = includePath + ": " + error;
         return false;
     }
-    return WriteImage(output, DrawPreview(table, text, scale), error);
+    return WriteImage(output, plain ? DrawPlainText(table, text, scale) : DrawPreview(table, text, scale), error);
 }
 
 }  // namespace glyphsheet

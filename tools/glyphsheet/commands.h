@@ -18,8 +18,9 @@ typedef std::vector<std::string> Warnings;
 bool ImportSheet(const std::string& source, const std::string& output, Warnings& warnings, std::string& error);
 bool ExportSheet(const std::string& sheetPath, const std::string& output, uint32_t scale, Warnings& warnings,
                  std::string& error);
+// plain: the text alone, ink on paper (DrawPlainText); else the styled chart.
 bool PreviewInclude(const std::string& includePath, const std::string& output, const std::string& text,
-                    uint32_t scale, std::string& error);
+                    uint32_t scale, bool plain, std::string& error);
 
 // The image format follows the output name: ".png" or ".pgm", in any case.
 bool CheckImageName(const std::string& output, std::string& error);

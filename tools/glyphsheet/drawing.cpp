@@ -95,4 +95,20 @@ Image DrawPreview(const ColumnTable& table, const std::string& text, uint32_t sc
     return image;
 }
 
+Image DrawPlainText(const ColumnTable& table, const std::string& text, uint32_t scale) {
+    Image image;
+    image.Width = static_cast<uint32_t>(text.size()) * CellWidth * scale;
+    image.Height = CellHeight * scale;
+    image.Channels = 1;
+    image.Pixels.resize(static_cast<size_t>(image.Width) * image.Height);
+    for (uint32_t y = 0; y < image.Height; ++y) {
+        for (uint32_t x = 0; x < image.Width; ++x) {
+            const uint8_t code = static_cast<uint8_t>(text[x / scale / CellWidth]);
+            const bool lit = GlyphPixelLit(table, code, (x / scale) % CellWidth, y / scale);
+            image.Pixels[static_cast<size_t>(y) * image.Width + x] = lit ? InkByte : PaperByte;
+        }
+    }
+    return image;
+}
+
 }  // namespace glyphsheet

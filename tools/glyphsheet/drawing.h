@@ -25,6 +25,11 @@ Image DrawSheetExport(const Sheet& sheet, uint32_t scale);
 // cell row and the text's bytes drawn as codes.
 Image DrawPreview(const ColumnTable& table, const std::string& text, uint32_t scale);
 
+// Grey: the text alone, as the display's RAM holds it, with nothing round it:
+// each lit display pixel a scale x scale block of ink, each unlit one of paper.
+// A picture of the device's display must equal it pixel for pixel.
+Image DrawPlainText(const ColumnTable& table, const std::string& text, uint32_t scale);
+
 }  // namespace glyphsheet
 
 #endif

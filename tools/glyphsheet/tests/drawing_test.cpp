@@ -109,3 +109,23 @@ TEST(Drawing, PreviewTextRunsBelowTheChartInItsOwnCodes) {
         }
     }
 }
+
+TEST(Drawing, PlainTextIsTheLitPixelsAloneInkOnPaper) {
+    const std::string text = std::string("\x41\x20\xFF", 3);
+    for (uint32_t scale : {1u, 3u}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        const Image image = DrawPlainText(LetterTable(), text, scale);
+        ASSERT_EQ(image.Width, 3 * 6 * scale);
+        ASSERT_EQ(image.Height, 8 * scale);
+        ASSERT_EQ(image.Channels, 1u);
+        ASSERT_EQ(image.Pixels.size(), static_cast<size_t>(image.Width) * image.Height);
+        for (uint32_t y = 0; y < image.Height; ++y) {
+            for (uint32_t x = 0; x < image.Width; ++x) {
+                const uint32_t cell = x / scale / 6, column = x / scale % 6, row = y / scale;
+                const bool lit = cell == 2 || (cell == 0 && LetterA[row][column] == '#');
+                ASSERT_EQ(image.Pixels[static_cast<size_t>(y) * image.Width + x], lit ? 0x00 : 0xFF)
+                    << x << "," << y;
+            }
+        }
+    }
+}
