@@ -1,0 +1,333 @@
+// The demo firmware of examples/avr on a simulated ATmega8 and SSD1306: what
+// the display RAM holds must be the screen's text drawn from Chars.inc's own
+// bytes, a flipped bit in the include must show exactly where its glyph is
+// drawn, and glyphsheet's plain preview must be the display's picture.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "drawing.h"
+#include "png_io.h"
+#include "process.h"
+#include "simulated_board.h"
+
+namespace {
+
+const std::string SourceDir = CHARS_DEVICE_SOURCE_DIR;
+const std::string WorkDir = CHARS_DEVICE_WORK_DIR;
+const std::string GlyphsheetProgram = CHARS_DEVICE_GLYPHSHEET;
+const char FirmwareName[] = "demo.asm";
+const char IdleLabel[] = "Idle";
+// The demo needs about 1.3 million cycles; ten times that means it is stuck.
+const uint64_t CycleLimit = 15000000;
+const int ToolSeconds = 60;
+const int GlyphWidth = 6;
+const int CodeCount = 256;
+const uint32_t PictureScale = 4;  // of the display's picture in the README
+
+// What the firmware's Screen table says, stated again here: page, first pixel
+// column, codes.
+struct ScreenLine {
+    int Page;
+    int Column;
+    std::string Text;
+};
+const ScreenLine Screen[] = {
+    {0, 0, "Chars.inc on SSD1306!"},
+    {2, 0, "Caf\xE9 21.5\xB0" "C \xB1" "2 \xB5" "A"},
+    {4, 9, "Gr\xFC\xDF" "e, Se\xF1" "or!"},
+    {7, 0, "0123456789+-*/=<>[]{}"},
+};
+
+typedef std::vector<std::vector<uint8_t>> FontColumns;  // [glyph column][code]
+
+std::string FindOnPath(const char* name) {
+    const char* path = getenv("PATH");
+    std::stringstream dirs(path ? path : "/usr/bin:/bin");
+    std::string dir;
+    while (std::getline(dirs, dir, ':'))
+        if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0) return dir + "/" + name;
+    return "";
+}
+
+// The include file as the converter writes it: ".org" TAB "0x80", then six
+// ".db" TAB lines of 256 "$XX" values, CR LF line ends.
+bool ParseInclude(const std::string& text, FontColumns& font, std::string& problem) {
+    std::vector<std::string> lines;
+    size_t from = 0;
+    for (size_t end; (end = text.find("\r\n", from)) != std::string::npos; from = end + 2)
+        lines.push_back(text.substr(from, end - from));
+    if (from != text.size() || lines.size() != 7 || lines[0] != ".org\t0x80") {
+        problem = "not seven CR LF lines beginning with .org 0x80";
+        return false;
+    }
+    font.assign(GlyphWidth, std::vector<uint8_t>());
+    for (int column = 0; column < GlyphWidth; ++column) {
+        const std::string& line = lines[1 + column];
+        if (line.compare(0, 4, ".db\t") != 0 || line.size() != 4 + 4 * CodeCount - 1) {
+            problem = "line " + std::to_string(2 + column) + " is not .db with 256 values";
+            return false;
+        }
+        for (int code = 0; code < CodeCount; ++code) {
+            const std::string value = line.substr(4 + 4 * code, 3);
+            char* end = nullptr;
+            const unsigned long byte = strtoul(value.c_str() + 1, &end, 16);
+            if (value[0] != '$' || end != value.c_str() + 3) {
+                problem = "bad value '" + value + "' in line " + std::to_string(2 + column);
+                return false;
+            }
+            font[column].push_back(static_cast<uint8_t>(byte));
+        }
+    }
+    return true;
+}
+
+DisplayRam ExpectedDisplay(const FontColumns& font) {
+    DisplayRam ram = {};
+    for (const ScreenLine& line : Screen) {
+        for (size_t i = 0; i < line.Text.size(); ++i) {
+            const uint8_t code = static_cast<uint8_t>(line.Text[i]);
+            for (int k = 0; k < GlyphWidth; ++k)
+                ram.Bytes[line.Page][line.Column + GlyphWidth * static_cast<int>(i) + k] = font[k][code];
+        }
+    }
+    return ram;
+}
+
+// Runs a program with no input, its output in a log file; "" when it ran well.
+std::string RunTool(const std::vector<std::string>& argv, const std::string& directory, const std::string& logPath) {
+    Fd input(open("/dev/null", O_RDONLY | O_CLOEXEC));
+    Fd log(open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    Launch launch;
+    launch.argv = argv;
+    launch.directory = directory;
+    launch.stdinFd = input.Get();
+    launch.stdoutFd = launch.stderrFd = log.Get();
+    const ExitInfo info = WaitForExit(Spawn(launch), ToolSeconds);
+    if (info.exited && info.status == 0) return "";
+    return argv[0] + ": " + Describe(info) + "\n" + ReadFileBytes(logPath);
+}
+
+// The word address of a label in avra's map file ("Name<TAB>L<TAB>hex<TAB>decimal").
+bool LabelWord(const std::string& map, const std::string& label, uint32_t& word) {
+    std::stringstream lines(map);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::stringstream fields(line);
+        std::string name, kind, hex;
+        if (fields >> name >> kind >> hex && name == label && kind == "L") {
+            word = static_cast<uint32_t>(strtoul(hex.c_str(), nullptr, 16));
+            return true;
+        }
+    }
+    return false;
+}
+
+struct DeviceRun {
+    std::string Problem;  // empty when the firmware was assembled and reached its idle loop
+    std::string AssemblerSaid;
+    BoardRun Board;
+};
+
+// Assembles the demo with the given include text in a fresh folder and runs it
+// until the program counter reaches the label stopAt.
+DeviceRun AssembleAndRun(const std::string& includeText, const char* stopAt = IdleLabel,
+                         uint64_t cycleLimit = CycleLimit) {
+    DeviceRun run;
+    const std::string avra = FindOnPath("avra");
+    TempDir dir;
+    WriteFileBytes(dir / FirmwareName, ReadFileBytes(SourceDir + "/examples/avr/" + FirmwareName));
+    WriteFileBytes(dir / "Chars.inc", includeText);
+    run.Problem = RunTool({avra, "-m", "demo.map", FirmwareName}, dir.Path(), dir / "avra.log");
+    run.AssemblerSaid = ReadFileBytes(dir / "avra.log");
+    if (!run.Problem.empty()) return run;
+    uint32_t idleWord = 0;
+    if (!LabelWord(ReadFileBytes(dir / "demo.map"), stopAt, idleWord)) {
+        run.Problem = std::string("no label ") + stopAt + " in avra's map file";
+        return run;
+    }
+    run.Board = RunBoard(dir / "demo.hex", 2 * idleWord, cycleLimit);
+    run.Problem = run.Board.Problem;
+    return run;
+}
+
+std::string DescribeByte(int page, int column) {
+    return "page " + std::to_string(page) + " column " + std::to_string(column);
+}
+
+class Device : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (FindOnPath("avra").empty()) GTEST_SKIP() << "avra is not installed (Debian package avra)";
+        std::string problem;
+        sampleText = ReadFileBytes(SourceDir + "/examples/Chars.inc");
+        ASSERT_TRUE(ParseInclude(sampleText, sampleFont, problem)) << problem;
+    }
+    std::string sampleText;
+    FontColumns sampleFont;
+};
+
+TEST_F(Device, DisplayRamHoldsTheScreenDrawnFromTheIncludesBytes) {
+    const DeviceRun run = AssembleAndRun(sampleText);
+    ASSERT_EQ(run.Problem, "") << run.AssemblerSaid;
+    EXPECT_EQ(run.AssemblerSaid.find("Warning"), std::string::npos) << run.AssemblerSaid;
+    EXPECT_TRUE(run.Board.DisplayOn);
+    RecordProperty("cycles", std::to_string(run.Board.Cycles));
+    const DisplayRam expected = ExpectedDisplay(sampleFont);
+    for (int page = 0; page < DisplayPages; ++page)
+        for (int column = 0; column < DisplayColumns; ++column)
+            ASSERT_EQ(int{run.Board.Display.Bytes[page][column]}, int{expected.Bytes[page][column]})
+                << DescribeByte(page, column);
+}
+
+TEST_F(Device, AFlippedBitInTheIncludeChangesExactlyWhereItsGlyphIsDrawn) {
+    // Code 0xE9 (e acute), glyph column 2, bottom row: its value text "$XX"
+    // sits at byte 15 + 1029 * column + 4 * code of the file.
+    const uint8_t code = 0xE9;
+    const int glyphColumn = 2;
+    const uint8_t bit = 0x80;
+    const uint8_t flipped = static_cast<uint8_t>(sampleFont[glyphColumn][code] ^ bit);
+    std::string text = sampleText;
+    const size_t at = 15 + 1029 * glyphColumn + 4 * code;
+    static const char Hex[] = "0123456789ABCDEF";
+    ASSERT_EQ(text[at], '$');
+    text[at + 1] = Hex[flipped >> 4];
+    text[at + 2] = Hex[flipped & 15];
+
+    const DeviceRun run = AssembleAndRun(text);
+    ASSERT_EQ(run.Problem, "") << run.AssemblerSaid;
+    // Where the sample's screen has that glyph column, and nowhere else, the
+    // display differs from the sample's screen, by that bit alone.
+    const DisplayRam sample = ExpectedDisplay(sampleFont);
+    int differences = 0, places = 0;
+    for (const ScreenLine& line : Screen)
+        for (size_t i = 0; i < line.Text.size(); ++i)
+            if (static_cast<uint8_t>(line.Text[i]) == code) ++places;
+    ASSERT_GT(places, 0) << "the screen must use the glyph";
+    for (int page = 0; page < DisplayPages; ++page) {
+        for (int column = 0; column < DisplayColumns; ++column) {
+            bool there = false;
+            for (const ScreenLine& line : Screen) {
+                const int offset = column - line.Column - glyphColumn;
+                there = there || (line.Page == page && offset >= 0 && offset % GlyphWidth == 0 &&
+                                  offset / GlyphWidth < static_cast<int>(line.Text.size()) &&
+                                  static_cast<uint8_t>(line.Text[offset / GlyphWidth]) == code);
+            }
+            const uint8_t got = run.Board.Display.Bytes[page][column];
+            ASSERT_EQ(int{got}, there ? sample.Bytes[page][column] ^ bit : sample.Bytes[page][column])
+                << DescribeByte(page, column);
+            differences += got != sample.Bytes[page][column];
+        }
+    }
+    EXPECT_EQ(differences, places);
+}
+
+TEST_F(Device, AProgramThatNeverGetsThereEndsAtTheCycleLimit) {
+    // The screen's text is data: the program counter never comes to it, and
+    // the idle loop holds it well before the limit.
+    const uint64_t limit = 2000000;
+    const DeviceRun run = AssembleAndRun(sampleText, "Screen", limit);
+    EXPECT_FALSE(run.Board.Reached);
+    EXPECT_GE(run.Board.Cycles, limit);
+    EXPECT_NE(run.Problem.find("the program counter never came to byte 0x"), std::string::npos) << run.Problem;
+    EXPECT_NE(run.Problem.find(" cycles, the limit"), std::string::npos) << run.Problem;
+}
+
+// The display as a grey picture, ink where a pixel is lit, each pixel a
+// scale x scale block; from column `left` on, `width` columns of page rows
+// `top` to `top + height`.
+glyphsheet::Image DisplayPicture(const DisplayRam& ram, int left, int width, int top, int height, uint32_t scale) {
+    glyphsheet::Image image;
+    image.Width = static_cast<uint32_t>(width) * scale;
+    image.Height = static_cast<uint32_t>(height) * scale;
+    image.Channels = 1;
+    for (uint32_t y = 0; y < image.Height; ++y) {
+        for (uint32_t x = 0; x < image.Width; ++x) {
+            const int row = top + static_cast<int>(y / scale), column = left + static_cast<int>(x / scale);
+            const bool lit = (ram.Bytes[row / 8][column] >> (row % 8)) & 1;
+            image.Pixels.push_back(lit ? glyphsheet::InkByte : glyphsheet::PaperByte);
+        }
+    }
+    return image;
+}
+
+// glyphsheet's --text argument for a line: every code as \xHH.
+std::string EscapedText(const std::string& text) {
+    static const char Hex[] = "0123456789ABCDEF";
+    std::string escaped;
+    for (char c : text) {
+        const uint8_t code = static_cast<uint8_t>(c);
+        escaped += std::string("\\x") + Hex[code >> 4] + Hex[code & 15];
+    }
+    return escaped;
+}
+
+// A P5 file as glyphsheet writes it: "P5\n<width> <height>\n255\n", then the pixels.
+bool ReadPgm(const std::string& bytes, glyphsheet::Image& image) {
+    unsigned width = 0, height = 0, maximum = 0;
+    int header = 0;
+    if (sscanf(bytes.c_str(), "P5\n%u %u\n%u\n%n", &width, &height, &maximum, &header) != 3 || maximum != 255 ||
+        bytes.size() != static_cast<size_t>(header) + static_cast<size_t>(width) * height)
+        return false;
+    image.Width = width;
+    image.Height = height;
+    image.Channels = 1;
+    image.Pixels.assign(bytes.begin() + header, bytes.end());
+    return true;
+}
+
+TEST_F(Device, PlainPreviewOfEachLineIsTheDisplaysPicture) {
+    const DeviceRun run = AssembleAndRun(sampleText);
+    ASSERT_EQ(run.Problem, "") << run.AssemblerSaid;
+    const DisplayRam& ram = run.Board.Display;
+    if (glyphsheet::PngSupported()) {
+        // The picture in the README.
+        std::string png, error;
+        ASSERT_TRUE(glyphsheet::EncodePng(DisplayPicture(ram, 0, DisplayColumns, 0, DisplayRows, PictureScale), png,
+                                          error))
+            << error;
+        WriteFileBytes(WorkDir + "/display.png", png);
+    }
+
+    // Each line once at the display's own size, compared pixel by pixel
+    // (PGM), and once as the README's PNG, whose bytes must be the display's:
+    // one encoder, so the same pixels give the same bytes.
+    TempDir dir;
+    const std::string include = SourceDir + "/examples/Chars.inc";
+    for (const ScreenLine& line : Screen) {
+        SCOPED_TRACE("page " + std::to_string(line.Page));
+        const int width = GlyphWidth * static_cast<int>(line.Text.size());
+        const std::vector<std::string> preview = {GlyphsheetProgram, "preview", include, "--plain", "--text",
+                                                  EscapedText(line.Text)};
+        std::vector<std::string> toPgm = preview;
+        toPgm.insert(toPgm.end(), {"--scale", "1", "-o", dir / "line.pgm"});
+        ASSERT_EQ(RunTool(toPgm, dir.Path(), dir / "glyphsheet.log"), "");
+        const glyphsheet::Image shown = DisplayPicture(ram, line.Column, width, 8 * line.Page, 8, 1);
+        glyphsheet::Image drawn;
+        ASSERT_TRUE(ReadPgm(ReadFileBytes(dir / "line.pgm"), drawn));
+        ASSERT_EQ(drawn.Width, shown.Width);
+        ASSERT_EQ(drawn.Height, shown.Height);
+        for (uint32_t y = 0; y < shown.Height; ++y)
+            for (uint32_t x = 0; x < shown.Width; ++x)
+                ASSERT_EQ(int{drawn.Pixels[y * shown.Width + x]}, int{shown.Pixels[y * shown.Width + x]})
+                    << "display pixel " << line.Column + static_cast<int>(x) << "," << 8 * line.Page + y;
+
+        if (!glyphsheet::PngSupported()) continue;
+        std::vector<std::string> toPng = preview;
+        toPng.insert(toPng.end(), {"--scale", std::to_string(PictureScale), "-o", dir / "line.png"});
+        ASSERT_EQ(RunTool(toPng, dir.Path(), dir / "glyphsheet.log"), "");
+        std::string png, error;
+        ASSERT_TRUE(glyphsheet::EncodePng(DisplayPicture(ram, line.Column, width, 8 * line.Page, 8, PictureScale),
+                                          png, error))
+            << error;
+        EXPECT_TRUE(ReadFileBytes(dir / "line.png") == png) << "the preview's PNG is not the display's";
+    }
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+#include "simulated_board.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <sim_avr.h>
+#include <sim_hex.h>
+extern "C" {
+#include <ssd1306_virt.h>
+}
+
+namespace {
+
+const char Mcu[] = "atmega8";
+const uint32_t ClockHz = 8000000;
+
+// simavr's own loader takes a HEX file with a gap for a boot loader and flash
+// image; the include's table at byte 0x100 must simply stay where it is.
+bool LoadHex(avr_t* avr, const std::string& hexPath, std::string& problem) {
+    ihex_chunk_p chunks = nullptr;
+    const int count = read_ihex_chunks(hexPath.c_str(), &chunks);
+    if (count <= 0) {
+        problem = "cannot read the HEX file " + hexPath;
+        return false;
+    }
+    bool ok = true;
+    for (int i = 0; i < count && ok; ++i) {
+        if (chunks[i].baseaddr + chunks[i].size > avr->flashend + 1) {
+            problem = "a HEX chunk lies beyond the flash: at byte " + std::to_string(chunks[i].baseaddr);
+            ok = false;
+        } else {
+            avr_loadcode(avr, chunks[i].data, chunks[i].size, chunks[i].baseaddr);
+        }
+    }
+    free_ihex_chunks(chunks);
+    return ok;
+}
+
+}  // namespace
+
+BoardRun RunBoard(const std::string& hexPath, uint32_t stopByteAddress, uint64_t cycleLimit) {
+    BoardRun run;
+    avr_t* avr = avr_make_mcu_by_name(Mcu);
+    if (!avr) {
+        run.Problem = std::string("simavr knows no ") + Mcu;
+        return run;
+    }
+    avr_init(avr);
+    avr->frequency = ClockHz;
+    avr->log = LOG_ERROR;
+    static ssd1306_t display;  // the part holds on to it through its IRQ hooks
+    memset(&display, 0, sizeof display);
+    ssd1306_init(avr, &display, DisplayColumns, DisplayRows);
+    ssd1306_wiring_t wiring = {};
+    wiring.chip_select = {'B', 2};
+    wiring.data_instruction = {'B', 1};
+    wiring.reset = {'B', 0};
+    ssd1306_connect(&display, &wiring);
+
+    if (LoadHex(avr, hexPath, run.Problem)) {
+        avr->pc = 0;
+        avr->codeend = avr->flashend;
+        int state = cpu_Running;
+        while (avr->pc != stopByteAddress && avr->cycle < cycleLimit &&
+               (state == cpu_Running || state == cpu_Sleeping)) {
+            state = avr_run(avr);
+        }
+        run.Cycles = avr->cycle;
+        run.Reached = avr->pc == stopByteAddress;
+        if (!run.Reached) {
+            char where[96];
+            snprintf(where, sizeof where, "the program counter never came to byte 0x%04X; it is at 0x%04X",
+                     static_cast<unsigned>(stopByteAddress), static_cast<unsigned>(avr->pc));
+            run.Problem = state == cpu_Running || state == cpu_Sleeping
+                              ? std::string(where) + " after " + std::to_string(avr->cycle) + " cycles, the limit"
+                              : std::string(where) + ", and the simulated chip stopped (state " +
+                                    std::to_string(state) + ")";
+        }
+        memcpy(run.Display.Bytes, display.vram, sizeof run.Display.Bytes);
+        run.DisplayOn = ssd1306_get_flag(&display, SSD1306_FLAG_DISPLAY_ON);
+    }
+    avr_terminate(avr);
+    free(avr);
+    return run;
+}
