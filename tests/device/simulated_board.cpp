@@ -39,6 +39,11 @@ bool LoadHex(avr_t* avr, const std::string& hexPath, std::string& problem) {
 
 }  // namespace
 
+// simavr keeps its interrupt lines and a little of its HEX reading for the life
+// of the process, whatever avr_terminate releases: not ours to find in a
+// sanitized build.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libsimavr.so\nleak:libsimavrparts.so\n"; }
+
 BoardRun RunBoard(const std::string& hexPath, uint32_t stopByteAddress, uint64_t cycleLimit) {
     BoardRun run;
     avr_t* avr = avr_make_mcu_by_name(Mcu);
