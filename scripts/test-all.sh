@@ -63,6 +63,8 @@ step "native: build and test"
 run native-build cmake --preset native >/dev/null &&
     run native-build cmake --build --preset native -j "$jobs" &&
     run native-tests ctest --preset native -j "$jobs"
+[ -x build/native/tests/device/device_tests ] ||
+    skipped+=("device test: simavr's headers or libraries missing (Debian packages simavr libsimavr-dev), so the demo firmware did not run on the simulated chip")
 
 step "asan: build and test (ASan+UBSan)"
 run asan-build cmake --preset asan >/dev/null &&
