@@ -180,7 +180,7 @@ PauseLoop:
 ; A 128x64 module with its own charge pump, mounted the usual way round. A
 ; count, then the commands; avra pads a .db line of odd length, so two a line.
 InitCommands:
-        .db     25, 0xAE                ; 25 commands follow; display off
+        .db     25, 0xAE                ; 25 bytes follow; display off
         .db     0xD5, 0x80              ; clock divide and oscillator
         .db     0xA8, 63                ; multiplex: 64 rows
         .db     0xD3, 0                 ; no display offset
