@@ -24,7 +24,8 @@ const std::string WorkDir = CHARS_DEVICE_WORK_DIR;
 const std::string GlyphsheetProgram = CHARS_DEVICE_GLYPHSHEET;
 const char FirmwareName[] = "demo.asm";
 const char IdleLabel[] = "Idle";
-// The demo needs about 1.3 million cycles; ten times that means it is stuck.
+// The demo needs about 1.2 million cycles (some 800 for each SPI byte); past
+// twelve times that it is stuck.
 const uint64_t CycleLimit = 15000000;
 const int ToolSeconds = 60;
 const int GlyphWidth = 6;
