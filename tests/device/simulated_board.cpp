@@ -15,8 +15,9 @@ namespace {
 const char Mcu[] = "atmega8";
 const uint32_t ClockHz = 8000000;
 
-// simavr's own loader takes a HEX file with a gap for a boot loader and flash
-// image; the include's table at byte 0x100 must simply stay where it is.
+// simavr's own command-line loader reads a HEX file with a gap as a program
+// and a boot loader, and starts the chip in the font table at byte 0x100.
+// Every chunk goes where its addresses say, and the run starts at 0.
 bool LoadHex(avr_t* avr, const std::string& hexPath, std::string& problem) {
     ihex_chunk_p chunks = nullptr;
     const int count = read_ihex_chunks(hexPath.c_str(), &chunks);
