@@ -29,7 +29,9 @@ TEST_F(Examples, SheetIncludeFileAndPreviewAgree) {
     Warnings warnings;
     std::string error;
     ASSERT_TRUE(ImportSheet(ExamplesFolder + "/font/5x8-ISO8859-1.bdf", "Chars.raw", warnings, error)) << error;
-    EXPECT_TRUE(warnings.empty());
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0], ExamplesFolder + "/font/5x8-ISO8859-1.bdf: 223 of 256 codes filled; 33 have no glyph in this "
+                                            "font (0x7F-0x9F)");
     EXPECT_TRUE(ReadBytes("Chars.raw") == sheet) << "examples/Chars.raw is not the font's sheet";
 
     // Bit r of column byte c of code ch is set when that sheet pixel is below 128.
