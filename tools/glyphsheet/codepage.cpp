@@ -42,14 +42,15 @@ int HexValue(char c) {
     return -1;
 }
 
-// Up to maxDigits hexadecimal digits after the prefix, the whole word.
-bool ParseHex(const std::string& word, size_t prefix, size_t maxDigits, int32_t& value) {
+// Up to eight hexadecimal digits after the prefix, the whole word.
+bool ParseHex(const std::string& word, size_t prefix, uint32_t& value) {
+    const size_t maxDigits = 8;
     if (word.size() <= prefix || word.size() - prefix > maxDigits) return false;
     value = 0;
     for (size_t i = prefix; i < word.size(); ++i) {
         const int digit = HexValue(word[i]);
         if (digit < 0) return false;
-        value = value * 16 + digit;
+        value = value * 16 + static_cast<uint32_t>(digit);
     }
     return true;
 }
@@ -105,30 +106,30 @@ bool ParseCodeMapFile(const std::string& text, CodeMap& map, std::string& error)
         }
         if (count == 0) continue;
         const std::string where = "line " + std::to_string(number) + ": ";
-        int32_t code = 0;
-        if (!HasPrefix(words[0], "0x", "0X") || !ParseHex(words[0], 2, 8, code)) {
+        uint32_t code = 0;
+        if (!HasPrefix(words[0], "0x", "0X") || !ParseHex(words[0], 2, code)) {
             error = where + "expected a code such as 0xC0, found '" + words[0].substr(0, 20) + "'";
             return false;
         }
-        if (code >= static_cast<int32_t>(CodeCount)) {
+        if (code >= CodeCount) {
             error = where + "code " + words[0] + " is beyond 0xFF";
             return false;
         }
         if (named[code]) {
-            error = where + "code " + CodeText(static_cast<uint32_t>(code)) + " is named a second time";
+            error = where + "code " + CodeText(code) + " is named a second time";
             return false;
         }
         named[code] = true;
         if (count == 1) continue;
-        int32_t character = 0;
+        uint32_t character = 0;
         const bool plus = HasPrefix(words[1], "U+", "u+"), hex = HasPrefix(words[1], "0x", "0X");
-        if ((!plus && !hex) || !ParseHex(words[1], 2, 8, character) || character > LastCharacter ||
+        if ((!plus && !hex) || !ParseHex(words[1], 2, character) || character > static_cast<uint32_t>(LastCharacter) ||
             (character >= 0xD800 && character <= 0xDFFF)) {
             error = where + "expected a Unicode character such as U+0410 (up to U+10FFFF), found '" +
                     words[1].substr(0, 20) + "'";
             return false;
         }
-        map.Characters[code] = character;
+        map.Characters[code] = static_cast<int32_t>(character);
     }
     return true;
 }

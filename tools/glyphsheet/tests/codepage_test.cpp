@@ -211,6 +211,8 @@ TEST(CodePage, MapFilesAreReadLineByLine) {
         {"0xC0 U+0410\n0xc0 U+0411\n", "line 2: code 0xC0 is named a second time"},
         {"0xC0 0410\n", "line 1: expected a Unicode character such as U+0410 (up to U+10FFFF), found '0410'"},
         {"0xC0 U+110000\n", "line 1: expected a Unicode character such as U+0410 (up to U+10FFFF), found 'U+110000'"},
+        {"0xC0 U+FFFFFFFF\n",
+         "line 1: expected a Unicode character such as U+0410 (up to U+10FFFF), found 'U+FFFFFFFF'"},
         {"0xC0 U+D800\n", "line 1: expected a Unicode character such as U+0410 (up to U+10FFFF), found 'U+D800'"},
         {"0xC0 U+\n", "line 1: expected a Unicode character such as U+0410 (up to U+10FFFF), found 'U+'"},
         {"0xC0 U+0410 U+0411\n", "line 1: a line holds one code and one character at most"},
