@@ -1,6 +1,9 @@
 #include "bdf_font.h"
 
+#include <stdio.h>
 #include <stdlib.h>
+
+#include <set>
 
 namespace glyphsheet {
 
@@ -81,11 +84,29 @@ std::string ShortName(const std::string& name) {
 }
 
 std::string CodeText(int code) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string text = "0x";
-    text += digits[(code >> 4) & 0xF];
-    text += digits[code & 0xF];
+    char text[16];
+    snprintf(text, sizeof text, "0x%02X", static_cast<unsigned>(code));
     return text;
+}
+
+// A charset property's value, one word, without its quotes.
+std::string Unquoted(const std::vector<std::string>& words) {
+    if (words.size() != 2) return std::string();
+    const std::string& value = words[1];
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') return value.substr(1, value.size() - 2);
+    return value;
+}
+
+// An XLFD name "-Foundry-Family-...-Registry-Encoding" gives its last two fields.
+void CharsetFromFontName(const std::string& name, std::string& registry, std::string& encoding) {
+    if (name.empty() || name[0] != '-') return;
+    size_t fields = 0;
+    for (char c : name) fields += c == '-';
+    if (fields != 14) return;
+    const size_t last = name.rfind('-');
+    const size_t before = name.rfind('-', last - 1);
+    registry = name.substr(before + 1, last - before - 1);
+    encoding = name.substr(last + 1);
 }
 
 struct Parse {
@@ -133,7 +154,7 @@ bool ReadBitmapRows(Parse& parse, const std::string& name, BdfGlyph& glyph) {
     return true;
 }
 
-bool ReadGlyph(Parse& parse, BdfFont& font, const std::string& startLine, bool seenCodes[]) {
+bool ReadGlyph(Parse& parse, BdfFont& font, const std::string& startLine, std::set<int>& seenCodes) {
     BdfGlyph glyph;
     const std::vector<std::string> startWords = SplitWords(startLine);
     glyph.Name = startWords.size() > 1 ? ShortName(startWords[1]) : std::string("?");
@@ -172,14 +193,13 @@ bool ReadGlyph(Parse& parse, BdfFont& font, const std::string& startLine, bool s
     }
     if (code == -2) return parse.Fail("glyph '" + name + "' has no ENCODING");
     if (!haveBitmap) return parse.Fail("glyph '" + name + "' has no BITMAP");
-    if (code < 0 || code >= static_cast<long>(CodeCount)) return true;
+    if (code < 0) return true;
     glyph.Code = static_cast<int>(code);
-    if (seenCodes[glyph.Code]) {
+    if (!seenCodes.insert(glyph.Code).second) {
         font.Warnings.push_back("glyph '" + name + "' at line " + std::to_string(startNumber) + " repeats code " +
                                 CodeText(glyph.Code) + "; the first glyph with that code is kept");
         return true;
     }
-    seenCodes[glyph.Code] = true;
     font.Glyphs.push_back(glyph);
     return true;
 }
@@ -193,12 +213,14 @@ bool ReadBdfFont(const std::string& text, BdfFont& font, std::string& error) {
     if (!NextKeywordLine(parse.Lines, words)) return parse.FailAtEnd("the file is empty, not a BDF font");
     if (words[0] != "STARTFONT") return parse.Fail("not a BDF font: it does not begin with STARTFONT");
 
-    bool haveFontBox = false;
+    bool haveFontBox = false, haveCharsetProperty = false;
     int declared = 0, charsLine = 0;
     for (;;) {
         if (!NextKeywordLine(parse.Lines, words)) return parse.FailAtEnd("the font ends before its CHARS line");
         const std::string& keyword = words[0];
-        if (keyword == "FONTBOUNDINGBOX") {
+        if (keyword == "FONT" && words.size() == 2 && !haveCharsetProperty) {
+            CharsetFromFontName(words[1], font.CharsetRegistry, font.CharsetEncoding);
+        } else if (keyword == "FONTBOUNDINGBOX") {
             if (!ParseBox(words, font.FontBox)) {
                 return parse.Fail("FONTBOUNDINGBOX needs width, height (0 to " + std::to_string(MaxGlyphSide) +
                                   ") and two offsets");
@@ -210,6 +232,11 @@ bool ReadBdfFont(const std::string& text, BdfFont& font, std::string& error) {
                     return parse.FailAtEnd("STARTPROPERTIES is not closed by ENDPROPERTIES");
                 }
                 if (words[0] == "ENDPROPERTIES") break;
+                if (words[0] == "CHARSET_REGISTRY" || words[0] == "CHARSET_ENCODING") {
+                    if (!haveCharsetProperty) font.CharsetRegistry.clear(), font.CharsetEncoding.clear();
+                    haveCharsetProperty = true;
+                    (words[0] == "CHARSET_REGISTRY" ? font.CharsetRegistry : font.CharsetEncoding) = Unquoted(words);
+                }
                 if (words[0] == "FONT_ASCENT") {
                     if (words.size() != 2 || !ParseNumber(words[1], -MaxGlyphSide, MaxGlyphSide, font.Ascent)) {
                         return parse.Fail("FONT_ASCENT should be one whole number");
@@ -229,7 +256,7 @@ bool ReadBdfFont(const std::string& text, BdfFont& font, std::string& error) {
     }
     if (!haveFontBox) return parse.Fail("the font has no FONTBOUNDINGBOX before its CHARS line");
 
-    bool seenCodes[CodeCount] = {};
+    std::set<int> seenCodes;
     int count = 0;
     std::string line;
     for (;;) {
@@ -251,37 +278,6 @@ bool ReadBdfFont(const std::string& text, BdfFont& font, std::string& error) {
                           std::to_string(charsLine) + " announced " + std::to_string(declared));
     }
     return true;
-}
-
-Sheet PlaceFontOnSheet(const BdfFont& font, std::vector<std::string>& warnings) {
-    Sheet sheet;
-    sheet.fill(PaperByte);
-    // Without FONT_ASCENT, the top of the font's box is the top of the cell.
-    const int ascent = font.HasAscent ? font.Ascent : font.FontBox.Height + font.FontBox.OffsetY;
-    for (const BdfGlyph& glyph : font.Glyphs) {
-        const int left = glyph.Box.OffsetX - font.FontBox.OffsetX;
-        const int top = ascent - (glyph.Box.OffsetY + glyph.Box.Height);
-        int lost = 0;
-        for (int y = 0; y < glyph.Box.Height; ++y) {
-            for (int x = 0; x < glyph.Box.Width; ++x) {
-                if (!glyph.Ink[static_cast<size_t>(y) * glyph.Box.Width + x]) continue;
-                const int column = left + x, row = top + y;
-                if (column < 0 || column >= static_cast<int>(CellWidth) || row < 0 ||
-                    row >= static_cast<int>(CellHeight)) {
-                    ++lost;
-                    continue;
-                }
-                sheet[SheetIndex(static_cast<uint32_t>(glyph.Code), static_cast<uint32_t>(column),
-                                 static_cast<uint32_t>(row))] = InkByte;
-            }
-        }
-        if (lost > 0) {
-            warnings.push_back("glyph '" + glyph.Name + "' (code " + CodeText(glyph.Code) + ") is clipped: " +
-                               std::to_string(lost) + (lost == 1 ? " pixel falls" : " pixels fall") +
-                               " outside its 6x8 cell");
-        }
-    }
-    return sheet;
 }
 
 }  // namespace glyphsheet

@@ -1,6 +1,6 @@
-// Our reader for BDF bitmap fonts, and the placing of their glyphs on a sheet:
-// a glyph's ENCODING 0 to 255 is its code, so any 8-bit encoding maps as it is.
-// Malformed input is refused with the line of the first fault, never trusted.
+// Our reader for BDF bitmap fonts: every glyph with its ENCODING, the font's
+// box, ascent and charset. glyph_placement puts them on a sheet. Malformed
+// input is refused with the line of the first fault, never trusted.
 #ifndef GLYPHSHEET_BDF_FONT_H
 #define GLYPHSHEET_BDF_FONT_H
 
@@ -32,17 +32,16 @@ struct BdfFont {
     BdfBox FontBox;
     bool HasAscent = false;
     int Ascent = 0;
-    std::vector<BdfGlyph> Glyphs;  // codes 0 to 255 only, the first glyph of each code
+    std::vector<BdfGlyph> Glyphs;  // every ENCODING from 0 up, the first glyph of each
+    // CHARSET_REGISTRY and CHARSET_ENCODING, or the last two fields of the
+    // FONT name; both empty when the font names neither.
+    std::string CharsetRegistry;
+    std::string CharsetEncoding;
     std::vector<std::string> Warnings;
 };
 
 // Parses the whole font text; on failure returns false with "line N: ...".
 bool ReadBdfFont(const std::string& text, BdfFont& font, std::string& error);
-
-// Draws every glyph in ink (0x00) on paper (0xFF), its bounding box placed by
-// the font's ascent and box so that the font's box sits at the top left of the
-// 6x8 cell. Ink that falls outside the cell is left out and reported.
-Sheet PlaceFontOnSheet(const BdfFont& font, std::vector<std::string>& warnings);
 
 }  // namespace glyphsheet
 

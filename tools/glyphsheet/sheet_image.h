@@ -28,6 +28,11 @@ const uint8_t SetBelow = PixelSetBelow;  // a byte below it is ink
 // before they decode a single pixel.
 const uint32_t MaxScale = 32;
 
+// export --labels adds a band this many sheet pixels wide above and left of
+// the sheet, for the codes' hex digits; import skips it. 104 x 136 is no
+// multiple of 96 x 128 with the same factor, so no size means both.
+const uint32_t LabelBand = 8;
+
 typedef std::array<uint8_t, SheetSize> Sheet;
 
 // One byte per glyph pixel column, bit n = pixel row n (bit 0 the top row).
@@ -49,12 +54,16 @@ inline uint32_t SheetIndex(uint32_t code, uint32_t column, uint32_t row) {
 }
 
 // Accepts width x height when it is the sheet enlarged by a whole number from 1
-// to MaxScale; otherwise fills error with a line naming the size it got.
+// to MaxScale, with or without the label band; otherwise fills error with a
+// line naming the size it got.
 bool SheetImageScale(uint32_t width, uint32_t height, uint32_t& scale, std::string& error);
 
 // Reads each sheet pixel from the centre of its scale x scale block of a grey
 // image, so that marks along the block edges (the export's grid) never count.
 Sheet SampleSheet(const Image& grey, uint32_t scale);
+
+// Where the sheet starts in an image of that scale: past the label band, if any.
+uint32_t SheetImageBand(const Image& image, uint32_t scale);
 
 // Integer luma (weights 299, 587, 114 per thousand, rounded): a grey pixel
 // stored as three equal channels comes back unchanged.

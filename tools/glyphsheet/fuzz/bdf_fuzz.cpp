@@ -1,4 +1,5 @@
-// libFuzzer target: any bytes as a BDF font, then placed on a sheet.
+// libFuzzer target: any bytes as a BDF font, then placed on a sheet as it is
+// and through a code page, shifted.
 #include <stddef.h>
 #include <stdint.h>
 
@@ -6,6 +7,7 @@
 #include <vector>
 
 #include "bdf_font.h"
+#include "glyph_placement.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
@@ -13,7 +15,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     if (glyphsheet::ReadBdfFont(text, font, error)) {
         std::vector<std::string> warnings;
-        glyphsheet::PlaceFontOnSheet(font, warnings);
+        glyphsheet::Sheet sheet;
+        glyphsheet::PlacementOptions options;
+        options.Verbose = true;
+        if (!glyphsheet::PlaceFont(font, options, sheet, warnings, error)) __builtin_trap();
+        glyphsheet::CodeMap page;
+        if (!glyphsheet::FindCodePage("cp437", page)) __builtin_trap();
+        options.Page = &page;
+        options.ShiftX = -3;
+        options.ShiftY = 2;
+        if (!glyphsheet::PlaceFont(font, options, sheet, warnings, error) && error.empty()) __builtin_trap();
     } else if (error.empty()) {
         __builtin_trap();  // a refusal always says why
     }

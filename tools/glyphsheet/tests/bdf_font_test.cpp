@@ -3,6 +3,7 @@
 #include <string>
 
 #include "bdf_font.h"
+#include "glyph_placement.h"
 #include "test_files.h"
 
 using namespace glyphsheet;
@@ -33,6 +34,21 @@ const std::string EightRows = "F8\nF8\nF8\nF8\nF8\nF8\nF8\nF8\n";
 bool Ink(const Sheet& sheet, int code, int column, int row) {
     return sheet[SheetIndex(static_cast<uint32_t>(code), static_cast<uint32_t>(column), static_cast<uint32_t>(row))] ==
            InkByte;
+}
+
+// The sheet as import places a font without a code page or shift; warnings
+// gets only the notes on clipped glyphs, not the summary line.
+Sheet PlaceFontOnSheet(const BdfFont& font, std::vector<std::string>& warnings) {
+    PlacementOptions options;
+    options.Verbose = true;
+    Sheet sheet;
+    std::vector<std::string> all;
+    std::string error;
+    EXPECT_TRUE(PlaceFont(font, options, sheet, all, error)) << error;
+    for (const std::string& warning : all) {
+        if (warning.rfind("glyph '", 0) == 0) warnings.push_back(warning);
+    }
+    return sheet;
 }
 
 struct MalformedCase {

@@ -32,7 +32,7 @@ protected:
         WriteBytes("sheet.pgm", "P5 96 128 255\n" + std::string(12288, '\x80'));
         WriteBytes("colour.ppm", "P6 96 128 255\n");
         WriteBytes("notes.txt", "hello\n");
-        WriteBytes("broken.inc", ".org 0x80\r\n");
+        WriteBytes("broken.inc", ".org 0x81\r\n");
         WriteBytes("old.raw", "old");
         std::filesystem::create_directory("folder");
     }
@@ -58,7 +58,8 @@ TEST_F(Cli, EachFailureIsOneLineAndLeavesNoOutput) {
     const FailureCase cases[] = {
         {{}, 2, "glyphsheet: no command given; see glyphsheet --help\n", nullptr},
         {{"convert", "font.bdf"}, 2,
-         "glyphsheet: unknown command 'convert'; the commands are import, export and preview; see glyphsheet --help\n",
+         "glyphsheet: unknown command 'convert'; the commands are import, export, preview and show; see glyphsheet "
+         "--help\n",
          nullptr},
         {{"import"}, 2, "glyphsheet: import needs an input file; see glyphsheet --help\n", "Chars.raw.new"},
         {{"import", "font.bdf", "other.bdf"}, 2,
@@ -93,6 +94,9 @@ TEST_F(Cli, EachFailureIsOneLineAndLeavesNoOutput) {
         {{"preview", "Chars.inc", "-o", "p.pgm", "--plain", "--text", ""}, 2,
          "glyphsheet: --plain draws the text alone: give it --text with one code or more; see glyphsheet --help\n",
          "p.pgm"},
+        {{"preview", "Chars.inc", "-o", "p.pgm", "--plain", "--text", "A", "--grid"}, 2,
+         "glyphsheet: --plain draws the text alone: --labels and --grid apply to the chart; see glyphsheet --help\n",
+         "p.pgm"},
         {{"export", "Chars.raw", "-o", "x.pgm", "--plain"}, 2,
          "glyphsheet: unknown option '--plain' for export; see glyphsheet --help\n", "x.pgm"},
         {{"import", "missing.bdf", "-o", "a.raw"}, 1,
@@ -114,7 +118,7 @@ TEST_F(Cli, EachFailureIsOneLineAndLeavesNoOutput) {
         {{"export", "Chars.raw", "-o", "x.bmp"}, 1,
          "glyphsheet: x.bmp: name the image .png or .pgm; its name chooses the format\n", "x.bmp"},
         {{"preview", "broken.inc", "-o", "p.pgm"}, 1,
-         "glyphsheet: broken.inc: line 1, column 5: expected a TAB, found a space\n", "p.pgm"},
+         "glyphsheet: broken.inc: line 1, column 9: expected \"0x80\", found '1'\n", "p.pgm"},
         {{"preview", "folder", "-o", "p.pgm"}, 1, nullptr, "p.pgm"},
         {{"import", "sheet.pgm", "-o", "no/such/folder/a.raw"}, 1,
          "glyphsheet: cannot write no/such/folder/a.raw: No such file or directory\n", nullptr},
@@ -150,7 +154,7 @@ TEST_F(Cli, HelpGoesToStandardOutput) {
     for (const char* flag : {"--help", "-h", "help"}) {
         SCOPED_TRACE(flag);
         EXPECT_EQ(Run({flag}), 0);
-        EXPECT_EQ(out.str().rfind("Usage:\n  glyphsheet import SOURCE [-o SHEET]\n", 0), 0u);
+        EXPECT_EQ(out.str().rfind("Usage:\n  glyphsheet import SOURCE [-o SHEET]", 0), 0u);
         EXPECT_NE(out.str().find("glyphsheet preview INCLUDE -o IMAGE [--text TEXT] [--scale N]"), std::string::npos);
         EXPECT_EQ(err.str(), "");
     }
@@ -160,7 +164,12 @@ TEST_F(Cli, ImportWritesChars_rawByDefaultAndReplacesIt) {
     WriteInputs();
     WriteBytes("Chars.raw", "an old sheet");
     ASSERT_EQ(Run({"import", "font.bdf"}), 0) << err.str();
-    EXPECT_EQ(err.str(), "");
+    // What was left out, in one line: the codes without a glyph, and the one
+    // glyph whose ENCODING is beyond 255.
+    EXPECT_EQ(err.str(),
+              "glyphsheet: warning: font.bdf: 6 of 256 codes filled; 250 have no glyph in this font (0x01-0x40, "
+              "0x42-0x66, 0x68-0x7B, 0x7D-0xE8, 0xEA-0xFE); 1 character of the font is on no code (--codepage "
+              "chooses the characters)\n");
     const std::string sheet = ReadBytes("Chars.raw");
     ASSERT_EQ(sheet.size(), 12288u);
     for (const std::string& name : FolderEntries(Folder)) {
@@ -183,7 +192,8 @@ TEST_F(Cli, WarningsGoToTheErrorStreamAndTheRunStillSucceeds) {
                "FE\nENDCHAR\nENDFONT\n");
     ASSERT_EQ(Run({"import", "wide.bdf", "-o", "wide.raw"}), 0);
     EXPECT_EQ(err.str(),
-              "glyphsheet: warning: wide.bdf: glyph 'W' (code 0x57) is clipped: 1 pixel falls outside its 6x8 cell\n");
+              "glyphsheet: warning: wide.bdf: 1 of 256 codes filled; 255 have no glyph in this font (0x00-0x56, "
+              "0x58-0xFF); 1 glyph clipped (font box 7x8, cell 6x8)\n");
     EXPECT_EQ(ReadBytes("wide.raw").size(), 12288u);
 
     WriteBytes("long.raw", std::string(12300, '\xFF'));

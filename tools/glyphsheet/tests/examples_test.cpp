@@ -29,7 +29,9 @@ TEST_F(Examples, SheetIncludeFileAndPreviewAgree) {
     Warnings warnings;
     std::string error;
     ASSERT_TRUE(ImportSheet(ExamplesFolder + "/font/5x8-ISO8859-1.bdf", "Chars.raw", warnings, error)) << error;
-    EXPECT_TRUE(warnings.empty());
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0], ExamplesFolder + "/font/5x8-ISO8859-1.bdf: 223 of 256 codes filled; 33 have no glyph in this "
+                                            "font (0x7F-0x9F)");
     EXPECT_TRUE(ReadBytes("Chars.raw") == sheet) << "examples/Chars.raw is not the font's sheet";
 
     // Bit r of column byte c of code ch is set when that sheet pixel is below 128.
@@ -45,4 +47,68 @@ TEST_F(Examples, SheetIncludeFileAndPreviewAgree) {
         }
     }
     EXPECT_TRUE(LooksLikePng(ReadBytes(ExamplesFolder + "/preview.png")));
+}
+
+namespace {
+
+uint64_t Fnv1a(const std::string& bytes) {
+    uint64_t hash = 14695981039346656037ull;
+    for (char c : bytes) hash = (hash ^ static_cast<uint8_t>(c)) * 1099511628211ull;
+    return hash;
+}
+
+bool CellInk(const std::string& sheet, int code, int column, int row) {
+    return static_cast<uint8_t>(sheet[static_cast<size_t>((code / 16 * 8 + row) * 96 + code % 16 * 6 + column)]) < 128;
+}
+
+}  // namespace
+
+// The Unicode 5x8 font of xfonts-base through cp437: the PC's box drawing and
+// symbols where a console shows them, and the very same sheet on every target.
+TEST_F(Examples, AUnicodeFontThroughCp437) {
+    const std::string font = ExamplesFolder + "/font/5x8.bdf";
+    if (!Exists(font)) GTEST_SKIP() << "no " << font;
+    ImportOptions options;
+    options.CodePage = "cp437";
+    Warnings warnings;
+    std::string error;
+    ASSERT_TRUE(ImportSheet(font, "cp437.raw", options, warnings, error)) << error;
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0], font + ": 256 of 256 codes filled; 1170 characters of the font are on no code");
+    const std::string sheet = ReadBytes("cp437.raw");
+    ASSERT_EQ(sheet.size(), 12288u);
+
+    // ASCII is drawn as in the font's Latin-1 version, the sample sheet.
+    const std::string latin1 = ReadBytes(ExamplesFolder + "/Chars.raw");
+    for (int code = 0x20; code <= 0x7E; ++code) {
+        for (int row = 0; row < 8; ++row) {
+            for (int column = 0; column < 6; ++column) {
+                ASSERT_EQ(CellInk(sheet, code, column, row), CellInk(latin1, code, column, row))
+                    << "code " << code << " column " << column << " row " << row;
+            }
+        }
+    }
+    // 0xDB is the full block: the font's whole 5x8 box. 0xC4 is a horizontal
+    // line: one row, all five columns. 0xB3 a vertical one.
+    int fullBlock = 0, lineRows = 0, lineInk = 0, barColumns = 0;
+    for (int row = 0; row < 8; ++row) {
+        int inRow = 0;
+        for (int column = 0; column < 6; ++column) {
+            fullBlock += CellInk(sheet, 0xDB, column, row) == (column < 5);
+            inRow += CellInk(sheet, 0xC4, column, row);
+        }
+        lineRows += inRow > 0;
+        lineInk += inRow;
+    }
+    for (int column = 0; column < 6; ++column) {
+        int inColumn = 0;
+        for (int row = 0; row < 8; ++row) inColumn += CellInk(sheet, 0xB3, column, row);
+        barColumns += inColumn == 8;
+    }
+    EXPECT_EQ(fullBlock, 48);
+    EXPECT_EQ(lineRows, 1);
+    EXPECT_EQ(lineInk, 5);
+    EXPECT_EQ(barColumns, 1);
+    // The whole sheet, pinned: the native and the Windows build must both give it.
+    EXPECT_EQ(Fnv1a(sheet), 0x8d3937dccba225a4ull) << std::hex << Fnv1a(sheet);
 }

@@ -81,40 +81,88 @@ TEST(IncludeDecode, TheLetterAOfTheConverterExample) {
     }
 }
 
-TEST(IncludeDecode, RefusesOtherTextAtItsFirstFault) {
+// What editors and version control make of the file, and the assembler still
+// reads: each gives the same 6 x 256 values.
+TEST(IncludeDecode, AcceptsTheFileAsEditorsLeaveIt) {
     const std::string good = PatternText();
-    std::string lfOnly;
+    std::string lfOnly, lowerCase;
     for (char c : good) {
         if (c != '\r') lfOnly += c;
+        lowerCase += c >= 'A' && c <= 'F' ? static_cast<char>(c - 'A' + 'a') : c;
     }
+    struct VariantCase {
+        const char* name;
+        std::string text;
+    };
+    const VariantCase cases[] = {
+        {"as written", good},
+        {"LF line ends", lfOnly},
+        {"LF and CR LF mixed", Replace(good, 1038, "", 1)},
+        {"a trailing blank line", good + "\r\n"},
+        {"trailing blank lines, LF", lfOnly + "\n\n"},
+        {"lower-case hex digits", lowerCase},
+        {"byte-order mark", "\xEF\xBB\xBF" + good},
+        {"Ctrl-Z at the end", good + "\x1A"},
+        {"comment line first", "; font for the display\r\n" + good},
+        {"comment after a line", Replace(good, 9, " ; origin", 0)},
+        {"comment and blank line between lines", Replace(good, 11, "\r\n;\tcolumn 0\r\n", 0)},
+        {"spaces for TAB", Replace(Replace(good, 4, "  ", 1), 15, " ", 1)},
+        {"no line end at the end", good.substr(0, good.size() - 2)},
+        {"spaces around commas", Replace(good, 18, " , ", 1)},
+        {"trailing spaces", Replace(good, 6183, " \t", 0)},
+        {"everything at once", "\xEF\xBB\xBF;x\n" + lowerCase.substr(0, lowerCase.size() - 2) + " ;end\n\n\x1A"},
+    };
+    ColumnTable expected;
+    std::string error;
+    ASSERT_TRUE(DecodeIncludeFile(good, expected, error)) << error;
+    for (const VariantCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ColumnTable table;
+        ASSERT_TRUE(DecodeIncludeFile(c.text, table, error)) << error;
+        for (int column = 0; column < 6; ++column) {
+            for (int code = 0; code < 256; ++code) {
+                ASSERT_EQ(table.Columns[column][code], expected.Columns[column][code])
+                    << "column " << column << " code " << code;
+            }
+        }
+    }
+}
+
+TEST(IncludeDecode, RefusesOtherTextAtItsFirstFault) {
+    const std::string good = PatternText();
     const FaultCase cases[] = {
         {"empty", "", "line 1, column 1: expected \".org\", found the end of the file"},
-        {"byte-order mark", "\xEF\xBB\xBF" + good, "line 1, column 1: expected \".org\", found byte 0xEF"},
+        {"byte-order mark and nothing", "\xEF\xBB\xBF", "line 1, column 1: expected \".org\", found the end of the file"},
+        {"byte-order mark takes no column", "\xEF\xBB\xBF.orx", "line 1, column 4: expected \".org\", found 'x'"},
         {"upper-case directive", Replace(good, 1, "O", 1), "line 1, column 2: expected \".org\", found 'O'"},
-        {"space for TAB", Replace(good, 4, " ", 1), "line 1, column 5: expected a TAB, found a space"},
+        {"no blank after .org", Replace(good, 4, "", 1), "line 1, column 5: expected a TAB, found '0'"},
         {"other origin", Replace(good, 6, "X", 1), "line 1, column 7: expected \"0x80\", found 'X'"},
-        {"LF line ends", lfOnly, "line 1, column 10: expected CR LF, found LF"},
-        {"CR alone", Replace(good, 10, "", 1), "line 1, column 11: expected CR LF, found '.'"},
+        {"CR alone", Replace(good, 10, "", 1),
+         "line 1, column 10: expected the end of the line after .org 0x80, found CR"},
         {"NUL byte", Replace(good, 12, std::string(1, '\0'), 1),
          "line 2, column 2: expected \".db\", found byte 0x00"},
         {"no dollar", Replace(good, 15, "#", 1), "line 2, column 5: expected '$', found '#'"},
-        {"lower-case digit", Replace(good, 16, "a", 1),
-         "line 2, column 6: expected an upper-case hexadecimal digit, found 'a'"},
+        {"one digit", Replace(good, 17, "", 1), "line 2, column 7: expected a hexadecimal digit, found ','"},
+        {"not a digit", Replace(good, 16, "g", 1), "line 2, column 6: expected a hexadecimal digit, found 'g'"},
         {"three digits", Replace(good, 18, "0", 0),
          "line 2, column 8: expected ',' before value 2 of 256, found '0'"},
-        {"other separator", Replace(good, 18, ";", 1),
+        {"comment among the values", Replace(good, 18, ";", 1),
          "line 2, column 8: expected ',' before value 2 of 256, found ';'"},
-        {"space after comma", Replace(good, 19, " ", 0), "line 2, column 9: expected '$', found a space"},
+        {"two commas", Replace(good, 19, ",", 0), "line 2, column 9: expected '$', found ','"},
         {"high byte", Replace(good, 3000, "\xE9", 1),
          "line 4, column 932: expected ',' before value 233 of 256, found byte 0xE9"},
         {"255 values", Replace(good, 1034, "", 4),
          "line 2, column 1024: expected ',' before value 256 of 256, found CR"},
         {"257 values", Replace(good, 6183, ",$00", 0),
-         "line 7, column 1028: expected CR LF after the 256th value, found ','"},
+         "line 7, column 1028: expected the end of the line after the 256th value, found ','"},
         {"cut inside a line", good.substr(0, 6000), "line 7, column 845: expected '$', found the end of the file"},
         {"five data lines", good.substr(0, 5156), "line 7, column 1: expected \".db\", found the end of the file"},
-        {"empty line at the end", good + "\r\n",
-         "line 8, column 1: expected the end of the file after the sixth .db line, found CR"},
+        {"a seventh data line", good + ".db\t$00\r\n",
+         "line 8, column 1: expected the end of the file after the sixth .db line, found '.'"},
+        {"Ctrl-Z inside", Replace(good, 100, "\x1A", 0),
+         "line 2, column 90: expected a hexadecimal digit, found byte 0x1A"},
+        {"two Ctrl-Z", good + "\x1A\x1A",
+         "line 8, column 1: expected the end of the file after the sixth .db line, found byte 0x1A"},
     };
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.name);

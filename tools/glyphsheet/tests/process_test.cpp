@@ -103,7 +103,8 @@ TEST_F(Process, FontThroughTheConverterComesBackAsDrawn) {
     WriteBytes("font.bdf", TestFontBdf);
     const Outcome import = RunProgram(GlyphsheetPath, {"import", "font.bdf"});
     ASSERT_EQ(import.Status, 0) << import.Err;
-    EXPECT_EQ(import.Err, "");
+    EXPECT_EQ(import.Err.rfind("glyphsheet: warning: font.bdf: 6 of 256 codes filled; ", 0), 0u) << import.Err;
+    EXPECT_EQ(import.Err.find('\n'), import.Err.size() - 1) << import.Err;
 
     const Outcome convert = RunProgram(ConverterPath, {});
     ASSERT_EQ(convert.Status, 0) << convert.Out;

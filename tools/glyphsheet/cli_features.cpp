@@ -1,0 +1,130 @@
+#include "cli_features.h"
+
+#include <stdlib.h>
+
+#include "cli.h"
+#include "codepage.h"
+#include "drawing.h"
+#include "terminal_show.h"
+
+namespace glyphsheet {
+
+namespace {
+
+// A shift beyond this moves every glyph out of its cell.
+const long MaxShift = 64;
+
+bool ParseSigned(const std::string& word, long& value) {
+    if (word.empty() || word.size() > 4) return false;
+    char* end = nullptr;
+    value = strtol(word.c_str(), &end, 10);
+    return *end == '\0' && word[0] != ' ' && word[0] != '+' && value >= -MaxShift && value <= MaxShift;
+}
+
+bool ParseShift(const std::string& value, int& x, int& y) {
+    const size_t comma = value.find(',');
+    long parsedX = 0, parsedY = 0;
+    if (comma == std::string::npos || !ParseSigned(value.substr(0, comma), parsedX) ||
+        !ParseSigned(value.substr(comma + 1), parsedY)) {
+        return false;
+    }
+    x = static_cast<int>(parsedX);
+    y = static_cast<int>(parsedY);
+    return true;
+}
+
+}  // namespace
+
+bool TakeFeatureOption(const std::string& command, const std::vector<std::string>& args, size_t& i,
+                       FeatureOptions& features, std::string& error) {
+    const std::string& arg = args[i];
+    const bool isImport = command == "import", isPreview = command == "preview",
+               isPicture = command == "export" || isPreview;
+    const bool takesValue = ((isImport || isPreview) && arg == "--codepage") ||
+                            (isImport && (arg == "--map" || arg == "--shift"));
+    const bool isFlag = (isImport && arg == "--verbose") || (isPicture && (arg == "--labels" || arg == "--grid"));
+    if (!takesValue && !isFlag) return false;
+    if (isFlag) {
+        bool& flag = arg == "--verbose" ? features.Import.Verbose
+                     : arg == "--labels" ? features.Picture.Labels
+                                         : features.Picture.Grid;
+        if (flag) error = arg + " is given twice";
+        flag = true;
+        return true;
+    }
+    if (i + 1 >= args.size()) {
+        error = arg + " needs a value";
+        return true;
+    }
+    const std::string& value = args[++i];
+    if (arg == "--shift") {
+        if (!ParseShift(value, features.Import.ShiftX, features.Import.ShiftY)) {
+            error = "--shift takes X,Y, two whole numbers from -" + std::to_string(MaxShift) + " to " +
+                    std::to_string(MaxShift) + " (such as 0,-2), not '" + value + "'";
+        }
+        return true;
+    }
+    std::string& target = arg == "--map" ? features.Import.MapFile
+                          : isImport     ? features.Import.CodePage
+                                         : features.TextCodePage;
+    if (!target.empty()) {
+        error = arg + " is given twice";
+        return true;
+    }
+    CodeMap page;
+    if (arg == "--codepage" && !FindCodePage(value, page)) {
+        error = "no code page '" + value + "'; glyphsheet knows " + CodePageNames();
+        return true;
+    }
+    target = value;
+    if (!features.Import.MapFile.empty() && !features.Import.CodePage.empty()) {
+        error = "--codepage and --map both choose the characters; give one of them";
+    }
+    return true;
+}
+
+bool EncodePreviewText(const std::string& argument, const std::string& codePage, std::string& codes,
+                       std::string& error) {
+    CodeMap page;
+    if (!FindCodePage(codePage, page)) {
+        error = "no code page '" + codePage + "'";
+        return false;
+    }
+    if (!EncodeUtf8Text(argument, page, codes, error)) return false;
+    if (codes.size() > MaxPreviewText) {
+        error = "--text holds " + std::to_string(codes.size()) + " characters; " + std::to_string(MaxPreviewText) +
+                " at most";
+        return false;
+    }
+    return true;
+}
+
+int RunShow(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::vector<uint8_t> codes;
+    std::string error;
+    if (args.size() < 2 || args.size() > 3) {
+        err << "glyphsheet: show takes a sheet or include file and, if wanted, the codes to show; see glyphsheet "
+               "--help\n";
+        return ExitUsage;
+    }
+    if (args[1].size() > 1 && args[1][0] == '-') {
+        err << "glyphsheet: unknown option '" << args[1] << "' for show; see glyphsheet --help\n";
+        return ExitUsage;
+    }
+    if (args.size() == 3 && !ParseCodeList(args[2], codes, error)) {
+        err << "glyphsheet: " << error << "; see glyphsheet --help\n";
+        return ExitUsage;
+    }
+    Warnings warnings;
+    std::string text;
+    const bool ok = ShowGlyphFile(args[1], codes, text, warnings, error);
+    for (const std::string& warning : warnings) err << "glyphsheet: warning: " << warning << "\n";
+    if (!ok) {
+        err << "glyphsheet: " << error << "\n";
+        return ExitFailure;
+    }
+    out << text;
+    return ExitSuccess;
+}
+
+}  // namespace glyphsheet

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "glyph_placement.h"
+
+using namespace glyphsheet;
+
+namespace {
+
+std::string Glyph(const char* name, int encoding, const char* bbx, const char* rows) {
+    return std::string("STARTCHAR ") + name + "\nENCODING " + std::to_string(encoding) + "\nBBX " + bbx +
+           "\nBITMAP\n" + rows + "ENDCHAR\n";
+}
+
+BdfFont MakeFont(const std::string& header, const std::vector<std::string>& glyphs) {
+    std::string text = "STARTFONT 2.1\n" + header + "CHARS " + std::to_string(glyphs.size()) + "\n";
+    for (const std::string& glyph : glyphs) text += glyph;
+    text += "ENDFONT\n";
+    BdfFont font;
+    std::string error;
+    EXPECT_TRUE(ReadBdfFont(text, font, error)) << error;
+    return font;
+}
+
+const char UnicodeHeader[] =
+    "FONT -Test-Cells-Medium-R-Normal--8-80-75-75-C-60-ISO10646-1\nFONTBOUNDINGBOX 6 8 0 -1\n"
+    "STARTPROPERTIES 1\nFONT_ASCENT 7\nENDPROPERTIES\n";
+
+std::vector<std::string> Place(const BdfFont& font, const PlacementOptions& options, Sheet& sheet) {
+    std::vector<std::string> warnings;
+    std::string error;
+    EXPECT_TRUE(PlaceFont(font, options, sheet, warnings, error)) << error;
+    return warnings;
+}
+
+}  // namespace
+
+TEST(GlyphPlacement, OneLineSaysWhatWasLeftOut) {
+    const BdfFont font = MakeFont(UnicodeHeader, {
+                                                     Glyph("A", 0x41, "5 7 0 0", "F8\nF8\nF8\nF8\nF8\nF8\nF8\n"),
+                                                     Glyph("B", 0x42, "7 1 0 6", "FE\n"),  // one pixel too wide
+                                                     Glyph("uni0410", 0x410, "5 1 0 6", "F8\n"),
+                                                     Glyph("uni4E00", 0x4E00, "5 1 0 3", "F8\n"),
+                                                     Glyph("snowman", 0x2603, "5 1 0 3", "F8\n"),
+                                                     Glyph("nameless", -1, "5 1 0 3", "F8\n"),
+                                                 });
+    CodeMap cp1251;
+    ASSERT_TRUE(FindCodePage("cp1251", cp1251));
+    PlacementOptions options;
+    options.Page = &cp1251;
+    Sheet sheet;
+    std::vector<std::string> warnings = Place(font, options, sheet);
+    ASSERT_EQ(warnings.size(), 1u);
+    // The glyph without a code is no character: it is not counted.
+    EXPECT_EQ(warnings[0],
+              "3 of 256 codes filled; 253 have no glyph in this font (0x00-0x40, 0x43-0xBF, 0xC1-0xFF); 1 glyph "
+              "clipped (font box 6x8, cell 6x8); 2 characters of the font are on no code");
+
+    // --verbose: the summary, then each empty code and each clipped glyph in
+    // code order; the characters on no code are still only counted.
+    options.Verbose = true;
+    warnings = Place(font, options, sheet);
+    ASSERT_EQ(warnings.size(), 1u + 253u + 1u);
+    EXPECT_EQ(warnings[1], "code 0x00 (U+0000): no glyph in this font");
+    EXPECT_EQ(warnings[0x42 - 1], "code 0x40 (U+0040): no glyph in this font");
+    EXPECT_EQ(warnings[0x42], "glyph 'B' (code 0x42) is clipped: 1 pixel falls outside its 6x8 cell");
+    EXPECT_EQ(warnings[0x98], "code 0x98: cp1251 has no character there");
+    EXPECT_EQ(warnings.back(), "code 0xFF (U+044F): no glyph in this font");
+}
+
+TEST(GlyphPlacement, TheSummaryNamesAFewRangesAndCountsTheRest) {
+    std::vector<std::string> glyphs;
+    for (int code = 0; code < 256; code += 2) glyphs.push_back(Glyph("even", code, "1 1 0 0", "80\n"));
+    Sheet sheet;
+    std::vector<std::string> warnings = Place(MakeFont(UnicodeHeader, glyphs), PlacementOptions(), sheet);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0],
+              "128 of 256 codes filled; 128 have no glyph in this font (0x01, 0x03, 0x05, 0x07, 0x09, 0x0B, ...)");
+
+    // A font that fills every code and loses nothing says nothing.
+    glyphs.clear();
+    for (int code = 0; code < 256; ++code) glyphs.push_back(Glyph("any", code, "1 1 0 0", "80\n"));
+    warnings = Place(MakeFont(UnicodeHeader, glyphs), PlacementOptions(), sheet);
+    EXPECT_TRUE(warnings.empty());
+}
+
+TEST(GlyphPlacement, ShiftMovesEveryGlyphWithinItsCell) {
+    struct ShiftCase {
+        const char* name;
+        int x, y;
+        int column, row;  // where the dot lands; -1: clipped
+    };
+    // Without a shift the dot is the cell's top left pixel.
+    const ShiftCase cases[] = {
+        {"none", 0, 0, 0, 0},       {"right", 1, 0, 1, 0},        {"down", 0, 2, 0, 2},
+        {"to the far corner", 5, 7, 5, 7}, {"left, out", -1, 0, -1, -1}, {"right, out", 6, 0, -1, -1},
+        {"down, out", 0, 8, -1, -1},
+    };
+    const BdfFont font = MakeFont(UnicodeHeader, {Glyph("dot", 0x2E, "1 1 0 6", "80\n")});
+    for (const ShiftCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlacementOptions options;
+        options.ShiftX = c.x;
+        options.ShiftY = c.y;
+        Sheet sheet;
+        const std::vector<std::string> warnings = Place(font, options, sheet);
+        int ink = 0;
+        for (uint8_t byte : sheet) ink += byte == InkByte;
+        if (c.column < 0) {
+            EXPECT_EQ(ink, 0);
+            ASSERT_EQ(warnings.size(), 1u);
+            EXPECT_NE(warnings[0].find("; 1 glyph clipped (font box 6x8, cell 6x8)"), std::string::npos) << warnings[0];
+        } else {
+            EXPECT_EQ(ink, 1);
+            EXPECT_EQ(sheet[SheetIndex(0x2E, c.column, c.row)], InkByte);
+        }
+    }
+}
+
+// A font 13 rows tall: by its ascent the baseline falls below the cell; three
+// rows up, the baseline is the cell's seventh row and a one-row descender fits.
+TEST(GlyphPlacement, ATallFontIsPlacedByItsBaseline) {
+    const BdfFont font = MakeFont(
+        "FONT -Test-Tall-Medium-R-Normal--13-120-75-75-C-60-ISO10646-1\nFONTBOUNDINGBOX 6 13 0 -3\n"
+        "STARTPROPERTIES 1\nFONT_ASCENT 10\nENDPROPERTIES\n",
+        {Glyph("on", 0x5F, "1 1 0 0", "80\n"), Glyph("below", 0x2C, "1 1 1 -1", "80\n"),
+         Glyph("high", 0x27, "1 1 0 9", "80\n")});
+    Sheet sheet;
+    std::vector<std::string> warnings = Place(font, PlacementOptions(), sheet);
+    EXPECT_EQ(sheet[SheetIndex(0x27, 0, 0)], InkByte);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("; 2 glyphs clipped (font box 6x13, cell 6x8)"), std::string::npos) << warnings[0];
+
+    PlacementOptions options;
+    options.ShiftY = -3;
+    warnings = Place(font, options, sheet);
+    EXPECT_EQ(sheet[SheetIndex(0x5F, 0, 6)], InkByte);
+    EXPECT_EQ(sheet[SheetIndex(0x2C, 1, 7)], InkByte);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("; 1 glyph clipped (font box 6x13, cell 6x8)"), std::string::npos) << warnings[0];
+}
