@@ -5,10 +5,12 @@
 #include "runtime/fault_handler.h"
 
 thread_local uint32_t LastIoError = 0;
-int32_t ExitStatus = 0;
-uint32_t FailureSite = 0;
-ExitHook PreReportHook = nullptr;
-ExitHook ShutdownHook = nullptr;
+
+// Written only on the way out. A non-zero FailureSite means a report is due.
+static int32_t ExitStatus = 0;
+static uint32_t FailureSite = 0;
+static ExitHook PreReportHook = nullptr;
+static ExitHook ShutdownHook = nullptr;
 
 #ifdef CHARS_CHECK_TALLY
 uint32_t CheckTally[CheckSiteCount];

@@ -36,12 +36,8 @@ const uint32_t ErrorNotOpenForWriting = 105;
 const uint8_t ErrorOutOfMemory = 203;
 
 extern thread_local uint32_t LastIoError;
-extern int32_t ExitStatus;
-extern uint32_t FailureSite;
 
 typedef void (*ExitHook)(void);
-extern ExitHook PreReportHook;
-extern ExitHook ShutdownHook;
 
 #ifdef CHARS_CHECK_TALLY
 // Test builds count the passes through each site.

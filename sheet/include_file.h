@@ -9,8 +9,6 @@
 const uint32_t HexByteLength = 3;  // "$" and two digits
 const uint32_t IncludeFileSize = 6185;
 
-extern const char HexDigits[17];
-
 // A text on the heap, owned by whoever holds it: the run's one dynamic value.
 struct TextValue {
     char* Bytes;

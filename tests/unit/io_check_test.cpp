@@ -8,18 +8,16 @@
 
 #include "runtime/io_check.h"
 #include "runtime/text_stream.h"
-#include "tests/unit/expected_run.h"
+#include "tests/expected_output.h"
 #include "tests/unit/recording_platform.h"
 
 namespace {
 
 using namespace recording;
-using expected::IncludeName;
-using expected::SheetName;
 
 ProcessSetup CompleteSetup(Endpoint output) {
     ProcessSetup setup;
-    setup.files[SheetName].bytes = expected::NoisySheet(21);
+    setup.files[SheetName].bytes = RandomSheet(SheetBytes, 21);
     setup.output = output;
     return setup;
 }
@@ -37,7 +35,7 @@ TEST(ExitHooks, WaitingConsoleBytesComeBeforeTheReport) {
     });
     ASSERT_TRUE(run.exited);
     EXPECT_EQ(run.status, 5u);
-    EXPECT_EQ(run.out, "abc" + expected::Report(5, SiteChartChar));
+    EXPECT_EQ(run.out, "abc" + ExpectedReport(5, SiteChartChar));
     EXPECT_EQ(run.WriteSizes(StdoutTarget), (std::vector<DWORD>{3, 30, 2}));
 }
 
@@ -52,7 +50,7 @@ TEST(ExitHooks, ShutdownLeavesTheStandardHandlesOpen) {
         EXPECT_EQ(ConsoleIn.State, Reading);
         EXPECT_EQ(ConsoleOut.State, Writing);
         EXPECT_EQ(ConsoleOut.Cursor, 0u);
-        EXPECT_EQ(run.out, expected::Chart());
+        EXPECT_EQ(run.out, ExpectedChart());
     }
 }
 
@@ -85,7 +83,7 @@ TEST(LostOutput, FailedFinalCloseSetsTheExitStatus) {
         {"disk, 256: low 8 bits are 0", Endpoint::DiskFile, 256, 255},
         {"pipe, 1392", Endpoint::Pipe, 1392, 112},
     };
-    const std::string chart = expected::Chart();
+    const std::string chart = ExpectedChart();
     for (const LostOutputCase& c : cases) {
         SCOPED_TRACE(c.name);
         ProcessSetup setup = CompleteSetup(c.output);
@@ -95,7 +93,7 @@ TEST(LostOutput, FailedFinalCloseSetsTheExitStatus) {
         EXPECT_EQ(run.status, c.status);
         EXPECT_EQ(run.out, chart.substr(0, 256));  // and no report line
         EXPECT_EQ(run.Count(Call::WriteFile, StdoutTarget), 3u);
-        EXPECT_EQ(run.files[IncludeName].bytes, expected::IncludeFor(setup.files[SheetName].bytes));
+        EXPECT_EQ(run.files[IncludeName].bytes, ExpectedIncludeFile(setup.files[SheetName].bytes));
     }
 }
 
@@ -107,11 +105,11 @@ struct LaterFailureCase {
 };
 
 TEST(LostOutput, FailuresAfterARecordedOneChangeNothing) {
-    const std::string chart = expected::Chart();
+    const std::string chart = ExpectedChart();
     std::vector<LaterFailureCase> cases;
     {
         // Stage 1 fails; the final close of the unopened ConsoleOut gives 103.
-        LaterFailureCase c{"missing sheet", ProcessSetup(), 2, expected::Report(2, SiteSheetOpen)};
+        LaterFailureCase c{"missing sheet", ProcessSetup(), 2, ExpectedReport(2, SiteSheetOpen)};
         c.setup.output = Endpoint::DiskFile;
         cases.push_back(c);
     }
@@ -149,7 +147,7 @@ struct ZeroLowBitsCase {
 };
 
 TEST(ExitStatus, CodeWithLowBitsZeroShowsZeroButExitsWith255) {
-    const std::string chart = expected::Chart();
+    const std::string chart = ExpectedChart();
     const ZeroLowBitsCase cases[] = {
         {"256 at the sheet's open", FailCall(Call::CreateFileA, 1, 256, SheetName), SiteSheetOpen, ""},
         {"512 at the include file's close", FailCall(Call::CloseHandle, 1, 512, IncludeName), SiteIncludeClose, ""},
@@ -162,7 +160,7 @@ TEST(ExitStatus, CodeWithLowBitsZeroShowsZeroButExitsWith255) {
         Outcome run = RunProcess(setup);
         ASSERT_TRUE(run.exited);
         EXPECT_EQ(run.status, 255u);
-        EXPECT_EQ(run.out, c.before + expected::Report(0, c.site));
+        EXPECT_EQ(run.out, c.before + ExpectedReport(0, c.site));
     }
 }
 
@@ -172,8 +170,24 @@ TEST(Faults, ProcessorFaultEndsTheRunWithItsCodeAndAddress) {
     Outcome run = RunProcess(setup);
     ASSERT_TRUE(run.exited);
     EXPECT_EQ(run.status, 216u);
-    EXPECT_EQ(run.out, expected::Report(216, SimulatedFaultAddress));
+    EXPECT_EQ(run.out, ExpectedReport(216, SimulatedFaultAddress));
     EXPECT_EQ(run.files.count(IncludeName), 0u);
+}
+
+// Address 0 as the faulting instruction (a call through a null pointer) must
+// still give a report: a site of 0 would mean that nothing is to be reported.
+TEST(Faults, FaultAtAddressZeroIsStillReported) {
+    ProcessSetup setup = CompleteSetup(Endpoint::Console);
+    Injection fault = FaultAt(Call::ReadFile, 1, EXCEPTION_ACCESS_VIOLATION, SheetName);
+    fault.faultAddress = 0;
+    setup.injections = {fault};
+    Outcome run = RunProcess(setup);
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.status, 216u);
+    ASSERT_EQ(run.out.size(), 32u);
+    EXPECT_EQ(run.out.substr(0, 21), "Runtime error 216 at ");
+    EXPECT_NE(run.out.substr(21, 8), "00000000");
+    EXPECT_EQ(run.out.substr(29), std::string("\0\r\n", 3));
 }
 
 struct WayOutFault {
@@ -184,7 +198,7 @@ struct WayOutFault {
 };
 
 TEST(Faults, FaultOnTheWayOutChangesNothing) {
-    const std::string chart = expected::Chart();
+    const std::string chart = ExpectedChart();
     std::vector<WayOutFault> cases;
     {
         // The read fails with 5; a fault then hits the report's own write.
