@@ -97,26 +97,37 @@ TEST(LostOutput, FailedFinalCloseSetsTheExitStatus) {
     }
 }
 
-struct LaterFailureCase {
+// A run and how it must end: its exit status and all of standard output.
+struct EndingCase {
     const char* name;
     ProcessSetup setup;
     uint32_t status;
     std::string out;
 };
 
+void ExpectEndings(const std::vector<EndingCase>& cases) {
+    for (const EndingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Outcome run = RunProcess(c.setup);
+        ASSERT_TRUE(run.exited);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out, c.out);
+    }
+}
+
 TEST(LostOutput, FailuresAfterARecordedOneChangeNothing) {
     const std::string chart = ExpectedChart();
-    std::vector<LaterFailureCase> cases;
+    std::vector<EndingCase> cases;
     {
         // Stage 1 fails; the final close of the unopened ConsoleOut gives 103.
-        LaterFailureCase c{"missing sheet", ProcessSetup(), 2, ExpectedReport(2, SiteSheetOpen)};
+        EndingCase c{"missing sheet", ProcessSetup(), 2, ExpectedReport(2, SiteSheetOpen)};
         c.setup.output = Endpoint::DiskFile;
         cases.push_back(c);
     }
     {
         // The input read fails, then the drain before the report and the
         // report itself fail too.
-        LaterFailureCase c{"read fails, then standard output", CompleteSetup(Endpoint::DiskFile), 5,
+        EndingCase c{"read fails, then standard output", CompleteSetup(Endpoint::DiskFile), 5,
                            chart.substr(0, 256)};
         c.setup.injections = {FailCall(Call::ReadFile, 1, ERROR_ACCESS_DENIED, StdinTarget),
                               FailCall(Call::WriteFile, 3, ERROR_NO_DATA, StdoutTarget)};
@@ -124,19 +135,13 @@ TEST(LostOutput, FailuresAfterARecordedOneChangeNothing) {
         cases.push_back(c);
     }
     {
-        LaterFailureCase c{"chart write fails, report lost on a console", CompleteSetup(Endpoint::Console), 112,
+        EndingCase c{"chart write fails, report lost on a console", CompleteSetup(Endpoint::Console), 112,
                            chart.substr(0, 42)};
         c.setup.injections = {FailCall(Call::WriteFile, 41, ERROR_DISK_FULL, StdoutTarget)};
         c.setup.injections.back().onward = true;
         cases.push_back(c);
     }
-    for (const LaterFailureCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        Outcome run = RunProcess(c.setup);
-        ASSERT_TRUE(run.exited);
-        EXPECT_EQ(run.status, c.status);
-        EXPECT_EQ(run.out, c.out);
-    }
+    ExpectEndings(cases);
 }
 
 struct ZeroLowBitsCase {
@@ -190,36 +195,23 @@ TEST(Faults, FaultAtAddressZeroIsStillReported) {
     EXPECT_EQ(run.out.substr(29), std::string("\0\r\n", 3));
 }
 
-struct WayOutFault {
-    const char* name;
-    ProcessSetup setup;
-    uint32_t status;
-    std::string out;
-};
-
 TEST(Faults, FaultOnTheWayOutChangesNothing) {
     const std::string chart = ExpectedChart();
-    std::vector<WayOutFault> cases;
+    std::vector<EndingCase> cases;
     {
         // The read fails with 5; a fault then hits the report's own write.
-        WayOutFault c{"during the report", CompleteSetup(Endpoint::Console), 5, chart};
+        EndingCase c{"during the report", CompleteSetup(Endpoint::Console), 5, chart};
         c.setup.injections = {FailCall(Call::ReadFile, 1, ERROR_ACCESS_DENIED, StdinTarget),
                               FaultAt(Call::WriteFile, 273, EXCEPTION_ACCESS_VIOLATION, StdoutTarget)};
         cases.push_back(c);
     }
     {
-        WayOutFault c{"during the final close of a complete run", CompleteSetup(Endpoint::DiskFile), 0,
+        EndingCase c{"during the final close of a complete run", CompleteSetup(Endpoint::DiskFile), 0,
                       chart.substr(0, 256)};
         c.setup.injections = {FaultAt(Call::WriteFile, 3, EXCEPTION_INT_DIVIDE_BY_ZERO, StdoutTarget)};
         cases.push_back(c);
     }
-    for (const WayOutFault& c : cases) {
-        SCOPED_TRACE(c.name);
-        Outcome run = RunProcess(c.setup);
-        ASSERT_TRUE(run.exited);
-        EXPECT_EQ(run.status, c.status);
-        EXPECT_EQ(run.out, c.out);
-    }
+    ExpectEndings(cases);
 }
 
 }  // namespace
