@@ -9,6 +9,7 @@ thread_local uint32_t LastIoError = 0;
 // Written only on the way out. A non-zero FailureSite means a report is due.
 static int32_t ExitStatus = 0;
 static uint32_t FailureSite = 0;
+// Filled once at start-up by the stream layer.
 static ExitHook PreReportHook = nullptr;
 static ExitHook ShutdownHook = nullptr;
 

@@ -319,7 +319,7 @@ HANDLE WINAPI GetStdHandle(DWORD which) {
         Refuse(process, record, nullptr, ERROR_INVALID_HANDLE);
         return INVALID_HANDLE_VALUE;
     }
-    auto [caller, record, injection] = StartCall(Call::GetStdHandle, nullptr, &process.objects[index].name);
+    [[maybe_unused]] auto [caller, record, injection] = StartCall(Call::GetStdHandle, nullptr, &process.objects[index].name);
     record.which = which;
     if (Injected(injection, Effect::Fail) || endpoint == Endpoint::InvalidHandle) {
         record.handle = INVALID_HANDLE_VALUE;
