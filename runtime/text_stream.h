@@ -1,6 +1,7 @@
 // Buffered text streams over Win32 handles: a 128-byte buffer inside each
 // stream, CR LF line ends, write-through on character devices. Operations return
-// nothing; a failure is left in LastIoError for the caller's CheckIo.
+// nothing; a failure is left in LastIoError for the caller's CheckIo, which
+// WriteStatement and WriteCharStatement apply for the common write statement.
 #ifndef CHARS_RUNTIME_TEXT_STREAM_H
 #define CHARS_RUNTIME_TEXT_STREAM_H
 
