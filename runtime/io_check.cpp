@@ -25,6 +25,7 @@ static bool Ending = false;
 
 const uint8_t StatusForZeroCode = 255;
 
+const uint32_t ReportLineLength = 29;
 static const char ReportTemplate[ReportLineLength + 1] = "Runtime error     at 00000000";
 static const char ReportDigits[] = "0123456789ABCDEF";
 const uint32_t CodeLastColumn = 16;  // 0-based index of character 17
@@ -52,7 +53,9 @@ void StartRuntime(void) {
     InstallFaultSink(FaultHandler);
 }
 
-void FormatReportLine(uint8_t code, uint32_t site, char line[ReportLineLength]) {
+// The 29 characters: the code right-aligned at character 17, the site as eight
+// hexadecimal digits at the end.
+static void FormatReportLine(uint8_t code, uint32_t site, char line[ReportLineLength]) {
     for (uint32_t i = 0; i < ReportLineLength; ++i) line[i] = ReportTemplate[i];
     uint32_t column = CodeLastColumn;
     do {

@@ -60,10 +60,6 @@ void StartRuntime(void);
 // failure's; after a recorded failure it changes nothing.
 void NoteLostOutput(uint32_t code);
 
-// Builds the 29-character report line for a code and a site.
-const uint32_t ReportLineLength = 29;
-void FormatReportLine(uint8_t code, uint32_t site, char line[ReportLineLength]);
-
 [[noreturn]] void FailCheck(uint32_t site);
 
 inline void CheckIo(CheckSite site) {

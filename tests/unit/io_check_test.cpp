@@ -1,6 +1,6 @@
-// The way out of the process: the stream layer's exit hooks around the report
-// line, the exit status of codes whose low 8 bits are 0, console output lost at
-// the final close, and faults on the way out.
+// The way out of the process: the report line, the stream layer's exit hooks
+// around it, the exit status of codes whose low 8 bits are 0, console output
+// lost at the final close, and faults on the way out.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,6 +20,35 @@ ProcessSetup CompleteSetup(Endpoint output) {
     setup.files[SheetName].bytes = RandomSheet(SheetBytes, 21);
     setup.output = output;
     return setup;
+}
+
+struct ReportCase {
+    uint32_t result;  // what LastIoError held
+    uint32_t site;
+    const char* line;
+};
+
+const ReportCase kReportCases[] = {
+    {2, 1, "Runtime error   2 at 00000001"},
+    {0, 0x2A, "Runtime error   0 at 0000002A"},
+    {100, 2, "Runtime error 100 at 00000002"},
+    {1392, 0xDEADBEEF, "Runtime error 112 at DEADBEEF"},  // low 8 bits of 1392
+    {256, 14, "Runtime error   0 at 0000000E"},
+    {32, 0x00ABCDEF, "Runtime error  32 at 00ABCDEF"},
+};
+
+// The whole of standard output: the line with fixed columns, a NUL, CR LF.
+TEST(ReportLine, FixedColumnsFromCodeAndSite) {
+    for (const ReportCase& c : kReportCases) {
+        SCOPED_TRACE(c.line);
+        Outcome run = RunProcess(ProcessSetup(), [&] {
+            StartRuntime();
+            ReportRuntimeError(static_cast<uint8_t>(c.result & 0xFF), c.site);
+        });
+        ASSERT_TRUE(run.exited);
+        EXPECT_EQ(run.status, StatusFor(c.result));
+        EXPECT_EQ(run.out, std::string(c.line) + std::string("\0\r\n", 3));
+    }
 }
 
 TEST(ExitHooks, WaitingConsoleBytesComeBeforeTheReport) {

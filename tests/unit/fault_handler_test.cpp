@@ -1,17 +1,23 @@
-// The run-time error code for each system exception, written out from the
-// exception codes' own numbers so that a wrong entry or a wrong constant shows.
+// FaultHandler over the recording platform: the run-time error code for each
+// system exception, written out from the exception codes' own numbers so that a
+// wrong entry or a wrong constant shows, and the faulting address as the site.
 #include <gtest/gtest.h>
 
 #include <stdint.h>
 
 #include "runtime/fault_handler.h"
+#include "runtime/io_check.h"
+#include "tests/expected_output.h"
+#include "tests/unit/recording_platform.h"
 
 namespace {
+
+using namespace recording;
 
 struct FaultCodeCase {
     const char* name;
     uint32_t exceptionCode;
-    int code;
+    uint32_t code;
 };
 
 const FaultCodeCase kFaultCodeCases[] = {
@@ -36,10 +42,17 @@ const FaultCodeCase kFaultCodeCases[] = {
     {"zero", 0, 255},
 };
 
-TEST(FaultCode, EachExceptionHasItsRunTimeErrorCode) {
+TEST(FaultHandler, EachExceptionEndsTheRunWithItsCode) {
+    const uint32_t address = 0x00402F10;
     for (const FaultCodeCase& c : kFaultCodeCases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(FaultCode(c.exceptionCode), c.code);
+        Outcome run = RunProcess(ProcessSetup(), [&] {
+            StartRuntime();
+            FaultHandler(c.exceptionCode, address);
+        });
+        ASSERT_TRUE(run.exited);
+        EXPECT_EQ(run.status, c.code);
+        EXPECT_EQ(run.out, ExpectedReport(c.code, address));
     }
 }
 
