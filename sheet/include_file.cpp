@@ -9,6 +9,7 @@
 TextValue ValueText = {nullptr, 0};
 
 static const char HexDigits[] = "0123456789ABCDEF";
+const uint32_t HexByteLength = 3;  // "$" and two digits
 
 static const char IncludeFileName[] = "Chars.inc";
 static const char OriginLine[] = ".org\t0x80";
