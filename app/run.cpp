@@ -1,6 +1,7 @@
 #include "app/run.h"
 
 #include "chart/character_chart.h"
+#include "runtime/block_file.h"
 #include "runtime/io_check.h"
 #include "runtime/text_stream.h"
 #include "sheet/glyph_sheet.h"

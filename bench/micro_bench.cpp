@@ -1,6 +1,6 @@
 // Micro-benchmarks of the converter's inner work: the column encoding over the
-// whole table, the value formatter, and the text stream write path on a disk
-// file and on a console, over the counting stand-in of null_platform.cpp.
+// whole table, the value formatter, the include file writer on a disk file and
+// the chart on a console, over the counting stand-in of null_platform.cpp.
 // Run by hand (bench/run.sh); they are never part of the test suite.
 #include <benchmark/benchmark.h>
 
@@ -56,59 +56,21 @@ void BM_FormatHexByte(benchmark::State& state) {
 }
 BENCHMARK(BM_FormatHexByte);
 
-// The include file's sequence of stream calls with a fixed value text: the
-// stream layer and the checks alone, without encoding or formatting.
-void BM_StreamWritePathDisk(benchmark::State& state) {
-    static const char Origin[] = ".org\t0x80";
-    static const char LineStart[] = ".db\t";
-    static const char Value[] = "$5A";
-    StartRuntime();
-    ResetNullPlatform(FILE_TYPE_DISK);
-    for (auto _ : state) {
-        BindStream(IncludeStream, "Chars.inc");
-        OpenForWriting(IncludeStream);
-        CheckIo(SiteIncludeOpen);
-        WriteText(IncludeStream, Origin, sizeof Origin - 1);
-        WriteLineEnd(IncludeStream);
-        CheckIo(SiteOriginLine);
-        for (uint32_t column = 0; column < GlyphWidth; ++column) {
-            WriteText(IncludeStream, LineStart, sizeof LineStart - 1);
-            EndWrite(IncludeStream);
-            CheckIo(SiteDataLineStart);
-            for (uint32_t code = 0; code < CharacterCount; ++code) {
-                if (code > 0) {
-                    WriteChar(IncludeStream, ',');
-                    EndWrite(IncludeStream);
-                    CheckIo(SiteValueSeparator);
-                }
-                WriteText(IncludeStream, Value, sizeof Value - 1);
-                EndWrite(IncludeStream);
-                CheckIo(SiteValueText);
-            }
-            WriteLineEnd(IncludeStream);
-            CheckIo(SiteDataLineEnd);
-        }
-        CloseStream(IncludeStream);
-        CheckIo(SiteIncludeClose);
-    }
-    if (NullWriteBytes != IncludeFileSize * static_cast<uint64_t>(state.iterations()))
-        state.SkipWithError("the stream wrote a wrong number of bytes");
-    state.SetBytesProcessed(static_cast<int64_t>(NullWriteBytes));
-}
-BENCHMARK(BM_StreamWritePathDisk);
-
-// The whole of stage 2 as a run does it: encoding, formatting and streams.
+// The whole of stage 2 as a run does it: encoding, formatting, the stream
+// write path and the checks.
 void BM_WriteIncludeFile(benchmark::State& state) {
-    FillSheet(RandomSheet);
+    FillSheet(state.range(0));
     StartRuntime();
     ResetNullPlatform(FILE_TYPE_DISK);
     for (auto _ : state) WriteIncludeFile();
     ReleaseText(ValueText);
     if (NullWriteCalls != 49 * static_cast<uint64_t>(state.iterations()))
         state.SkipWithError("the include file took a wrong number of writes");
+    if (NullWriteBytes != IncludeFileSize * static_cast<uint64_t>(state.iterations()))
+        state.SkipWithError("the include file took a wrong number of bytes");
     state.SetBytesProcessed(static_cast<int64_t>(NullWriteBytes));
 }
-BENCHMARK(BM_WriteIncludeFile);
+BENCHMARK(BM_WriteIncludeFile)->ArgName("blank")->Arg(RandomSheet)->Arg(BlankSheet);
 
 // The chart on a console: write-through, one system write per character and
 // per line end; the pause meets the end of input at once.

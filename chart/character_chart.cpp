@@ -16,15 +16,10 @@ void ShowCharacterChart(void) {
     for (uint32_t row = 0; row < ChartRows; ++row) {
         for (uint32_t column = 0; column < ChartColumns; ++column) {
             uint32_t code = row * ChartColumns + column;
-            if (ShownAsBlank(code)) {
-                WriteChar(ConsoleOut, ChartBlank);
-                EndWrite(ConsoleOut);
-                CheckIo(SiteChartSpace);
-            } else {
-                WriteChar(ConsoleOut, static_cast<uint8_t>(code));
-                EndWrite(ConsoleOut);
-                CheckIo(SiteChartChar);
-            }
+            if (ShownAsBlank(code))
+                WriteCharStatement(ConsoleOut, ChartBlank, SiteChartSpace);
+            else
+                WriteCharStatement(ConsoleOut, static_cast<uint8_t>(code), SiteChartChar);
         }
         WriteLineEnd(ConsoleOut);
         CheckIo(SiteChartLineEnd);

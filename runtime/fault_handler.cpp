@@ -26,7 +26,7 @@ static const FaultCodeEntry FaultTable[] = {
 };
 const uint8_t UnknownFaultCode = 255;
 
-uint8_t FaultCode(uint32_t exceptionCode) {
+static uint8_t FaultCode(uint32_t exceptionCode) {
     for (const FaultCodeEntry& entry : FaultTable)
         if (entry.exceptionCode == exceptionCode) return entry.code;
     return UnknownFaultCode;

@@ -8,7 +8,4 @@
 
 [[noreturn]] void FaultHandler(uint32_t exceptionCode, uintptr_t faultAddress);
 
-// The run-time error code for a Win32 exception code.
-uint8_t FaultCode(uint32_t exceptionCode);
-
 #endif

@@ -5,10 +5,13 @@
 #include "runtime/fault_handler.h"
 
 thread_local uint32_t LastIoError = 0;
-int32_t ExitStatus = 0;
-uint32_t FailureSite = 0;
-ExitHook PreReportHook = nullptr;
-ExitHook ShutdownHook = nullptr;
+
+// Written only on the way out. A non-zero FailureSite means a report is due.
+static int32_t ExitStatus = 0;
+static uint32_t FailureSite = 0;
+// Filled once at start-up by the stream layer.
+static ExitHook PreReportHook = nullptr;
+static ExitHook ShutdownHook = nullptr;
 
 #ifdef CHARS_CHECK_TALLY
 uint32_t CheckTally[CheckSiteCount];
@@ -22,6 +25,7 @@ static bool Ending = false;
 
 const uint8_t StatusForZeroCode = 255;
 
+const uint32_t ReportLineLength = 29;
 static const char ReportTemplate[ReportLineLength + 1] = "Runtime error     at 00000000";
 static const char ReportDigits[] = "0123456789ABCDEF";
 const uint32_t CodeLastColumn = 16;  // 0-based index of character 17
@@ -49,7 +53,9 @@ void StartRuntime(void) {
     InstallFaultSink(FaultHandler);
 }
 
-void FormatReportLine(uint8_t code, uint32_t site, char line[ReportLineLength]) {
+// The 29 characters: the code right-aligned at character 17, the site as eight
+// hexadecimal digits at the end.
+static void FormatReportLine(uint8_t code, uint32_t site, char line[ReportLineLength]) {
     for (uint32_t i = 0; i < ReportLineLength; ++i) line[i] = ReportTemplate[i];
     uint32_t column = CodeLastColumn;
     do {

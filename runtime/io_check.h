@@ -36,12 +36,8 @@ const uint32_t ErrorNotOpenForWriting = 105;
 const uint8_t ErrorOutOfMemory = 203;
 
 extern thread_local uint32_t LastIoError;
-extern int32_t ExitStatus;
-extern uint32_t FailureSite;
 
 typedef void (*ExitHook)(void);
-extern ExitHook PreReportHook;
-extern ExitHook ShutdownHook;
 
 #ifdef CHARS_CHECK_TALLY
 // Test builds count the passes through each site.
@@ -63,10 +59,6 @@ void StartRuntime(void);
 // run could not be written out. Turns a complete run's exit status into the
 // failure's; after a recorded failure it changes nothing.
 void NoteLostOutput(uint32_t code);
-
-// Builds the 29-character report line for a code and a site.
-const uint32_t ReportLineLength = 29;
-void FormatReportLine(uint8_t code, uint32_t site, char line[ReportLineLength]);
 
 [[noreturn]] void FailCheck(uint32_t site);
 

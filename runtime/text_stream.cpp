@@ -10,8 +10,9 @@ static const char LineEnd[2] = {13, 10};
 const uint8_t LineFeed = 10;
 
 // One write of the waiting bytes. The buffer is empty afterwards whether or not
-// the write succeeded; a reported success counts as complete.
-static bool DrainWaitingBytes(TextStream& stream) {
+// the write succeeded; a reported success counts as complete. False: the write
+// failed and its code is recorded.
+static bool DrainBuffer(TextStream& stream) {
     if (stream.Cursor == 0) return true;
     DWORD written;
     BOOL ok = WriteFile(stream.OsHandle, stream.Data, stream.Cursor, &written, nullptr);
@@ -23,9 +24,8 @@ static bool DrainWaitingBytes(TextStream& stream) {
     return true;
 }
 
-void DrainBuffer(TextStream& stream) { DrainWaitingBytes(stream); }
-
-static void ResetStream(TextStream& stream) {
+static void ResetStream(TextStream& stream, StandardRole role) {
+    stream.Standard = role;
     stream.State = Closed;
     stream.OsHandle = nullptr;
     stream.FileName[0] = '\0';
@@ -76,7 +76,8 @@ void OpenForWriting(TextStream& stream) {
     stream.WriteThrough = type == FILE_TYPE_CHAR;
 }
 
-void OpenForReading(TextStream& stream) {
+// Only ConsoleIn is opened this way, and only by its first read.
+static void OpenForReading(TextStream& stream) {
     stream.Cursor = 0;
     stream.Limit = 0;
     stream.State = Reading;
@@ -94,7 +95,7 @@ void OpenForReading(TextStream& stream) {
 // whatever a failed open recorded.
 static bool EnsureWriting(TextStream& stream) {
     if (stream.State == Writing) return true;
-    if (&stream == &ConsoleOut) OpenForWriting(stream);
+    if (stream.Standard == StandardOutput) OpenForWriting(stream);
     if (stream.State == Writing) return true;
     SetLastIoError(ErrorNotOpenForWriting);
     return false;
@@ -102,7 +103,7 @@ static bool EnsureWriting(TextStream& stream) {
 
 static bool EnsureReading(TextStream& stream) {
     if (stream.State == Reading) return true;
-    if (&stream == &ConsoleIn) OpenForReading(stream);
+    if (stream.Standard == StandardInput) OpenForReading(stream);
     if (stream.State == Reading) return true;
     SetLastIoError(ErrorNotOpenForReading);
     return false;
@@ -111,7 +112,7 @@ static bool EnsureReading(TextStream& stream) {
 void WriteChar(TextStream& stream, uint8_t byte) {
     if (!EnsureWriting(stream)) return;
     // A full buffer waits for the next byte before it is written out.
-    if (stream.Cursor >= TextBufferSize && !DrainWaitingBytes(stream)) return;
+    if (stream.Cursor >= TextBufferSize && !DrainBuffer(stream)) return;
     stream.Data[stream.Cursor++] = byte;
 }
 
@@ -129,14 +130,15 @@ void WriteText(TextStream& stream, const char* text, uint32_t length) {
         stream.Cursor = TextBufferSize;
         text += room;
         length -= room;
-        if (!DrainWaitingBytes(stream)) return;
+        if (!DrainBuffer(stream)) return;
     }
 }
 
 void EndWrite(TextStream& stream) {
     if (stream.State == Writing) {
-        if (stream.WriteThrough) DrainWaitingBytes(stream);
-    } else if (stream.State == Closed && &stream != &ConsoleOut) {
+        if (stream.WriteThrough) DrainBuffer(stream);
+    } else if (stream.State == Closed && stream.Standard != StandardOutput) {
+        // A standard output that could not open itself has recorded its 105.
         SetLastIoError(ErrorNotOpen);
     }
 }
@@ -192,7 +194,7 @@ void SkipLine(TextStream& stream) {
 
 // CloseStream without the 103 case; tells whether the waiting bytes got out.
 static bool CloseOpenStream(TextStream& stream) {
-    if (stream.State == Writing && !DrainWaitingBytes(stream)) return false;
+    if (stream.State == Writing && !DrainBuffer(stream)) return false;
     if (stream.OwnsHandle) {
         stream.State = Closed;
         if (!CloseHandle(stream.OsHandle)) SetLastIoErrorFromSystem();
@@ -202,7 +204,8 @@ static bool CloseOpenStream(TextStream& stream) {
 
 void CloseStream(TextStream& stream) {
     if (stream.State == Closed) {
-        if (&stream != &ConsoleIn) SetLastIoError(ErrorNotOpen);
+        // A standard input that was never read is closed without complaint.
+        if (stream.Standard != StandardInput) SetLastIoError(ErrorNotOpen);
         return;
     }
     CloseOpenStream(stream);
@@ -222,7 +225,7 @@ static void CloseConsoleStreams(void) {
 }
 
 void StartTextStreams(void) {
-    ResetStream(ConsoleIn);
-    ResetStream(ConsoleOut);
+    ResetStream(ConsoleIn, StandardInput);
+    ResetStream(ConsoleOut, StandardOutput);
     SetExitHooks(DrainConsoleBeforeReport, CloseConsoleStreams);
 }

@@ -6,8 +6,10 @@
 #include "runtime/text_stream.h"
 #include "sheet/glyph_sheet.h"
 
-const char HexDigits[17] = "0123456789ABCDEF";
 TextValue ValueText = {nullptr, 0};
+
+static const char HexDigits[] = "0123456789ABCDEF";
+const uint32_t HexByteLength = 3;  // "$" and two digits
 
 static const char IncludeFileName[] = "Chars.inc";
 static const char OriginLine[] = ".org\t0x80";
@@ -42,20 +44,12 @@ void WriteIncludeFile(void) {
     WriteLineEnd(IncludeStream);
     CheckIo(SiteOriginLine);
     for (uint32_t column = 0; column < GlyphWidth; ++column) {
-        WriteText(IncludeStream, DataLineStart, sizeof DataLineStart - 1);
-        EndWrite(IncludeStream);
-        CheckIo(SiteDataLineStart);
+        WriteStatement(IncludeStream, DataLineStart, sizeof DataLineStart - 1, SiteDataLineStart);
         for (uint32_t code = 0; code < CharacterCount; ++code) {
             ColumnByte value = EncodeColumnByte(column, code);
-            if (code > 0) {
-                WriteChar(IncludeStream, ValueSeparator);
-                EndWrite(IncludeStream);
-                CheckIo(SiteValueSeparator);
-            }
+            if (code > 0) WriteCharStatement(IncludeStream, ValueSeparator, SiteValueSeparator);
             FormatHexByte(value, ValueText);
-            WriteText(IncludeStream, ValueText.Bytes, ValueText.Length);
-            EndWrite(IncludeStream);
-            CheckIo(SiteValueText);
+            WriteStatement(IncludeStream, ValueText.Bytes, ValueText.Length, SiteValueText);
         }
         WriteLineEnd(IncludeStream);
         CheckIo(SiteDataLineEnd);

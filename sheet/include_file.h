@@ -6,10 +6,7 @@
 
 #include <stdint.h>
 
-const uint32_t HexByteLength = 3;  // "$" and two digits
 const uint32_t IncludeFileSize = 6185;
-
-extern const char HexDigits[17];
 
 // A text on the heap, owned by whoever holds it: the run's one dynamic value.
 struct TextValue {

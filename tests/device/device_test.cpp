@@ -16,6 +16,7 @@
 #include "png_io.h"
 #include "process.h"
 #include "simulated_board.h"
+#include "tests/test_files.h"
 
 namespace {
 

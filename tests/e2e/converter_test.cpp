@@ -27,18 +27,23 @@ enum class IncludeKind { Absent, Old10000, Directory, LinkToDevFull };
 enum class Protect { None, NoWriteBits, Immutable };
 enum class IncludeAfter { Complete, Unchanged, Prefix };
 
+const size_t Whole = SheetBytes;
+const rlim_t NoLimit = RLIM_INFINITY;
+
+// The defaults are a complete run's: a whole sheet of random bytes, no
+// Chars.inc yet, input from the null device, output to a file.
 struct Setup {
-    SheetKind sheet;
-    size_t sheetLength;
-    Protect sheetProtect;
-    IncludeKind include;
-    Protect includeProtect;
+    SheetKind sheet = SheetKind::Bytes;
+    size_t sheetLength = Whole;
+    Protect sheetProtect = Protect::None;
+    IncludeKind include = IncludeKind::Absent;
+    Protect includeProtect = Protect::None;
 };
 
 struct Io {
-    Input in;
-    std::string input;
-    Output out;
+    Input in = Input::DevNull;
+    std::string input = "";
+    Output out = Output::File;
 };
 
 // status -1: the target cannot express the case.
@@ -48,6 +53,7 @@ struct Outcome {
 };
 const Outcome NotExpressed = {-1, nullptr};
 const Outcome Complete = {0, nullptr};
+const Outcome AsNative = {-2, nullptr};  // Wine: the same as natively
 
 const char* const SheetName = "Chars.raw";
 const char* const IncludeName = "Chars.inc";
@@ -160,20 +166,18 @@ protected:
     void SetUp() override { SKIP_UNLESS_TARGET_RUNS(); }
 };
 
+// A row names only what differs from a complete run.
 struct RunCase {
-    const char* name;
-    Setup setup;
-    Io io;
-    Outcome native;
-    Outcome wine;
-    bool chartShown;
-    IncludeAfter includeAfter;
-    rlim_t fileSizeLimit;
-    bool withArguments;
+    const char* name = nullptr;
+    Setup setup = {};
+    Io io = {};
+    Outcome native = Complete;
+    Outcome wine = AsNative;
+    bool chartShown = true;
+    IncludeAfter includeAfter = IncludeAfter::Complete;
+    rlim_t fileSizeLimit = NoLimit;
+    bool withArguments = false;
 };
-
-const size_t Whole = SheetBytes;
-const rlim_t NoLimit = RLIM_INFINITY;
 const std::string LongLine = std::string(300, 'x') + "\n";
 
 // Every row runs in a fresh directory with a sheet of random bytes of the
@@ -181,96 +185,74 @@ const std::string LongLine = std::string(300, 'x') + "\n";
 // and CR LF follow them on standard output.
 const RunCase kRunCases[] = {
     // Stage 1: the sheet. Nothing printed but the report, Chars.inc untouched.
-    {"missing sheet", {SheetKind::Missing, 0, Protect::None, IncludeKind::Absent, Protect::None},
-     {Input::DevNull, "", Output::File},
-     {2, "Runtime error   2 at 00000001"}, {2, "Runtime error   2 at 00000001"}, false, IncludeAfter::Unchanged, NoLimit, false},
-    {"missing sheet, an old Chars.inc stays as it was", {SheetKind::Missing, 0, Protect::None, IncludeKind::Old10000, Protect::None},
-     {Input::DevNull, "", Output::Pipe},
-     {2, "Runtime error   2 at 00000001"}, {2, "Runtime error   2 at 00000001"}, false, IncludeAfter::Unchanged, NoLimit, false},
-    {"empty sheet, an old Chars.inc stays as it was", {SheetKind::Bytes, 0, Protect::None, IncludeKind::Old10000, Protect::None},
-     {Input::DevNull, "", Output::File},
-     {100, "Runtime error 100 at 00000002"}, {100, "Runtime error 100 at 00000002"}, false, IncludeAfter::Unchanged, NoLimit, false},
-    {"sheet one byte short", {SheetKind::Bytes, Whole - 1, Protect::None, IncludeKind::Absent, Protect::None},
-     {Input::DevNull, "", Output::File},
-     {100, "Runtime error 100 at 00000002"}, {100, "Runtime error 100 at 00000002"}, false, IncludeAfter::Unchanged, NoLimit, false},
+    {.name = "missing sheet", .setup = {.sheet = SheetKind::Missing},
+     .native = {2, "Runtime error   2 at 00000001"}, .chartShown = false, .includeAfter = IncludeAfter::Unchanged},
+    {.name = "missing sheet, an old Chars.inc stays as it was",
+     .setup = {.sheet = SheetKind::Missing, .include = IncludeKind::Old10000}, .io = {.out = Output::Pipe},
+     .native = {2, "Runtime error   2 at 00000001"}, .chartShown = false, .includeAfter = IncludeAfter::Unchanged},
+    {.name = "empty sheet, an old Chars.inc stays as it was", .setup = {.sheetLength = 0, .include = IncludeKind::Old10000},
+     .native = {100, "Runtime error 100 at 00000002"}, .chartShown = false, .includeAfter = IncludeAfter::Unchanged},
+    {.name = "sheet one byte short", .setup = {.sheetLength = Whole - 1},
+     .native = {100, "Runtime error 100 at 00000002"}, .chartShown = false, .includeAfter = IncludeAfter::Unchanged},
     // Wine run as root opens a file without write bits for writing.
-    {"sheet without write bits (read-only)", {SheetKind::Bytes, Whole, Protect::NoWriteBits, IncludeKind::Absent, Protect::None},
-     {Input::DevNull, "", Output::File},
-     {5, "Runtime error   5 at 00000001"}, NotExpressed, false, IncludeAfter::Unchanged, NoLimit, false},
-    {"immutable sheet (readable, not writable)", {SheetKind::Bytes, Whole, Protect::Immutable, IncludeKind::Absent, Protect::None},
-     {Input::DevNull, "", Output::File},
-     {5, "Runtime error   5 at 00000001"}, {5, "Runtime error   5 at 00000001"}, false, IncludeAfter::Unchanged, NoLimit, false},
-    {"a directory named Chars.raw", {SheetKind::Directory, 0, Protect::None, IncludeKind::Absent, Protect::None},
-     {Input::DevNull, "", Output::File},
-     {5, "Runtime error   5 at 00000001"}, {5, "Runtime error   5 at 00000001"}, false, IncludeAfter::Unchanged, NoLimit, false},
+    {.name = "sheet without write bits (read-only)", .setup = {.sheetProtect = Protect::NoWriteBits},
+     .native = {5, "Runtime error   5 at 00000001"}, .wine = NotExpressed, .chartShown = false,
+     .includeAfter = IncludeAfter::Unchanged},
+    {.name = "immutable sheet (readable, not writable)", .setup = {.sheetProtect = Protect::Immutable},
+     .native = {5, "Runtime error   5 at 00000001"}, .chartShown = false, .includeAfter = IncludeAfter::Unchanged},
+    {.name = "a directory named Chars.raw", .setup = {.sheet = SheetKind::Directory},
+     .native = {5, "Runtime error   5 at 00000001"}, .chartShown = false, .includeAfter = IncludeAfter::Unchanged},
 
     // Complete runs: the whole chart on standard output, status 0.
-    {"sheet of exactly 12,288 bytes, output to a file", {SheetKind::Bytes, Whole, Protect::None, IncludeKind::Absent, Protect::None},
-     {Input::DevNull, "", Output::File}, Complete, Complete, true, IncludeAfter::Complete, NoLimit, false},
-    {"sheet one byte longer", {SheetKind::Bytes, Whole + 1, Protect::None, IncludeKind::Absent, Protect::None},
-     {Input::DevNull, "", Output::File}, Complete, Complete, true, IncludeAfter::Complete, NoLimit, false},
-    {"sheet of 20,000 bytes: the tail is ignored", {SheetKind::Bytes, 20000, Protect::None, IncludeKind::Absent, Protect::None},
-     {Input::DevNull, "", Output::File}, Complete, Complete, true, IncludeAfter::Complete, NoLimit, false},
-    {"arguments change nothing", {SheetKind::Bytes, Whole, Protect::None, IncludeKind::Absent, Protect::None},
-     {Input::DevNull, "", Output::File}, Complete, Complete, true, IncludeAfter::Complete, NoLimit, true},
-    {"output to a pipe", {SheetKind::Bytes, Whole, Protect::None, IncludeKind::Absent, Protect::None},
-     {Input::DevNull, "", Output::Pipe}, Complete, Complete, true, IncludeAfter::Complete, NoLimit, false},
-    {"output to the null device", {SheetKind::Bytes, Whole, Protect::None, IncludeKind::Absent, Protect::None},
-     {Input::DevNull, "", Output::DevNull}, Complete, Complete, true, IncludeAfter::Complete, NoLimit, false},
-    {"an old Chars.inc of 10,000 bytes is replaced", {SheetKind::Bytes, Whole, Protect::None, IncludeKind::Old10000, Protect::None},
-     {Input::DevNull, "", Output::File}, Complete, Complete, true, IncludeAfter::Complete, NoLimit, false},
+    {.name = "sheet of exactly 12,288 bytes, output to a file"},
+    {.name = "sheet one byte longer", .setup = {.sheetLength = Whole + 1}},
+    {.name = "sheet of 20,000 bytes: the tail is ignored", .setup = {.sheetLength = 20000}},
+    {.name = "arguments change nothing", .withArguments = true},
+    {.name = "output to a pipe", .io = {.out = Output::Pipe}},
+    {.name = "output to the null device", .io = {.out = Output::DevNull}},
+    {.name = "an old Chars.inc of 10,000 bytes is replaced", .setup = {.include = IncludeKind::Old10000}},
 
     // Standard input: every ending of the wait is a complete run.
-    {"input: an empty file", {SheetKind::Bytes, Whole, Protect::None, IncludeKind::Absent, Protect::None},
-     {Input::File, "", Output::File}, Complete, Complete, true, IncludeAfter::Complete, NoLimit, false},
-    {"input: the bytes 65 26 10", {SheetKind::Bytes, Whole, Protect::None, IncludeKind::Absent, Protect::None},
-     {Input::File, "A\x1a\n", Output::File}, Complete, Complete, true, IncludeAfter::Complete, NoLimit, false},
-    {"input: a pipe closed by its writer", {SheetKind::Bytes, Whole, Protect::None, IncludeKind::Absent, Protect::None},
-     {Input::PipeClosed, "", Output::Pipe}, Complete, Complete, true, IncludeAfter::Complete, NoLimit, false},
+    {.name = "input: an empty file", .io = {.in = Input::File}},
+    {.name = "input: the bytes 65 26 10", .io = {.in = Input::File, .input = "A\x1a\n"}},
+    {.name = "input: a pipe closed by its writer", .io = {.in = Input::PipeClosed, .out = Output::Pipe}},
     // The writer keeps these pipes open: only the line feed can end the wait.
-    {"input: a line in a pipe that stays open", {SheetKind::Bytes, Whole, Protect::None, IncludeKind::Absent, Protect::None},
-     {Input::PipeHeldOpen, "hello\r\n", Output::Pipe}, Complete, Complete, true, IncludeAfter::Complete, NoLimit, false},
-    {"input: a 300-byte line in a pipe that stays open", {SheetKind::Bytes, Whole, Protect::None, IncludeKind::Absent, Protect::None},
-     {Input::PipeHeldOpen, LongLine, Output::File}, Complete, Complete, true, IncludeAfter::Complete, NoLimit, false},
-    {"input: a 300-byte line in a file", {SheetKind::Bytes, Whole, Protect::None, IncludeKind::Absent, Protect::None},
-     {Input::File, LongLine + "more\n", Output::File}, Complete, Complete, true, IncludeAfter::Complete, NoLimit, false},
+    {.name = "input: a line in a pipe that stays open",
+     .io = {.in = Input::PipeHeldOpen, .input = "hello\r\n", .out = Output::Pipe}},
+    {.name = "input: a 300-byte line in a pipe that stays open", .io = {.in = Input::PipeHeldOpen, .input = LongLine}},
+    {.name = "input: a 300-byte line in a file", .io = {.in = Input::File, .input = LongLine + "more\n"}},
     // A null input handle: the read fails after the whole chart. Wine gives
     // the process a handle of its own that refuses with 1.
-    {"input closed when the program starts", {SheetKind::Bytes, Whole, Protect::None, IncludeKind::Absent, Protect::None},
-     {Input::Closed, "", Output::File},
-     {6, "Runtime error   6 at 0000000E"}, {1, "Runtime error   1 at 0000000E"}, true, IncludeAfter::Complete, NoLimit, false},
+    {.name = "input closed when the program starts", .io = {.in = Input::Closed},
+     .native = {6, "Runtime error   6 at 0000000E"}, .wine = {1, "Runtime error   1 at 0000000E"}},
 
     // Chars.inc cannot be made or written: no chart.
-    {"Chars.inc without write bits (read-only)", {SheetKind::Bytes, Whole, Protect::None, IncludeKind::Old10000, Protect::NoWriteBits},
-     {Input::DevNull, "", Output::File},
-     {5, "Runtime error   5 at 00000004"}, NotExpressed, false, IncludeAfter::Unchanged, NoLimit, false},
-    {"immutable Chars.inc", {SheetKind::Bytes, Whole, Protect::None, IncludeKind::Old10000, Protect::Immutable},
-     {Input::DevNull, "", Output::File},
-     {5, "Runtime error   5 at 00000004"}, {5, "Runtime error   5 at 00000004"}, false, IncludeAfter::Unchanged, NoLimit, false},
-    {"a directory named Chars.inc", {SheetKind::Bytes, Whole, Protect::None, IncludeKind::Directory, Protect::None},
-     {Input::DevNull, "", Output::File},
-     {5, "Runtime error   5 at 00000004"}, {5, "Runtime error   5 at 00000004"}, false, IncludeAfter::Unchanged, NoLimit, false},
+    {.name = "Chars.inc without write bits (read-only)",
+     .setup = {.include = IncludeKind::Old10000, .includeProtect = Protect::NoWriteBits},
+     .native = {5, "Runtime error   5 at 00000004"}, .wine = NotExpressed, .chartShown = false,
+     .includeAfter = IncludeAfter::Unchanged},
+    {.name = "immutable Chars.inc", .setup = {.include = IncludeKind::Old10000, .includeProtect = Protect::Immutable},
+     .native = {5, "Runtime error   5 at 00000004"}, .chartShown = false, .includeAfter = IncludeAfter::Unchanged},
+    {.name = "a directory named Chars.inc", .setup = {.include = IncludeKind::Directory},
+     .native = {5, "Runtime error   5 at 00000004"}, .chartShown = false, .includeAfter = IncludeAfter::Unchanged},
     // A character device writes through at the origin line's end.
-    {"Chars.inc a link to /dev/full", {SheetKind::Bytes, Whole, Protect::None, IncludeKind::LinkToDevFull, Protect::None},
-     {Input::DevNull, "", Output::File},
-     {112, "Runtime error 112 at 00000005"}, {112, "Runtime error 112 at 00000005"}, false, IncludeAfter::Unchanged, NoLimit, false},
+    {.name = "Chars.inc a link to /dev/full", .setup = {.include = IncludeKind::LinkToDevFull},
+     .native = {112, "Runtime error 112 at 00000005"}, .chartShown = false, .includeAfter = IncludeAfter::Unchanged},
     // Eight blocks of 128 bytes fit. The ninth is due when the value text of
     // code 27 in data line 1 follows the separator at byte 1,151. Wine does
     // not ignore SIGXFSZ and dies of it.
-    {"a file size limit of 1,024 bytes", {SheetKind::Bytes, Whole, Protect::None, IncludeKind::Absent, Protect::None},
-     {Input::DevNull, "", Output::File},
-     {223, "Runtime error 223 at 00000008"}, NotExpressed, false, IncludeAfter::Prefix, 1024, false},
+    {.name = "a file size limit of 1,024 bytes", .native = {223, "Runtime error 223 at 00000008"},
+     .wine = NotExpressed, .chartShown = false, .includeAfter = IncludeAfter::Prefix, .fileSizeLimit = 1024},
 
     // Standard output refuses the chart; Chars.inc is complete by then.
-    {"output to /dev/full", {SheetKind::Bytes, Whole, Protect::None, IncludeKind::Absent, Protect::None},
-     {Input::DevNull, "", Output::DevFull}, {112, nullptr}, {112, nullptr}, false, IncludeAfter::Complete, NoLimit, false},
+    {.name = "output to /dev/full", .io = {.out = Output::DevFull}, .native = {112, nullptr}, .chartShown = false},
     // Windows says 232 (ERROR_NO_DATA); Wine says 233 (ERROR_PIPE_NOT_CONNECTED).
     // Either way a code, never death by SIGPIPE.
-    {"output to a pipe whose reader has gone", {SheetKind::Bytes, Whole, Protect::None, IncludeKind::Absent, Protect::None},
-     {Input::DevNull, "", Output::PipeWithoutReader}, {232, nullptr}, {233, nullptr}, false, IncludeAfter::Complete, NoLimit, false},
+    {.name = "output to a pipe whose reader has gone", .io = {.out = Output::PipeWithoutReader},
+     .native = {232, nullptr}, .wine = {233, nullptr}, .chartShown = false},
     // A null output handle. Wine gives the process a handle that refuses with 6.
-    {"output closed when the program starts", {SheetKind::Bytes, Whole, Protect::None, IncludeKind::Absent, Protect::None},
-     {Input::DevNull, "", Output::Closed}, {105, nullptr}, {6, nullptr}, false, IncludeAfter::Complete, NoLimit, false},
+    {.name = "output closed when the program starts", .io = {.out = Output::Closed},
+     .native = {105, nullptr}, .wine = {6, nullptr}, .chartShown = false},
 };
 
 bool Prepare(const std::string& dir, const RunCase& c, const std::string& sheet) {
@@ -292,7 +274,7 @@ TEST_F(ConverterRun, StatusOutputAndIncludeFilePerCase) {
     uint32_t seed = 1;
     for (const RunCase& c : kRunCases) {
         SCOPED_TRACE(c.name);
-        const Outcome& expected = windows ? c.wine : c.native;
+        const Outcome& expected = windows && c.wine.status != AsNative.status ? c.wine : c.native;
         ++seed;
         if (expected.status < 0) {
             printf("[ SKIPPED  ] row \"%s\": Wine cannot express it\n", c.name);

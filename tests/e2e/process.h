@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/test_files.h"
+
 // A descriptor the parent owns; closed when the holder goes.
 class Fd {
 public:
@@ -70,28 +72,5 @@ bool ReadAvailable(int fd, std::string& into, int waitMillis);
 // The output is taken until the child has ended and the pipe holds nothing
 // more: helper processes of an emulator may keep the write end open longer.
 ExitInfo RunCollecting(pid_t child, int outputFd, std::string& output, int limitSeconds);
-
-std::string ReadFileBytes(const std::string& path);
-void WriteFileBytes(const std::string& path, const std::string& bytes);
-bool PathExists(const std::string& path);
-
-// A fresh directory under the system's temporary directory, removed with all
-// it holds (immutable flags cleared first) when the holder goes.
-class TempDir {
-public:
-    TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    ~TempDir();
-    const std::string& Path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
-
-// Sets or clears the file system's immutable flag; false where the file
-// system or the privileges do not allow it.
-bool SetImmutable(const std::string& path, bool on);
 
 #endif

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "tests/unit/expected_run.h"
+#include "tests/expected_output.h"
 #include "tests/unit/recording_platform.h"
 
 using namespace recording;
@@ -30,22 +30,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char* bytes = reinterpret_cast<const char*>(data + 3);
     setup.inputChunks = {std::string(bytes, inputLength)};
     std::string sheet(bytes + inputLength, rest - inputLength);
-    setup.files[expected::SheetName].bytes = sheet;
+    setup.files[SheetName].bytes = sheet;
 
     Outcome outcome = RunProcess(setup);
     // Whatever goes to the NUL device is gone.
     bool visible = setup.output != Endpoint::NulDevice;
     if (!outcome.exited) abort();
-    bool hasInclude = outcome.files.count(expected::IncludeName) != 0;
-    if (sheet.size() < expected::SheetBytes) {
+    bool hasInclude = outcome.files.count(IncludeName) != 0;
+    if (sheet.size() < SheetBytes) {
         if (outcome.status != 100 || hasInclude) abort();
-        if (outcome.out != (visible ? expected::Report(100, SiteSheetRead) : "")) abort();
+        if (outcome.out != (visible ? ExpectedReport(100, SiteSheetRead) : "")) abort();
         return 0;
     }
     if (outcome.status != 0 || !hasInclude) abort();
-    if (outcome.files[expected::IncludeName].bytes != expected::IncludeFor(sheet.substr(0, expected::SheetBytes)))
+    if (outcome.files[IncludeName].bytes != ExpectedIncludeFile(sheet.substr(0, SheetBytes)))
         abort();
-    if (outcome.out != (visible ? expected::Chart() : "")) abort();
-    if (outcome.files[expected::SheetName].bytes != sheet) abort();
+    if (outcome.out != (visible ? ExpectedChart() : "")) abort();
+    if (outcome.files[SheetName].bytes != sheet) abort();
     return 0;
 }

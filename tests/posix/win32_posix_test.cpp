@@ -4,11 +4,9 @@
 // all-or-failure promise.
 #include <errno.h>
 #include <fcntl.h>
-#include <linux/fs.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -22,6 +20,7 @@
 
 #include "platform/win32.h"
 #include "platform/win32_posix.h"
+#include "tests/test_files.h"
 
 namespace {
 
@@ -55,51 +54,15 @@ TEST(ErrnoTable, WindowsCodeForEachErrno) {
     }
 }
 
-std::string ReadAll(const std::string& path) {
-    std::string bytes;
-    int fd = open(path.c_str(), O_RDONLY);
-    if (fd < 0) return "<absent>";
-    char chunk[4096];
-    ssize_t got;
-    while ((got = read(fd, chunk, sizeof chunk)) > 0) bytes.append(chunk, static_cast<size_t>(got));
-    close(fd);
-    return bytes;
-}
-
-void WriteAll(const std::string& path, const std::string& bytes) {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    close(fd);
-}
-
-bool SetImmutable(const std::string& path, bool on) {
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-    ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    close(fd);
-    return ok;
-}
+// What a path holds, or "<absent>" where nothing is.
+std::string ReadAll(const std::string& path) { return PathExists(path) ? ReadFileBytes(path) : "<absent>"; }
 
 // Runs each case in a directory of its own.
 class PosixLayer : public testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/chars2inc-posix-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        // Remove everything the cases made, whatever protection they gave it.
-        std::string command = "chattr -R -i '" + dir_ + "' 2>/dev/null; chmod -R u+w '" + dir_ + "'; rm -rf '" + dir_ + "'";
-        if (system(command.c_str()) != 0) ADD_FAILURE() << "could not remove " << dir_;
-    }
-    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+    std::string Path(const std::string& name) const { return scratch_ / name; }
 
-    std::string dir_;
+    TempDir scratch_;
 };
 
 enum class Existing { Nothing, File, ReadOnlyFile, ImmutableFile, Directory };
@@ -143,13 +106,13 @@ TEST_F(PosixLayer, CreateFileAOutcomes) {
         ASSERT_EQ(system(("rm -rf '" + target + "'").c_str()), 0);
         switch (c.existing) {
             case Existing::Nothing: break;
-            case Existing::File: WriteAll(target, "old"); break;
+            case Existing::File: WriteFileBytes(target, "old"); break;
             case Existing::ReadOnlyFile:
-                WriteAll(target, "old");
+                WriteFileBytes(target, "old");
                 chmod(target.c_str(), 0444);
                 break;
             case Existing::ImmutableFile:
-                WriteAll(target, "old");
+                WriteFileBytes(target, "old");
                 if (!SetImmutable(target, true)) {
                     printf("[ SKIPPED  ] row \"%s\": the immutable flag cannot be set here\n", c.name);
                     continue;
@@ -176,7 +139,7 @@ TEST_F(PosixLayer, CreateFileAOutcomes) {
 }
 
 TEST_F(PosixLayer, FileTypePerKind) {
-    WriteAll(Path("file"), "x");
+    WriteFileBytes(Path("file"), "x");
     ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0644), 0);
     int pipeFds[2];
     ASSERT_EQ(pipe(pipeFds), 0);
@@ -367,7 +330,7 @@ TEST_F(PosixLayer, StandardHandlesOfAProcessStartedWithClosedDescriptors) {
             dup2(errors[1], 2);
             close(errors[0]);
             close(errors[1]);
-            if (chdir(dir_.c_str()) != 0) _exit(126);
+            if (chdir(scratch_.Path().c_str()) != 0) _exit(126);
             setenv(ClosedVariable, c.closed, 1);
             // The child's own test report is of no interest here.
             int quiet = open("/dev/null", O_WRONLY);

@@ -8,15 +8,12 @@
 #include <vector>
 
 #include "runtime/io_check.h"
-#include "tests/unit/expected_run.h"
+#include "tests/expected_output.h"
 #include "tests/unit/recording_platform.h"
 
 namespace {
 
 using namespace recording;
-using expected::IncludeName;
-using expected::SheetName;
-using expected::Step;
 
 struct Scenario {
     const char* name;
@@ -46,11 +43,11 @@ struct Expectation {
 };
 
 // What the run must leave when the call at `position` meets the scenario.
-Expectation Expect(const std::vector<Step>& steps, size_t position, const Scenario& scenario,
+Expectation Expect(const std::vector<ExpectedCall>& steps, size_t position, const Scenario& scenario,
                    const std::string& sheet, const std::string& earlierInclude) {
-    const Step& step = steps[position];
-    const std::string chart = expected::Chart();
-    const std::string complete = expected::IncludeFor(sheet);
+    const ExpectedCall& step = steps[position];
+    const std::string chart = ExpectedChart();
+    const std::string complete = ExpectedIncludeFile(sheet);
 
     // What reached standard output and "Chars.inc" through the calls before.
     std::string outBefore;
@@ -78,14 +75,14 @@ Expectation Expect(const std::vector<Step>& steps, size_t position, const Scenar
         if (step.stage == 3 && step.call == Call::WriteFile) accepted += step.bytes;
         if (step.stage == 4) accepted = chart;
         failed.status = AccessViolationCode;
-        failed.out = accepted + expected::Report(AccessViolationCode, SimulatedFaultAddress);
+        failed.out = accepted + ExpectedReport(AccessViolationCode, SimulatedFaultAddress);
         return failed;
     }
 
     // The short read of the sheet is the layer's own failure.
     uint32_t code = scenario.effect == Effect::Short ? ErrorShortRead : scenario.value;
     if (step.code != 0) code = step.code;
-    failed.status = expected::StatusFor(code);
+    failed.status = StatusFor(code);
     if (step.site == 0) {
         // The final close could not write the chart's end: no report line.
         return {failed.status, outBefore, true, complete};
@@ -95,7 +92,7 @@ Expectation Expect(const std::vector<Step>& steps, size_t position, const Scenar
     std::string waiting = step.stage == 4 ? chart.substr(outBefore.size()) : "";
     if (scenario.onward) failed.out = outBefore;
     else if (step.closesStdout) failed.out = outBefore + waiting;
-    else failed.out = outBefore + waiting + expected::Report(code, step.site);
+    else failed.out = outBefore + waiting + ExpectedReport(code, step.site);
     return failed;
 }
 
@@ -110,7 +107,7 @@ TEST(FaultInjection, EveryCallOfACompleteRun) {
         {Endpoint::DiskFile, 62},
         {Endpoint::Pipe, 62},
     };
-    const std::string sheet = expected::NoisySheet(42);
+    const std::string sheet = RandomSheet(SheetBytes, 42);
     const std::string earlierInclude(7000, '#');
     size_t positions = 0;
     size_t runs = 0;
@@ -120,7 +117,7 @@ TEST(FaultInjection, EveryCallOfACompleteRun) {
         base.files[SheetName].bytes = sheet;
         base.files[IncludeName].bytes = earlierInclude;
         base.output = kind.output;
-        const std::vector<Step> steps = expected::CompleteRun(kind.output, sheet);
+        const std::vector<ExpectedCall> steps = CompleteRunCalls(kind.output, sheet);
         ASSERT_EQ(steps.size(), kind.calls);
         Outcome clean = RunProcess(base);
         ASSERT_EQ(clean.calls.size(), steps.size());
@@ -131,7 +128,7 @@ TEST(FaultInjection, EveryCallOfACompleteRun) {
 
         for (size_t position = 0; position < steps.size(); ++position) {
             ++positions;
-            const Step& step = steps[position];
+            const ExpectedCall& step = steps[position];
             for (const Scenario& scenario : kScenarios) {
                 if (scenario.effect == Effect::Short && step.call != Call::ReadFile) continue;
                 SCOPED_TRACE("call " + std::to_string(position + 1) + " " + CallName(step.call) + " " + step.target +

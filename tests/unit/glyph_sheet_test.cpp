@@ -6,17 +6,15 @@
 #include <vector>
 
 #include "sheet/glyph_sheet.h"
-#include "tests/unit/expected_run.h"
+#include "tests/expected_output.h"
 #include "tests/unit/recording_platform.h"
 
 namespace {
 
 using namespace recording;
-using expected::IncludeName;
-using expected::SheetName;
 
 TEST(LoadGlyphSheet, OneOpenOneReadOneClose) {
-    const std::string sheet = expected::NoisySheet(5) + "tail never read";
+    const std::string sheet = RandomSheet(SheetBytes, 5) + "tail never read";
     ProcessSetup setup;
     setup.files[SheetName].bytes = sheet;
     Outcome run = RunProcess(setup);
@@ -59,7 +57,7 @@ struct SheetFailure {
 };
 
 TEST(LoadGlyphSheet, FailuresEndTheRunAtTheirCheck) {
-    const std::string sheet = expected::NoisySheet(9);
+    const std::string sheet = RandomSheet(SheetBytes, 9);
     const SheetFailure cases[] = {
         {"missing", "", true, false, false, {}, 2, 2, 1},
         {"read-only attribute", sheet, false, true, false, {}, 5, 5, 1},
@@ -86,7 +84,7 @@ TEST(LoadGlyphSheet, FailuresEndTheRunAtTheirCheck) {
         Outcome run = RunProcess(setup);
         ASSERT_TRUE(run.exited);
         EXPECT_EQ(run.status, c.status);
-        EXPECT_EQ(run.out, expected::Report(c.shown, c.site));
+        EXPECT_EQ(run.out, ExpectedReport(c.shown, c.site));
         EXPECT_EQ(run.files.count(IncludeName), 0u);
         EXPECT_EQ(run.Count(Call::ReadFile, SheetName), c.site >= 2 ? 1u : 0u);
         // A failed read leaves the sheet open; the process's end releases it.

@@ -13,12 +13,6 @@
 
 namespace recording {
 
-const char* const StdinTarget = "<stdin>";
-const char* const StdoutTarget = "<stdout>";
-const char* const StderrTarget = "<stderr>";
-const char* const NullTarget = "<null>";
-const char* const InvalidTarget = "<invalid>";
-
 // Windows reports this after CREATE_ALWAYS or OPEN_ALWAYS found the file, even
 // though the call succeeded; only a caller that reads GetLastError after a
 // success would notice.
@@ -178,6 +172,24 @@ const Injection* Decide(Process& process, Call call, const std::string& target) 
 
 bool Injected(const Injection* injection, Effect effect) { return injection && injection->effect == effect; }
 
+// What every call does first: find the process, start its record and let the
+// injections decide (a fault is raised here).
+struct CallStart {
+    Process& process;
+    CallRecord record;
+    const Injection* injection;
+};
+
+CallStart StartCall(Call call, HANDLE handle, const std::string* target = nullptr) {
+    Process& process = Active();
+    CallRecord record;
+    record.call = call;
+    record.handle = handle;
+    record.target = target ? *target : TargetOf(process, handle);
+    const Injection* injection = Decide(process, call, record.target);
+    return {process, record, injection};
+}
+
 void Log(Process& process, CallRecord& record, const Injection* injection) {
     record.injected = injection != nullptr;
     process.outcome->calls.push_back(record);
@@ -286,9 +298,6 @@ void InstallFaultSink(FaultSink sink) { Active().sink = sink; }
 
 HANDLE WINAPI GetStdHandle(DWORD which) {
     Process& process = Active();
-    CallRecord record;
-    record.call = Call::GetStdHandle;
-    record.which = which;
     size_t index;
     Endpoint endpoint;
     if (which == STD_INPUT_HANDLE) {
@@ -301,13 +310,17 @@ HANDLE WINAPI GetStdHandle(DWORD which) {
         index = 2;
         endpoint = Endpoint::Console;
     } else {
+        // Not a standard handle: refused before any injection sees it.
+        CallRecord record;
+        record.call = Call::GetStdHandle;
+        record.which = which;
         record.target = InvalidTarget;
         record.handle = INVALID_HANDLE_VALUE;
         Refuse(process, record, nullptr, ERROR_INVALID_HANDLE);
         return INVALID_HANDLE_VALUE;
     }
-    record.target = process.objects[index].name;
-    const Injection* injection = Decide(process, Call::GetStdHandle, record.target);
+    [[maybe_unused]] auto [caller, record, injection] = StartCall(Call::GetStdHandle, nullptr, &process.objects[index].name);
+    record.which = which;
     if (Injected(injection, Effect::Fail) || endpoint == Endpoint::InvalidHandle) {
         record.handle = INVALID_HANDLE_VALUE;
         Refuse(process, record, injection, injection ? injection->value : process.setup.stdHandleError);
@@ -321,12 +334,7 @@ HANDLE WINAPI GetStdHandle(DWORD which) {
 }
 
 DWORD WINAPI GetFileType(HANDLE file) {
-    Process& process = Active();
-    CallRecord record;
-    record.call = Call::GetFileType;
-    record.handle = file;
-    record.target = TargetOf(process, file);
-    const Injection* injection = Decide(process, Call::GetFileType, record.target);
+    auto [process, record, injection] = StartCall(Call::GetFileType, file);
     OpenObject* object = ObjectFor(process, file);
     if (Injected(injection, Effect::Fail) || !object) {
         record.result = FILE_TYPE_UNKNOWN;
@@ -345,16 +353,12 @@ DWORD WINAPI GetFileType(HANDLE file) {
 
 HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES /*security*/,
                           DWORD disposition, DWORD flagsAndAttributes, HANDLE /*templateFile*/) {
-    Process& process = Active();
-    CallRecord record;
-    record.call = Call::CreateFileA;
-    record.target = name;
+    const std::string target = name;
+    auto [process, record, injection] = StartCall(Call::CreateFileA, INVALID_HANDLE_VALUE, &target);
     record.access = access;
     record.share = shareMode;
     record.disposition = disposition;
     record.flags = flagsAndAttributes;
-    record.handle = INVALID_HANDLE_VALUE;
-    const Injection* injection = Decide(process, Call::CreateFileA, record.target);
     if (Injected(injection, Effect::Fail)) {
         Refuse(process, record, injection, injection->value);
         return INVALID_HANDLE_VALUE;
@@ -406,14 +410,9 @@ HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD shareMode, LPSECURITY
 
 BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead,
                      LPOVERLAPPED /*overlapped*/) {
-    Process& process = Active();
     if (bytesRead) *bytesRead = 0;
-    CallRecord record;
-    record.call = Call::ReadFile;
-    record.handle = file;
+    auto [process, record, injection] = StartCall(Call::ReadFile, file);
     record.count = bytesToRead;
-    record.target = TargetOf(process, file);
-    const Injection* injection = Decide(process, Call::ReadFile, record.target);
     if (Injected(injection, Effect::Fail)) return Refuse(process, record, injection, injection->value);
     OpenObject* object = ObjectFor(process, file);
     if (!object) return Refuse(process, record, injection, ERROR_INVALID_HANDLE);
@@ -438,15 +437,10 @@ BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD byte
 
 BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten,
                       LPOVERLAPPED /*overlapped*/) {
-    Process& process = Active();
     if (bytesWritten) *bytesWritten = 0;
-    CallRecord record;
-    record.call = Call::WriteFile;
-    record.handle = file;
+    auto [process, record, injection] = StartCall(Call::WriteFile, file);
     record.count = bytesToWrite;
     record.bytes.assign(static_cast<const char*>(buffer), bytesToWrite);
-    record.target = TargetOf(process, file);
-    const Injection* injection = Decide(process, Call::WriteFile, record.target);
     if (Injected(injection, Effect::Fail)) return Refuse(process, record, injection, injection->value);
     OpenObject* object = ObjectFor(process, file);
     if (!object) return Refuse(process, record, injection, ERROR_INVALID_HANDLE);
@@ -468,12 +462,7 @@ BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD b
 }
 
 BOOL WINAPI CloseHandle(HANDLE object) {
-    Process& process = Active();
-    CallRecord record;
-    record.call = Call::CloseHandle;
-    record.handle = object;
-    record.target = TargetOf(process, object);
-    const Injection* injection = Decide(process, Call::CloseHandle, record.target);
+    auto [process, record, injection] = StartCall(Call::CloseHandle, object);
     if (Injected(injection, Effect::Fail)) return Refuse(process, record, injection, injection->value);
     OpenObject* open = ObjectFor(process, object);
     if (!open) return Refuse(process, record, injection, ERROR_INVALID_HANDLE);

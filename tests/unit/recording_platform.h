@@ -38,11 +38,11 @@ const char* EndpointName(Endpoint endpoint);
 
 // The names CallRecord::target and Injection::target use for the standard
 // handles; a disk file goes by its own name.
-extern const char* const StdinTarget;
-extern const char* const StdoutTarget;
-extern const char* const StderrTarget;
-extern const char* const NullTarget;     // the null handle
-extern const char* const InvalidTarget;  // a closed or made-up handle
+inline const char* const StdinTarget = "<stdin>";
+inline const char* const StdoutTarget = "<stdout>";
+inline const char* const StderrTarget = "<stderr>";
+inline const char* const NullTarget = "<null>";        // the null handle
+inline const char* const InvalidTarget = "<invalid>";  // a closed or made-up handle
 
 struct MemoryFile {
     std::string bytes;

@@ -8,14 +8,12 @@
 #include <vector>
 
 #include "runtime/io_check.h"
-#include "tests/unit/expected_run.h"
+#include "tests/expected_output.h"
 #include "tests/unit/recording_platform.h"
 
 namespace {
 
 using namespace recording;
-using expected::IncludeName;
-using expected::SheetName;
 
 ProcessSetup RunWithSheet(const std::string& sheet, Endpoint output) {
     ProcessSetup setup;
@@ -39,18 +37,18 @@ const OutputCase kOutputCases[] = {
 };
 
 TEST(CompleteRun, CallsPerKindOfStandardOutput) {
-    const std::string sheet = expected::NoisySheet(7);
-    const std::string chart = expected::Chart();
+    const std::string sheet = RandomSheet(SheetBytes, 7);
+    const std::string chart = ExpectedChart();
     for (const OutputCase& c : kOutputCases) {
         SCOPED_TRACE(EndpointName(c.output));
         Outcome run = RunProcess(RunWithSheet(sheet, c.output));
         ASSERT_TRUE(run.exited);
         EXPECT_EQ(run.status, 0u);
         EXPECT_EQ(run.out, c.chartVisible ? chart : "");
-        EXPECT_EQ(run.files[IncludeName].bytes, expected::IncludeFor(sheet));
+        EXPECT_EQ(run.files[IncludeName].bytes, ExpectedIncludeFile(sheet));
 
         // The call sequence, against the model of the buffering rules.
-        std::vector<expected::Step> steps = expected::CompleteRun(c.output, sheet);
+        std::vector<ExpectedCall> steps = CompleteRunCalls(c.output, sheet);
         ASSERT_EQ(run.calls.size(), steps.size());
         for (size_t i = 0; i < steps.size(); ++i) {
             SCOPED_TRACE("call " + std::to_string(i + 1));
@@ -112,7 +110,7 @@ TEST(CompleteRun, CallsPerKindOfStandardOutput) {
 }
 
 TEST(CompleteRun, PassesEveryCheckSiteAsOften) {
-    Outcome run = RunProcess(RunWithSheet(expected::NoisySheet(1), Endpoint::Console));
+    Outcome run = RunProcess(RunWithSheet(RandomSheet(SheetBytes, 1), Endpoint::Console));
     ASSERT_TRUE(run.exited);
     ASSERT_EQ(run.status, 0u);
     const uint32_t passes[CheckSiteCount] = {0, 1, 1, 1, 1, 1, 6, 1530, 1536, 6, 1, 3, 253, 16, 1, 0};
@@ -120,21 +118,11 @@ TEST(CompleteRun, PassesEveryCheckSiteAsOften) {
         SCOPED_TRACE("site " + std::to_string(site));
         EXPECT_EQ(run.tally[site], passes[site]);
     }
-    auto stage = [&run](uint32_t first, uint32_t last) {
-        uint32_t sum = 0;
-        for (uint32_t site = first; site <= last; ++site) sum += run.tally[site];
-        return sum;
-    };
-    EXPECT_EQ(stage(1, 3), 3u);
-    EXPECT_EQ(stage(4, 10), 3081u);
-    EXPECT_EQ(stage(11, 13), 272u);
-    EXPECT_EQ(stage(14, 14), 1u);
-    EXPECT_EQ(stage(0, CheckSiteCount - 1), 3357u);
 }
 
 TEST(IncludeModel, HasTheFixedSizeAndOpening) {
     // The generator the tests compare with, held to the format's own numbers.
-    const std::string include = expected::IncludeFor(expected::NoisySheet(3));
+    const std::string include = ExpectedIncludeFile(RandomSheet(SheetBytes, 3));
     EXPECT_EQ(include.size(), 6185u);
     EXPECT_EQ(include.substr(0, 16), std::string("\x2E\x6F\x72\x67\x09\x30\x78\x38\x30\x0D\x0A\x2E\x64\x62\x09\x24"));
     EXPECT_EQ(include.substr(6183), "\r\n");
@@ -147,7 +135,7 @@ struct SheetCase {
 };
 
 TEST(CompleteRun, IncludeFileFollowsTheSheet) {
-    const std::string noisy = expected::NoisySheet(11);
+    const std::string noisy = RandomSheet(SheetBytes, 11);
     const SheetCase cases[] = {
         {"noisy sheet", noisy, ""},
         {"all 0x7F: every value $FF", std::string(12288, '\x7F'), ""},
@@ -162,7 +150,7 @@ TEST(CompleteRun, IncludeFileFollowsTheSheet) {
         Outcome run = RunProcess(setup);
         ASSERT_TRUE(run.exited);
         EXPECT_EQ(run.status, 0u);
-        EXPECT_EQ(run.files[IncludeName].bytes, expected::IncludeFor(c.sheet.substr(0, 12288)));
+        EXPECT_EQ(run.files[IncludeName].bytes, ExpectedIncludeFile(c.sheet.substr(0, 12288)));
         EXPECT_EQ(run.files[SheetName].bytes, c.sheet);
     }
     Outcome dark = RunProcess(RunWithSheet(std::string(12288, '\x7F'), Endpoint::Console));

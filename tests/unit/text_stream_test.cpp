@@ -220,6 +220,27 @@ TEST(TextStream, FailedImplicitOpenIsTriedAgain) {
     EXPECT_EQ(run.out, "B");
 }
 
+struct NameCase {
+    size_t length;
+    size_t opened;  // characters CreateFileA receives
+};
+
+// The name array holds 259 characters and the NUL; a longer name is cut.
+const NameCase kNameCases[] = {{9, 9}, {258, 258}, {259, 259}, {260, 259}, {400, 259}};
+
+TEST(TextStream, BoundNameIsCutAt259Characters) {
+    for (const NameCase& c : kNameCases) {
+        SCOPED_TRACE(c.length);
+        std::string name(c.length, 'n');
+        Outcome run = RunStreams(ProcessSetup(), [&] {
+            BindStream(IncludeStream, name.c_str());
+            OpenForWriting(IncludeStream);
+        });
+        ASSERT_EQ(run.Count(Call::CreateFileA), 1u);
+        EXPECT_EQ(run.calls[0].target, name.substr(0, c.opened));
+    }
+}
+
 struct SkipCase {
     const char* name;
     Endpoint input;

@@ -1,6 +1,6 @@
-// The way out of the process: the stream layer's exit hooks around the report
-// line, the exit status of codes whose low 8 bits are 0, console output lost at
-// the final close, and faults on the way out.
+// The way out of the process: the report line, the stream layer's exit hooks
+// around it, the exit status of codes whose low 8 bits are 0, console output
+// lost at the final close, and faults on the way out.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,20 +8,47 @@
 
 #include "runtime/io_check.h"
 #include "runtime/text_stream.h"
-#include "tests/unit/expected_run.h"
+#include "tests/expected_output.h"
 #include "tests/unit/recording_platform.h"
 
 namespace {
 
 using namespace recording;
-using expected::IncludeName;
-using expected::SheetName;
 
 ProcessSetup CompleteSetup(Endpoint output) {
     ProcessSetup setup;
-    setup.files[SheetName].bytes = expected::NoisySheet(21);
+    setup.files[SheetName].bytes = RandomSheet(SheetBytes, 21);
     setup.output = output;
     return setup;
+}
+
+struct ReportCase {
+    uint32_t result;  // what LastIoError held
+    uint32_t site;
+    const char* line;
+};
+
+const ReportCase kReportCases[] = {
+    {2, 1, "Runtime error   2 at 00000001"},
+    {0, 0x2A, "Runtime error   0 at 0000002A"},
+    {100, 2, "Runtime error 100 at 00000002"},
+    {1392, 0xDEADBEEF, "Runtime error 112 at DEADBEEF"},  // low 8 bits of 1392
+    {256, 14, "Runtime error   0 at 0000000E"},
+    {32, 0x00ABCDEF, "Runtime error  32 at 00ABCDEF"},
+};
+
+// The whole of standard output: the line with fixed columns, a NUL, CR LF.
+TEST(ReportLine, FixedColumnsFromCodeAndSite) {
+    for (const ReportCase& c : kReportCases) {
+        SCOPED_TRACE(c.line);
+        Outcome run = RunProcess(ProcessSetup(), [&] {
+            StartRuntime();
+            ReportRuntimeError(static_cast<uint8_t>(c.result & 0xFF), c.site);
+        });
+        ASSERT_TRUE(run.exited);
+        EXPECT_EQ(run.status, StatusFor(c.result));
+        EXPECT_EQ(run.out, std::string(c.line) + std::string("\0\r\n", 3));
+    }
 }
 
 TEST(ExitHooks, WaitingConsoleBytesComeBeforeTheReport) {
@@ -37,7 +64,7 @@ TEST(ExitHooks, WaitingConsoleBytesComeBeforeTheReport) {
     });
     ASSERT_TRUE(run.exited);
     EXPECT_EQ(run.status, 5u);
-    EXPECT_EQ(run.out, "abc" + expected::Report(5, SiteChartChar));
+    EXPECT_EQ(run.out, "abc" + ExpectedReport(5, SiteChartChar));
     EXPECT_EQ(run.WriteSizes(StdoutTarget), (std::vector<DWORD>{3, 30, 2}));
 }
 
@@ -52,7 +79,7 @@ TEST(ExitHooks, ShutdownLeavesTheStandardHandlesOpen) {
         EXPECT_EQ(ConsoleIn.State, Reading);
         EXPECT_EQ(ConsoleOut.State, Writing);
         EXPECT_EQ(ConsoleOut.Cursor, 0u);
-        EXPECT_EQ(run.out, expected::Chart());
+        EXPECT_EQ(run.out, ExpectedChart());
     }
 }
 
@@ -85,7 +112,7 @@ TEST(LostOutput, FailedFinalCloseSetsTheExitStatus) {
         {"disk, 256: low 8 bits are 0", Endpoint::DiskFile, 256, 255},
         {"pipe, 1392", Endpoint::Pipe, 1392, 112},
     };
-    const std::string chart = expected::Chart();
+    const std::string chart = ExpectedChart();
     for (const LostOutputCase& c : cases) {
         SCOPED_TRACE(c.name);
         ProcessSetup setup = CompleteSetup(c.output);
@@ -95,30 +122,41 @@ TEST(LostOutput, FailedFinalCloseSetsTheExitStatus) {
         EXPECT_EQ(run.status, c.status);
         EXPECT_EQ(run.out, chart.substr(0, 256));  // and no report line
         EXPECT_EQ(run.Count(Call::WriteFile, StdoutTarget), 3u);
-        EXPECT_EQ(run.files[IncludeName].bytes, expected::IncludeFor(setup.files[SheetName].bytes));
+        EXPECT_EQ(run.files[IncludeName].bytes, ExpectedIncludeFile(setup.files[SheetName].bytes));
     }
 }
 
-struct LaterFailureCase {
+// A run and how it must end: its exit status and all of standard output.
+struct EndingCase {
     const char* name;
     ProcessSetup setup;
     uint32_t status;
     std::string out;
 };
 
+void ExpectEndings(const std::vector<EndingCase>& cases) {
+    for (const EndingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Outcome run = RunProcess(c.setup);
+        ASSERT_TRUE(run.exited);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out, c.out);
+    }
+}
+
 TEST(LostOutput, FailuresAfterARecordedOneChangeNothing) {
-    const std::string chart = expected::Chart();
-    std::vector<LaterFailureCase> cases;
+    const std::string chart = ExpectedChart();
+    std::vector<EndingCase> cases;
     {
         // Stage 1 fails; the final close of the unopened ConsoleOut gives 103.
-        LaterFailureCase c{"missing sheet", ProcessSetup(), 2, expected::Report(2, SiteSheetOpen)};
+        EndingCase c{"missing sheet", ProcessSetup(), 2, ExpectedReport(2, SiteSheetOpen)};
         c.setup.output = Endpoint::DiskFile;
         cases.push_back(c);
     }
     {
         // The input read fails, then the drain before the report and the
         // report itself fail too.
-        LaterFailureCase c{"read fails, then standard output", CompleteSetup(Endpoint::DiskFile), 5,
+        EndingCase c{"read fails, then standard output", CompleteSetup(Endpoint::DiskFile), 5,
                            chart.substr(0, 256)};
         c.setup.injections = {FailCall(Call::ReadFile, 1, ERROR_ACCESS_DENIED, StdinTarget),
                               FailCall(Call::WriteFile, 3, ERROR_NO_DATA, StdoutTarget)};
@@ -126,19 +164,13 @@ TEST(LostOutput, FailuresAfterARecordedOneChangeNothing) {
         cases.push_back(c);
     }
     {
-        LaterFailureCase c{"chart write fails, report lost on a console", CompleteSetup(Endpoint::Console), 112,
+        EndingCase c{"chart write fails, report lost on a console", CompleteSetup(Endpoint::Console), 112,
                            chart.substr(0, 42)};
         c.setup.injections = {FailCall(Call::WriteFile, 41, ERROR_DISK_FULL, StdoutTarget)};
         c.setup.injections.back().onward = true;
         cases.push_back(c);
     }
-    for (const LaterFailureCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        Outcome run = RunProcess(c.setup);
-        ASSERT_TRUE(run.exited);
-        EXPECT_EQ(run.status, c.status);
-        EXPECT_EQ(run.out, c.out);
-    }
+    ExpectEndings(cases);
 }
 
 struct ZeroLowBitsCase {
@@ -149,7 +181,7 @@ struct ZeroLowBitsCase {
 };
 
 TEST(ExitStatus, CodeWithLowBitsZeroShowsZeroButExitsWith255) {
-    const std::string chart = expected::Chart();
+    const std::string chart = ExpectedChart();
     const ZeroLowBitsCase cases[] = {
         {"256 at the sheet's open", FailCall(Call::CreateFileA, 1, 256, SheetName), SiteSheetOpen, ""},
         {"512 at the include file's close", FailCall(Call::CloseHandle, 1, 512, IncludeName), SiteIncludeClose, ""},
@@ -162,7 +194,7 @@ TEST(ExitStatus, CodeWithLowBitsZeroShowsZeroButExitsWith255) {
         Outcome run = RunProcess(setup);
         ASSERT_TRUE(run.exited);
         EXPECT_EQ(run.status, 255u);
-        EXPECT_EQ(run.out, c.before + expected::Report(0, c.site));
+        EXPECT_EQ(run.out, c.before + ExpectedReport(0, c.site));
     }
 }
 
@@ -172,40 +204,43 @@ TEST(Faults, ProcessorFaultEndsTheRunWithItsCodeAndAddress) {
     Outcome run = RunProcess(setup);
     ASSERT_TRUE(run.exited);
     EXPECT_EQ(run.status, 216u);
-    EXPECT_EQ(run.out, expected::Report(216, SimulatedFaultAddress));
+    EXPECT_EQ(run.out, ExpectedReport(216, SimulatedFaultAddress));
     EXPECT_EQ(run.files.count(IncludeName), 0u);
 }
 
-struct WayOutFault {
-    const char* name;
-    ProcessSetup setup;
-    uint32_t status;
-    std::string out;
-};
+// Address 0 as the faulting instruction (a call through a null pointer) must
+// still give a report: a site of 0 would mean that nothing is to be reported.
+TEST(Faults, FaultAtAddressZeroIsStillReported) {
+    ProcessSetup setup = CompleteSetup(Endpoint::Console);
+    Injection fault = FaultAt(Call::ReadFile, 1, EXCEPTION_ACCESS_VIOLATION, SheetName);
+    fault.faultAddress = 0;
+    setup.injections = {fault};
+    Outcome run = RunProcess(setup);
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.status, 216u);
+    ASSERT_EQ(run.out.size(), 32u);
+    EXPECT_EQ(run.out.substr(0, 21), "Runtime error 216 at ");
+    EXPECT_NE(run.out.substr(21, 8), "00000000");
+    EXPECT_EQ(run.out.substr(29), std::string("\0\r\n", 3));
+}
 
 TEST(Faults, FaultOnTheWayOutChangesNothing) {
-    const std::string chart = expected::Chart();
-    std::vector<WayOutFault> cases;
+    const std::string chart = ExpectedChart();
+    std::vector<EndingCase> cases;
     {
         // The read fails with 5; a fault then hits the report's own write.
-        WayOutFault c{"during the report", CompleteSetup(Endpoint::Console), 5, chart};
+        EndingCase c{"during the report", CompleteSetup(Endpoint::Console), 5, chart};
         c.setup.injections = {FailCall(Call::ReadFile, 1, ERROR_ACCESS_DENIED, StdinTarget),
                               FaultAt(Call::WriteFile, 273, EXCEPTION_ACCESS_VIOLATION, StdoutTarget)};
         cases.push_back(c);
     }
     {
-        WayOutFault c{"during the final close of a complete run", CompleteSetup(Endpoint::DiskFile), 0,
+        EndingCase c{"during the final close of a complete run", CompleteSetup(Endpoint::DiskFile), 0,
                       chart.substr(0, 256)};
         c.setup.injections = {FaultAt(Call::WriteFile, 3, EXCEPTION_INT_DIVIDE_BY_ZERO, StdoutTarget)};
         cases.push_back(c);
     }
-    for (const WayOutFault& c : cases) {
-        SCOPED_TRACE(c.name);
-        Outcome run = RunProcess(c.setup);
-        ASSERT_TRUE(run.exited);
-        EXPECT_EQ(run.status, c.status);
-        EXPECT_EQ(run.out, c.out);
-    }
+    ExpectEndings(cases);
 }
 
 }  // namespace
