@@ -54,6 +54,23 @@ std::string Joined(const std::set<std::string>& words) {
     return text;
 }
 
+bool IsAlnum(char c) { return isalnum(static_cast<unsigned char>(c)) != 0; }
+
+// Words such as cp437, koi8-r or iso8859-15 in a text.
+std::set<std::string> CodePageNamesIn(const std::string& text) {
+    std::set<std::string> names;
+    for (const std::string family : {"cp", "koi8-", "iso8859-"}) {
+        for (size_t at = text.find(family); at != std::string::npos; at = text.find(family, at + 1)) {
+            size_t end = at + family.size();
+            if (end >= text.size() || (family == "cp" && !isdigit(static_cast<unsigned char>(text[end])))) continue;
+            if (at > 0 && IsAlnum(text[at - 1])) continue;
+            while (end < text.size() && (IsAlnum(text[end]) || text[end] == '-')) ++end;
+            if (end > at + family.size()) names.insert(text.substr(at, end - at));
+        }
+    }
+    return names;
+}
+
 class GlyphsheetCompletion : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -121,18 +138,8 @@ TEST_F(GlyphsheetCompletion, CodePagesAreTheProgramsOwn) {
     EXPECT_NE(0, RunShell(import + "no-such-page 2>/dev/null").Status);
 
     // Names in the help text that look like code pages must be listed.
-    const std::string& text = help.CommandText["import"];
-    for (const char* family : {"cp", "koi8-", "iso8859-"}) {
-        for (size_t at = text.find(family); at != std::string::npos; at = text.find(family, at + 1)) {
-            size_t end = at + std::string(family).size();
-            while (end < text.size() && (isalnum(static_cast<unsigned char>(text[end])) || text[end] == '-')) ++end;
-            std::string name = text.substr(at, end - at);
-            const bool numbered = std::string(family) != "cp" || isdigit(static_cast<unsigned char>(text[at + 2]));
-            if (numbered && name.size() > std::string(family).size() &&
-                (at == 0 || !isalnum(static_cast<unsigned char>(text[at - 1]))))
-                EXPECT_TRUE(listed.count(name)) << name << " is in the help of import but not in the completion";
-        }
-    }
+    for (const std::string& name : CodePageNamesIn(help.CommandText["import"]))
+        EXPECT_TRUE(listed.count(name)) << name << " is in the help of import but not in the completion";
 }
 
 }  // namespace
