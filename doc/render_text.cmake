@@ -1,7 +1,7 @@
-# Renders one manual page as plain text for Windows readers: no overstriking
-# for bold or underline, CR LF line ends.
+# Renders one manual page as plain text for Windows readers: tables laid out,
+# no overstriking for bold or underline, CR LF line ends.
 #   cmake -DGROFF=... -DPAGE=name.1 -DTEXT=name.txt -P render_text.cmake
-execute_process(COMMAND ${GROFF} -man -Tascii -P-c -P-b -P-o -P-u ${PAGE}
+execute_process(COMMAND ${GROFF} -t -man -Tascii -P-c -P-b -P-o -P-u ${PAGE}
                 OUTPUT_VARIABLE text
                 ERROR_VARIABLE warnings
                 RESULT_VARIABLE status)
