@@ -110,6 +110,7 @@ TEST_F(GlyphsheetCompletion, OffersFilesForFilesOnly) {
         {"glyphsheet export x -o s", "sheet.png"},
         {"glyphsheet export x --scale ", ""},                     // a number
         {"glyphsheet preview x --text ", ""},                     // free text
+        {"glyphsheet nonsense ", "font.bdf sheet.png"},           // no command: never run
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
