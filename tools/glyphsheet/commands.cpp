@@ -5,23 +5,46 @@
 #include "bdf_font.h"
 #include "drawing.h"
 #include "file_io.h"
+#include "image_formats.h"
 #include "include_decode.h"
-#include "pgm_io.h"
-#include "png_io.h"
 
 namespace glyphsheet {
 
 namespace {
 
 const char BdfMagic[] = "STARTFONT";
+const char IncludeMagic[] = ".org";
 
-bool EndsWith(const std::string& name, const char* lowerSuffix) {
-    const std::string suffix(lowerSuffix);
-    if (name.size() < suffix.size()) return false;
-    for (size_t i = 0; i < suffix.size(); ++i) {
-        char c = name[name.size() - suffix.size() + i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != suffix[i]) return false;
+bool StartsWith(const std::string& bytes, const char* prefix) {
+    return bytes.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
+}
+
+// Printable ASCII in lines: what no drawn sheet looks like.
+bool IsText(const std::string& bytes) {
+    bool lineBreak = false;
+    for (char c : bytes) {
+        if (c == '\n') {
+            lineBreak = true;
+        } else if ((c < ' ' || c > '~') && c != '\t' && c != '\r') {
+            return false;
+        }
+    }
+    return lineBreak;
+}
+
+// A file given as a raw sheet that is plainly something else, with the
+// command that takes it.
+bool IsPlainlyNotASheet(const std::string& bytes, std::string& what) {
+    if (const char* kind = ImageKind(bytes)) {
+        what = std::string(kind) + ", not a raw glyph sheet; to make a sheet of it use glyphsheet import";
+    } else if (StartsWith(bytes, BdfMagic)) {
+        what = "a BDF font, not a raw glyph sheet; to make a sheet of it use glyphsheet import";
+    } else if (StartsWith(bytes, IncludeMagic)) {
+        what = "an include file, not a raw glyph sheet; to draw it use glyphsheet preview";
+    } else if (IsText(bytes)) {
+        what = "text, not a raw glyph sheet (96x128 grey bytes, no header)";
+    } else {
+        return false;
     }
     return true;
 }
@@ -32,55 +55,58 @@ bool ReadInput(const std::string& path, std::string& bytes, std::string& error) 
     return false;
 }
 
-bool WriteImage(const std::string& output, const Image& image, std::string& error) {
+// Standard output has no name to tell the format: it gets PNG.
+bool OutputImageFormat(const std::string& output, ImageFormat& format, std::string& error) {
+    if (output == StandardOutputName) {
+        format = ImageFormat::Png;
+        return true;
+    }
+    if (ImageFormatOfName(output, format)) return true;
+    error = output + ": name the image " + ImageNameChoices + "; its name chooses the format";
+    return false;
+}
+
+bool WriteImage(const std::string& output, ImageFormat format, const Image& image, std::string& error) {
     std::string bytes;
-    if (EndsWith(output, ".pgm")) {
-        bytes = EncodePgm(image);
-    } else if (!EncodePng(image, bytes, error)) {
+    if (!EncodeImage(format, image, bytes, error)) {
         error = output + ": " + error;
         return false;
     }
-    return WriteFileReplacing(output, bytes, error);
+    return WriteOutput(output, bytes, error);
 }
 
 bool SheetFromSource(const std::string& source, const std::string& bytes, Sheet& sheet, Warnings& warnings,
                      std::string& error) {
-    Image grey;
-    uint32_t scale = 0;
-    if (LooksLikePng(bytes)) {
-        if (!ReadPngSheetImage(bytes, grey, scale, error)) return false;
-    } else if (LooksLikePgm(bytes)) {
-        if (!ReadPgmSheetImage(bytes, grey, scale, error)) return false;
-    } else if (bytes.compare(0, sizeof BdfMagic - 1, BdfMagic) == 0 || EndsWith(source, ".bdf")) {
+    if (ImageKind(bytes)) {
+        Image grey;
+        uint32_t scale = 0;
+        if (!ReadSheetImage(bytes, grey, scale, error)) return false;
+        sheet = SampleSheet(grey, scale);
+        return true;
+    }
+    if (StartsWith(bytes, BdfMagic) || EndsWith(source, ".bdf")) {
         BdfFont font;
         if (!ReadBdfFont(bytes, font, error)) return false;
         warnings.insert(warnings.end(), font.Warnings.begin(), font.Warnings.end());
         sheet = PlaceFontOnSheet(font, warnings);
         return true;
-    } else if (bytes.size() >= 2 && bytes[0] == 'P' && (bytes[1] == '6' || bytes[1] == '3')) {
-        error = "a PPM colour image; save it as PNG or as grey PGM";
-        return false;
-    } else {
-        error = "neither a BDF font nor a PNG or PGM image";
-        return false;
     }
-    sheet = SampleSheet(grey, scale);
-    return true;
+    if (bytes.size() >= 2 && bytes[0] == 'P' && (bytes[1] == '6' || bytes[1] == '3')) {
+        error = "a PPM colour image; save it as PNG, BMP or grey PGM";
+    } else {
+        error = "neither a BDF font nor a PNG, BMP or PGM image";
+    }
+    return false;
 }
 
 }  // namespace
 
-bool CheckImageName(const std::string& output, std::string& error) {
-    if (EndsWith(output, ".pgm") || (EndsWith(output, ".png") && PngSupported())) return true;
-    if (EndsWith(output, ".png")) {
-        error = output + ": this glyphsheet was built without PNG support; name the image .pgm instead";
+bool ImportSheet(const std::string& source, const std::string& output, Warnings& warnings, std::string& error) {
+    if (output != StandardOutputName && HasImageExtension(output)) {
+        error = output + ": import writes a raw sheet (96x128 grey bytes, no header), not an image; name it .raw, "
+                         "or make an image of a sheet with glyphsheet export";
         return false;
     }
-    error = output + ": name the image .png or .pgm; its name chooses the format";
-    return false;
-}
-
-bool ImportSheet(const std::string& source, const std::string& output, Warnings& warnings, std::string& error) {
     std::string bytes;
     if (!ReadInput(source, bytes, error)) return false;
     Sheet sheet;
@@ -90,14 +116,20 @@ bool ImportSheet(const std::string& source, const std::string& output, Warnings&
         return false;
     }
     for (const std::string& warning : found) warnings.push_back(source + ": " + warning);
-    return WriteFileReplacing(output, std::string(sheet.begin(), sheet.end()), error);
+    return WriteOutput(output, std::string(sheet.begin(), sheet.end()), error);
 }
 
 bool ExportSheet(const std::string& sheetPath, const std::string& output, uint32_t scale, Warnings& warnings,
                  std::string& error) {
-    if (!CheckImageName(output, error)) return false;
+    ImageFormat format;
+    if (!OutputImageFormat(output, format, error)) return false;
     std::string bytes;
     if (!ReadInput(sheetPath, bytes, error)) return false;
+    std::string what;
+    if (IsPlainlyNotASheet(bytes, what)) {
+        error = sheetPath + ": " + what;
+        return false;
+    }
     if (bytes.size() < SheetSize) {
         error = sheetPath + ": " + std::to_string(bytes.size()) + " bytes, but a glyph sheet has " +
                 std::to_string(SheetSize);
@@ -109,12 +141,13 @@ bool ExportSheet(const std::string& sheetPath, const std::string& output, uint32
     }
     Sheet sheet;
     std::copy(bytes.begin(), bytes.begin() + SheetSize, sheet.begin());
-    return WriteImage(output, DrawSheetExport(sheet, scale), error);
+    return WriteImage(output, format, DrawSheetExport(sheet, scale), error);
 }
 
 bool PreviewInclude(const std::string& includePath, const std::string& output, const std::string& text,
                     uint32_t scale, std::string& error) {
-    if (!CheckImageName(output, error)) return false;
+    ImageFormat format;
+    if (!OutputImageFormat(output, format, error)) return false;
     std::string bytes;
     if (!ReadInput(includePath, bytes, error)) return false;
     ColumnTable table;
@@ -122,7 +155,7 @@ bool PreviewInclude(const std::string& includePath, const std::string& output, c
         error = includePath + ": " + error;
         return false;
     }
-    return WriteImage(output, DrawPreview(table, text, scale), error);
+    return WriteImage(output, format, DrawPreview(table, text, scale), error);
 }
 
 }  // namespace glyphsheet

@@ -1,6 +1,6 @@
 // The three things glyphsheet does, each from input file to output file:
 // import (font or image to sheet), export (sheet to image), preview (include
-// file to picture). Warnings are collected; failures leave no output file.
+// file to picture). Warnings are collected; a failure leaves the output as it was.
 #ifndef GLYPHSHEET_COMMANDS_H
 #define GLYPHSHEET_COMMANDS_H
 
@@ -20,9 +20,6 @@ bool ExportSheet(const std::string& sheetPath, const std::string& output, uint32
                  std::string& error);
 bool PreviewInclude(const std::string& includePath, const std::string& output, const std::string& text,
                     uint32_t scale, std::string& error);
-
-// The image format follows the output name: ".png" or ".pgm", in any case.
-bool CheckImageName(const std::string& output, std::string& error);
 
 }  // namespace glyphsheet
 
