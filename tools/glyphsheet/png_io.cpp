@@ -15,6 +15,7 @@ namespace {
 const char PngSignature[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
 const size_t SignatureSize = sizeof PngSignature;
 const uint32_t MaxChunkLength = 0x7FFFFFFFu;  // the format's own limit
+const uint32_t IhdrLength = 13;
 // stb_image_write's defaults, stated so that a change of them shows here.
 const int PngCompressionLevel = 8;
 const int PngFilterChoice = -1;  // per row, the filter that compresses best
@@ -84,14 +85,18 @@ bool ReadPngSheetImage(const std::string& bytes, Image& grey, uint32_t& scale, s
         return false;
     }
     if (!CheckChunks(bytes, error)) return false;
-    const stbi_uc* data = reinterpret_cast<const stbi_uc*>(bytes.data());
-    const int size = static_cast<int>(bytes.size());  // at most MaxInputBytes
-    int width = 0, height = 0, channels = 0;
-    if (!stbi_info_from_memory(data, size, &width, &height, &channels)) {
-        error = StbFailure();
+    // The size from IHDR, which must come first, before stb sets anything aside.
+    if (bytes.compare(SignatureSize + 4, 4, "IHDR") != 0 || BigEndian32(bytes, SignatureSize) != IhdrLength) {
+        error = "PNG: the file does not begin with its IHDR chunk";
         return false;
     }
-    if (!SheetImageScale(static_cast<uint32_t>(width), static_cast<uint32_t>(height), scale, error)) return false;
+    const uint32_t headerWidth = BigEndian32(bytes, SignatureSize + 8);
+    const uint32_t headerHeight = BigEndian32(bytes, SignatureSize + 12);
+    if (!SheetImageScale(headerWidth, headerHeight, scale, error)) return false;
+    const stbi_uc* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+    const int size = static_cast<int>(bytes.size());  // at most MaxInputBytes
+    const int width = static_cast<int>(headerWidth), height = static_cast<int>(headerHeight);
+    int channels = 0;
 
     // Eight bits of each RGBA sample; 16-bit samples are rounded, not cut.
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
@@ -99,6 +104,10 @@ bool ReadPngSheetImage(const std::string& bytes, Image& grey, uint32_t& scale, s
     int gotWidth = 0, gotHeight = 0;
     if (stbi_is_16_bit_from_memory(data, size)) {
         stbi_us* wide = stbi_load_16_from_memory(data, size, &gotWidth, &gotHeight, &channels, 4);
+        if (wide && (gotWidth != width || gotHeight != height)) {
+            stbi_image_free(wide);
+            wide = nullptr;
+        }
         if (!wide) {
             error = StbFailure();
             return false;
@@ -107,6 +116,10 @@ bool ReadPngSheetImage(const std::string& bytes, Image& grey, uint32_t& scale, s
         stbi_image_free(wide);
     } else {
         stbi_uc* narrow = stbi_load_from_memory(data, size, &gotWidth, &gotHeight, &channels, 4);
+        if (narrow && (gotWidth != width || gotHeight != height)) {
+            stbi_image_free(narrow);
+            narrow = nullptr;
+        }
         if (!narrow) {
             error = StbFailure();
             return false;
