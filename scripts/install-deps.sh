@@ -1,14 +1,14 @@
 #!/bin/sh
 # Installs the Debian packages that the build and the tests need, when they
 # are missing and we may (root with apt-get). Prints what it could not do.
-#   install-deps.sh native   compilers, CMake, GoogleTest, libpng, avra
+#   install-deps.sh native   compilers, CMake, GoogleTest, the stb image headers, avra
 #   install-deps.sh win32    adds the mingw-w64 i686 toolchain and 32-bit Wine
 #   install-deps.sh win64    adds the x86-64 toolchain and 64-bit Wine, for hosts
 #                            whose kernel cannot run 32-bit programs
 set -u
 want="${1:-native}"
 
-native_pkgs="cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev googletest libpng-dev avra"
+native_pkgs="cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev googletest libstb-dev avra"
 win32_pkgs="g++-mingw-w64-i686 wine wine32:i386"
 win64_pkgs="g++-mingw-w64-x86-64 wine wine64"
 

@@ -294,6 +294,14 @@ TEST_F(OutputFile, EveryKindOfOutputAgainstEveryCommand) {
 #else
             result = RunCommand(command, output);
 #endif
+#ifndef _WIN32
+            if (isFifo) {
+                // Should the run not have opened the FIFO, a writer of our own
+                // ends the reader's wait, so that the test fails, not hangs.
+                const int unblock = open(output.c_str(), O_WRONLY | O_NONBLOCK);
+                if (unblock >= 0) close(unblock);
+            }
+#endif
             if (reader.joinable()) reader.join();
             const std::map<std::string, std::string> after = Snapshot(Folder);
             if (kind.error) {
