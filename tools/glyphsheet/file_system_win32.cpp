@@ -58,6 +58,21 @@ bool FinalPath(const std::wstring& path, std::wstring& target, DWORD& code) {
     return true;
 }
 
+bool FullPath(const std::wstring& path, std::wstring& full, DWORD& code) {
+    std::vector<wchar_t> buffer(MAX_PATH);
+    DWORD length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
+    if (length >= buffer.size()) {
+        buffer.resize(length + 1);
+        length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
+    }
+    if (length == 0 || length >= buffer.size()) {
+        code = GetLastError();
+        return false;
+    }
+    full.assign(buffer.data(), length);
+    return true;
+}
+
 bool Fail(const std::string& path, const std::string& reason, std::string& error) {
     error = "cannot write " + path + ": " + reason;
     return false;
@@ -97,6 +112,9 @@ bool WriteOutput(const std::string& path, const std::string& bytes, std::string&
             return Fail(path, ErrorText(code), error);
         }
     }
+    // A full path with backslashes: ReplaceFileW finds the folder for its own
+    // temporary name from it (Wine's fails on a bare name or forward slashes).
+    if (!FullPath(target, target, code)) return Fail(path, ErrorText(code), error);
     const std::wstring folder = FolderOf(target);
     wchar_t temporary[MAX_PATH];
     if (!GetTempFileNameW(folder.c_str(), TemporaryPrefix, 0, temporary)) {

@@ -322,10 +322,11 @@ TEST_F(OutputFile, EveryKindOfOutputAgainstEveryCommand) {
                 left.erase(written);
                 right.erase(written);
                 EXPECT_EQ(Differences(left, right), "") << "beside " << written;
-#ifndef _WIN32
                 if (!written.empty() && before.count(written)) {
                     EXPECT_EQ(KindAndMode(after.at(written)), KindAndMode(before.at(written)));
-                } else if (!written.empty()) {
+                }
+#ifndef _WIN32
+                if (!written.empty() && !before.count(written)) {
                     EXPECT_EQ(ModeOf(written) & 07777, 0666 & ~Umask());
                 }
 #endif
