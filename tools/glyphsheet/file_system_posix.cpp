@@ -111,8 +111,13 @@ bool ReplaceAtomically(const std::string& path, const std::string& target, const
         if (fchown(fd, old->st_uid, old->st_gid) != 0) {
         }
     } else {
-        const mode_t mask = umask(0);
-        umask(mask);
+        // umask can only be read by setting it: once, so that no two readers
+        // ever see each other's zero.
+        static const mode_t mask = [] {
+            const mode_t current = umask(0);
+            umask(current);
+            return current;
+        }();
         mode = 0666 & ~mask;
     }
     int code = 0;

@@ -13,6 +13,9 @@ namespace {
 
 // GetTempFileNameW takes three characters of it.
 const wchar_t TemporaryPrefix[] = L"gsh";
+// What a replaced file keeps of its old attributes: what the user set on it.
+const DWORD KeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                             FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 // WriteFile's byte count is a DWORD; large outputs go in pieces.
 const DWORD WriteChunk = 1u << 20;
 
@@ -91,8 +94,8 @@ bool WriteOutput(const std::string& path, const std::string& bytes, std::string&
     }
     const std::wstring wide = WideFromUtf8(path);
     // A console, NUL or a pipe is written directly, never replaced.
-    HANDLE direct = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, 0, nullptr);
+    HANDLE direct = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
     if (direct != INVALID_HANDLE_VALUE) {
         if (GetFileType(direct) != FILE_TYPE_DISK) {
             const bool written = WriteAll(direct, bytes, code);
@@ -112,8 +115,7 @@ bool WriteOutput(const std::string& path, const std::string& bytes, std::string&
             return Fail(path, ErrorText(code), error);
         }
     }
-    // A full path with backslashes: ReplaceFileW finds the folder for its own
-    // temporary name from it (Wine's fails on a bare name or forward slashes).
+    // A full path with backslashes, whatever the user typed, for the folder part.
     if (!FullPath(target, target, code)) return Fail(path, ErrorText(code), error);
     const std::wstring folder = FolderOf(target);
     wchar_t temporary[MAX_PATH];
@@ -132,14 +134,17 @@ bool WriteOutput(const std::string& path, const std::string& bytes, std::string&
         code = GetLastError();
         ok = false;
     }
-    // ReplaceFileW keeps the old file's attributes and security; a new name
-    // needs only the rename.
-    if (ok && exists) {
-        ok = ReplaceFileW(target.c_str(), temporary, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
-        if (!ok) code = GetLastError();
-    } else if (ok) {
-        ok = MoveFileExW(temporary, target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-        if (!ok) code = GetLastError();
+    // One rename puts the new file in place, atomically on NTFS and under
+    // Wine alike (ReplaceFileW is not: Wine moves the old file aside first, and
+    // two runs at once trip over each other). The old file's attributes go
+    // over first; read-only ones were refused above.
+    if (ok && exists && !SetFileAttributesW(temporary, attributes & KeptAttributes)) {
+        code = GetLastError();
+        ok = false;
+    }
+    if (ok && !MoveFileExW(temporary, target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        code = GetLastError();
+        ok = false;
     }
     if (ok) return true;
     DeleteFileW(temporary);

@@ -347,3 +347,38 @@ TEST_F(OutputFile, EveryKindOfOutputAgainstEveryCommand) {
         GTEST_SKIP() << "these output kinds could not be shown here:" << reasons;
     }
 }
+
+// Each run's temporary file has a name of its own: runs that write one output
+// at the same time never take each other's file, and the last one stands whole.
+// Windows refuses to rename over a file while any handle to it is open, so
+// there a run may be refused, cleanly, while the other looks at the file.
+TEST_F(OutputFile, RunsWritingOneOutputAtOnceDoNotCollide) {
+    WriteInputs();
+    const CommandRow& command = Commands[0];
+    const std::string expected = Expected(command);
+    const int runsPerThread = 10;
+    std::vector<RunResult> results(2 * runsPerThread);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 2; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < runsPerThread; ++i) results[t * runsPerThread + i] = RunCommand(command, "same.raw");
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    int succeeded = 0;
+    for (const RunResult& result : results) {
+#ifdef _WIN32
+        if (result.Status == 1) {
+            EXPECT_EQ(result.Err, "glyphsheet: cannot write same.raw: Permission denied\n");
+            continue;
+        }
+#endif
+        EXPECT_EQ(result.Status, 0) << result.Err;
+        succeeded += result.Status == 0;
+    }
+    EXPECT_GT(succeeded, 0);
+    EXPECT_TRUE(ReadBytes("same.raw") == expected);
+    for (const std::string& name : FolderEntries(Folder)) {
+        EXPECT_FALSE(IsTemporaryName(name)) << name;
+    }
+}
