@@ -138,7 +138,8 @@ bool WriteOutput(const std::string& path, const std::string& bytes, std::string&
     // Wine alike (ReplaceFileW is not: Wine moves the old file aside first, and
     // two runs at once trip over each other). The old file's attributes go
     // over first; read-only ones were refused above.
-    if (ok && exists && !SetFileAttributesW(temporary, attributes & KeptAttributes)) {
+    const DWORD kept = attributes & KeptAttributes;
+    if (ok && exists && !SetFileAttributesW(temporary, kept ? kept : FILE_ATTRIBUTE_NORMAL)) {
         code = GetLastError();
         ok = false;
     }

@@ -26,7 +26,7 @@ struct BmpLayout {
     uint32_t Compression;
 };
 
-// value(x, y) is the palette index, or 0xRRGGBB for 24-bit; y counts from the top.
+// value(x, y) is the palette index, or 0xRRGGBB for 24- and 32-bit; y counts from the top.
 std::string MakeBmp(const BmpLayout& layout, uint32_t width, uint32_t height,
                     const std::function<uint32_t(uint32_t, uint32_t)>& value) {
     const uint32_t rowBytes = (width * layout.BitsPerPixel + 31) / 32 * 4;
@@ -53,10 +53,11 @@ std::string MakeBmp(const BmpLayout& layout, uint32_t width, uint32_t height,
         std::string row(rowBytes, '\0');
         for (uint32_t x = 0; x < width; ++x) {
             const uint32_t v = value(x, y);
-            if (layout.BitsPerPixel == 24) {
-                row[x * 3] = static_cast<char>(v & 0xFF);
-                row[x * 3 + 1] = static_cast<char>((v >> 8) & 0xFF);
-                row[x * 3 + 2] = static_cast<char>(v >> 16);
+            if (layout.BitsPerPixel >= 24) {
+                const uint32_t bytes = static_cast<uint32_t>(layout.BitsPerPixel) / 8;
+                row[x * bytes] = static_cast<char>(v & 0xFF);
+                row[x * bytes + 1] = static_cast<char>((v >> 8) & 0xFF);
+                row[x * bytes + 2] = static_cast<char>(v >> 16);
             } else {
                 const uint32_t bit = x * static_cast<uint32_t>(layout.BitsPerPixel);
                 row[bit / 8] = static_cast<char>(row[bit / 8] | (v << (8 - layout.BitsPerPixel - bit % 8)));

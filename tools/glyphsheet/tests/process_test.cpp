@@ -148,6 +148,13 @@ TEST_F(Process, StandardOutputTakesTheBytesAFileWould) {
         {{"import", "font.bdf", "-o", "/dev/stdout"}, "sheet.raw"},
 #endif
     };
+#ifdef _WIN32
+    // The null device is written, not replaced by a file of that name.
+    const Outcome null = RunProgram(GlyphsheetPath, {"import", "font.bdf", "-o", "NUL"});
+    EXPECT_EQ(null.Status, 0) << null.Err;
+    EXPECT_EQ(glyphsheet_test::FolderEntries(Folder),
+              (std::vector<std::string>{"font.bdf", "sheet.png", "sheet.raw", "stderr.txt", "stdout.txt"}));
+#endif
     for (const PipeCase& c : cases) {
         SCOPED_TRACE(c.args[0] + " -o " + c.args[3]);
         const Outcome run = RunProgram(GlyphsheetPath, c.args);
