@@ -243,6 +243,18 @@ TEST_F(OutputFile, EveryKindOfOutputAgainstEveryCommand) {
              return true;
          },
          [](const std::string& output) { return output + ".new"; }, nullptr},
+        {"write-protected file, as root",
+         [](const std::string& output, std::string& reason) {
+             // As cp does, root may replace it; the new file is as protected.
+             if (geteuid() != 0) {
+                 reason = "only root may replace a write-protected file";
+                 return false;
+             }
+             WriteBytes(output, "old contents");
+             chmod(output.c_str(), 0444);
+             return true;
+         },
+         same, nullptr},
         {"character device",
          [](const std::string& output, std::string& reason) {
              // /dev/null's numbers; as root the node is ours to make, in the scratch folder.
