@@ -103,13 +103,14 @@ bool ReplaceAtomically(const std::string& path, const std::string& target, const
         }
         return false;
     }
+    int code = 0;
     mode_t mode = 0;
     if (old) {
         mode = old->st_mode & 07777;
-        // Keeps the owner where we may (as root); a plain user's new file is
-        // theirs, as with cp. The mode follows, since chown may clear set-id bits.
-        if (fchown(fd, old->st_uid, old->st_gid) != 0) {
-        }
+        // Keeps the owner where we may (as root). A plain user cannot give a
+        // file away, so theirs stays theirs, as with cp: no failure. The mode
+        // follows, since chown may clear set-id bits.
+        if (fchown(fd, old->st_uid, old->st_gid) != 0 && errno != EPERM) code = errno;
     } else {
         // umask can only be read by setting it: once, so that no two readers
         // ever see each other's zero.
@@ -120,8 +121,7 @@ bool ReplaceAtomically(const std::string& path, const std::string& target, const
         }();
         mode = 0666 & ~mask;
     }
-    int code = 0;
-    if (fchmod(fd, mode) != 0) code = errno;
+    if (code == 0 && fchmod(fd, mode) != 0) code = errno;
     if (code == 0) WriteAll(fd, bytes, code);
     if (code == 0 && fsync(fd) != 0) code = errno;
     if (close(fd) != 0 && code == 0) code = errno;
