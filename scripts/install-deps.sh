@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the Debian packages that the build and the tests need, when they
 # are missing and we may (root with apt-get). Prints what it could not do.
-#   install-deps.sh native   compilers, CMake, GoogleTest, libpng, avra, simavr for
+#   install-deps.sh native   compilers, CMake, GoogleTest, the stb image headers, avra, simavr for
 #                            the device test; the manual pages, Debian package
 #                            and its checks
 #   install-deps.sh win32    adds the mingw-w64 i686 toolchain and 32-bit Wine
@@ -10,7 +10,7 @@
 set -u
 want="${1:-native}"
 
-native_pkgs="cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev googletest libpng-dev avra simavr libsimavr-dev
+native_pkgs="cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev googletest libstb-dev avra simavr libsimavr-dev
  scdoc groff-base man-db dpkg-dev lintian bash-completion"
 win32_pkgs="g++-mingw-w64-i686 wine wine32:i386"
 win64_pkgs="g++-mingw-w64-x86-64 wine wine64"

@@ -31,6 +31,7 @@ win_preset=""
 if [ "$win_ok" = 1 ]; then
     step "win32: build (i686 mingw-w64)"
     if run win32-build cmake --preset win32 >/dev/null && run win32-build cmake --build --preset win32 -j "$jobs"; then
+        run win32-imports scripts/check-imports.sh build/win32/chars2inc.exe build/win32/tools/glyphsheet/glyphsheet.exe
         # Wine runs 32-bit programs only where the kernel runs 32-bit code.
         probe=$(mktemp -d)
         out=$(cd "$probe" && timeout 120 "$root/scripts/wine-run.sh" "$root/build/win32/chars2inc.exe" </dev/null 2>/dev/null | head -c 13)

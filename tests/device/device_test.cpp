@@ -288,7 +288,7 @@ TEST_F(Device, PlainPreviewOfEachLineIsTheDisplaysPicture) {
     const DeviceRun run = AssembleAndRun(sampleText);
     ASSERT_EQ(run.Problem, "") << run.AssemblerSaid;
     const DisplayRam& ram = run.Board.Display;
-    if (glyphsheet::PngSupported()) {
+    {
         // The picture in the README.
         std::string png, error;
         ASSERT_TRUE(glyphsheet::EncodePng(DisplayPicture(ram, 0, DisplayColumns, 0, DisplayRows, PictureScale), png,
@@ -320,7 +320,6 @@ TEST_F(Device, PlainPreviewOfEachLineIsTheDisplaysPicture) {
                 ASSERT_EQ(int{drawn.Pixels[y * shown.Width + x]}, int{shown.Pixels[y * shown.Width + x]})
                     << "display pixel " << line.Column + static_cast<int>(x) << "," << 8 * line.Page + y;
 
-        if (!glyphsheet::PngSupported()) continue;
         std::vector<std::string> toPng = preview;
         toPng.insert(toPng.end(), {"--scale", std::to_string(PictureScale), "-o", dir / "line.png"});
         ASSERT_EQ(RunTool(toPng, dir.Path(), dir / "glyphsheet.log"), "");

@@ -9,9 +9,8 @@
 #include "drawing.h"
 #include "file_io.h"
 #include "glyph_placement.h"
+#include "image_formats.h"
 #include "include_decode.h"
-#include "pgm_io.h"
-#include "png_io.h"
 #include "terminal_show.h"
 
 namespace glyphsheet {
@@ -19,14 +18,38 @@ namespace glyphsheet {
 namespace {
 
 const char BdfMagic[] = "STARTFONT";
+const char IncludeMagic[] = ".org";
 
-bool EndsWith(const std::string& name, const char* lowerSuffix) {
-    const std::string suffix(lowerSuffix);
-    if (name.size() < suffix.size()) return false;
-    for (size_t i = 0; i < suffix.size(); ++i) {
-        char c = name[name.size() - suffix.size() + i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != suffix[i]) return false;
+bool StartsWith(const std::string& bytes, const char* prefix) {
+    return bytes.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
+}
+
+// Printable ASCII in lines: what no drawn sheet looks like.
+bool IsText(const std::string& bytes) {
+    bool lineBreak = false;
+    for (char c : bytes) {
+        if (c == '\n') {
+            lineBreak = true;
+        } else if ((c < ' ' || c > '~') && c != '\t' && c != '\r') {
+            return false;
+        }
+    }
+    return lineBreak;
+}
+
+// A file given as a raw sheet that is plainly something else, with the
+// command that takes it.
+bool IsPlainlyNotASheet(const std::string& bytes, std::string& what) {
+    if (const char* kind = ImageKind(bytes)) {
+        what = std::string(kind) + ", not a raw glyph sheet; to make a sheet of it use glyphsheet import";
+    } else if (StartsWith(bytes, BdfMagic)) {
+        what = "a BDF font, not a raw glyph sheet; to make a sheet of it use glyphsheet import";
+    } else if (StartsWith(bytes, IncludeMagic)) {
+        what = "an include file, not a raw glyph sheet; to draw it use glyphsheet preview";
+    } else if (IsText(bytes)) {
+        what = "text, not a raw glyph sheet (96x128 grey bytes, no header)";
+    } else {
+        return false;
     }
     return true;
 }
@@ -37,26 +60,42 @@ bool ReadInput(const std::string& path, std::string& bytes, std::string& error) 
     return false;
 }
 
-bool WriteImage(const std::string& output, const Image& image, std::string& error) {
+// Standard output has no name to tell the format: it gets PNG.
+bool OutputImageFormat(const std::string& output, ImageFormat& format, std::string& error) {
+    if (output == StandardOutputName) {
+        format = ImageFormat::Png;
+        return true;
+    }
+    if (ImageFormatOfName(output, format)) return true;
+    error = output + ": name the image " + ImageNameChoices + "; its name chooses the format";
+    return false;
+}
+
+bool WriteImage(const std::string& output, ImageFormat format, const Image& image, std::string& error) {
     std::string bytes;
-    if (EndsWith(output, ".pgm")) {
-        bytes = EncodePgm(image);
-    } else if (!EncodePng(image, bytes, error)) {
+    if (!EncodeImage(format, image, bytes, error)) {
         error = output + ": " + error;
         return false;
     }
-    return WriteFileReplacing(output, bytes, error);
+    return WriteOutput(output, bytes, error);
 }
 
 bool SheetFromSource(const std::string& source, const std::string& bytes, const ImportOptions& options,
                      const CodeMap* page, Sheet& sheet, Warnings& warnings, std::string& error) {
-    Image grey;
-    uint32_t scale = 0;
-    if (LooksLikePng(bytes)) {
-        if (!ReadPngSheetImage(bytes, grey, scale, error)) return false;
-    } else if (LooksLikePgm(bytes)) {
-        if (!ReadPgmSheetImage(bytes, grey, scale, error)) return false;
-    } else if (bytes.compare(0, sizeof BdfMagic - 1, BdfMagic) == 0 || EndsWith(source, ".bdf")) {
+    if (ImageKind(bytes)) {
+        if (page != nullptr || options.ShiftX != 0 || options.ShiftY != 0) {
+            error = "an image; --codepage, --map and --shift apply to fonts only";
+            return false;
+        }
+        Image grey;
+        uint32_t scale = 0;
+        if (!ReadSheetImage(bytes, grey, scale, error)) return false;
+        sheet = SampleSheet(grey, scale);
+        const uint32_t band = SheetImageBand(grey, scale);
+        WarnMixedBlocks(grey, scale, band, band, options.Verbose, warnings);
+        return true;
+    }
+    if (StartsWith(bytes, BdfMagic) || EndsWith(source, ".bdf")) {
         BdfFont font;
         if (!ReadBdfFont(bytes, font, error)) return false;
         warnings.insert(warnings.end(), font.Warnings.begin(), font.Warnings.end());
@@ -66,34 +105,16 @@ bool SheetFromSource(const std::string& source, const std::string& bytes, const 
         placement.ShiftY = options.ShiftY;
         placement.Verbose = options.Verbose;
         return PlaceFont(font, placement, sheet, warnings, error);
-    } else if (bytes.size() >= 2 && bytes[0] == 'P' && (bytes[1] == '6' || bytes[1] == '3')) {
-        error = "a PPM colour image; save it as PNG or as grey PGM";
-        return false;
+    }
+    if (bytes.size() >= 2 && bytes[0] == 'P' && (bytes[1] == '6' || bytes[1] == '3')) {
+        error = "a PPM colour image; save it as PNG, BMP or grey PGM";
     } else {
-        error = "neither a BDF font nor a PNG or PGM image";
-        return false;
+        error = "neither a BDF font nor a PNG, BMP or PGM image";
     }
-    if (page != nullptr || options.ShiftX != 0 || options.ShiftY != 0) {
-        error = "an image; --codepage, --map and --shift apply to fonts only";
-        return false;
-    }
-    sheet = SampleSheet(grey, scale);
-    const uint32_t band = SheetImageBand(grey, scale);
-    WarnMixedBlocks(grey, scale, band, band, options.Verbose, warnings);
-    return true;
+    return false;
 }
 
 }  // namespace
-
-bool CheckImageName(const std::string& output, std::string& error) {
-    if (EndsWith(output, ".pgm") || (EndsWith(output, ".png") && PngSupported())) return true;
-    if (EndsWith(output, ".png")) {
-        error = output + ": this glyphsheet was built without PNG support; name the image .pgm instead";
-        return false;
-    }
-    error = output + ": name the image .png or .pgm; its name chooses the format";
-    return false;
-}
 
 bool ImportSheet(const std::string& source, const std::string& output, Warnings& warnings, std::string& error) {
     return ImportSheet(source, output, ImportOptions(), warnings, error);
@@ -101,6 +122,11 @@ bool ImportSheet(const std::string& source, const std::string& output, Warnings&
 
 bool ImportSheet(const std::string& source, const std::string& output, const ImportOptions& options,
                  Warnings& warnings, std::string& error) {
+    if (output != StandardOutputName && HasImageExtension(output)) {
+        error = output + ": import writes a raw sheet (96x128 grey bytes, no header), not an image; name it .raw, "
+                         "or make an image of a sheet with glyphsheet export";
+        return false;
+    }
     CodeMap page;
     if (!options.MapFile.empty()) {
         std::string text;
@@ -123,7 +149,7 @@ bool ImportSheet(const std::string& source, const std::string& output, const Imp
         return false;
     }
     for (const std::string& warning : found) warnings.push_back(source + ": " + warning);
-    return WriteFileReplacing(output, std::string(sheet.begin(), sheet.end()), error);
+    return WriteOutput(output, std::string(sheet.begin(), sheet.end()), error);
 }
 
 bool ExportSheet(const std::string& sheetPath, const std::string& output, uint32_t scale, Warnings& warnings,
@@ -133,9 +159,15 @@ bool ExportSheet(const std::string& sheetPath, const std::string& output, uint32
 
 bool ExportSheet(const std::string& sheetPath, const std::string& output, uint32_t scale,
                  const PictureOptions& picture, Warnings& warnings, std::string& error) {
-    if (!CheckImageName(output, error)) return false;
+    ImageFormat format;
+    if (!OutputImageFormat(output, format, error)) return false;
     std::string bytes;
     if (!ReadInput(sheetPath, bytes, error)) return false;
+    std::string what;
+    if (IsPlainlyNotASheet(bytes, what)) {
+        error = sheetPath + ": " + what;
+        return false;
+    }
     if (bytes.size() < SheetSize) {
         error = sheetPath + ": " + std::to_string(bytes.size()) + " bytes, but a glyph sheet has " +
                 std::to_string(SheetSize);
@@ -150,7 +182,7 @@ bool ExportSheet(const std::string& sheetPath, const std::string& output, uint32
     Image image = DrawSheetExport(sheet, scale);
     if (picture.Grid) DrawPixelGrid(image, 0, 0, scale);
     if (picture.Labels) image = AddCodeLabels(image, 0, 0, scale, ExportLabelGround, ExportLabelInk);
-    return WriteImage(output, image, error);
+    return WriteImage(output, format, image, error);
 }
 
 bool PreviewInclude(const std::string& includePath, const std::string& output, const std::string& text,
@@ -160,7 +192,8 @@ bool PreviewInclude(const std::string& includePath, const std::string& output, c
 
 bool PreviewInclude(const std::string& includePath, const std::string& output, const std::string& text,
                     uint32_t scale, const PictureOptions& picture, std::string& error) {
-    if (!CheckImageName(output, error)) return false;
+    ImageFormat format;
+    if (!OutputImageFormat(output, format, error)) return false;
     std::string bytes;
     if (!ReadInput(includePath, bytes, error)) return false;
     ColumnTable table;
@@ -168,7 +201,7 @@ bool PreviewInclude(const std::string& includePath, const std::string& output, c
         error = includePath + ": " + error;
         return false;
     }
-    if (picture.Plain) return WriteImage(output, DrawPlainText(table, text, scale), error);
+    if (picture.Plain) return WriteImage(output, format, DrawPlainText(table, text, scale), error);
     Image image = DrawPreview(table, text, scale);
     if (picture.Grid) DrawCellGrid(image, PreviewMargin, PreviewMargin, scale);
     if (picture.Labels) {
@@ -176,7 +209,7 @@ bool PreviewInclude(const std::string& includePath, const std::string& output, c
         image = AddCodeLabels(image, PreviewMargin, PreviewMargin, scale,
                               LabelColour{ground[0], ground[1], ground[2]}, PreviewLabelInk);
     }
-    return WriteImage(output, image, error);
+    return WriteImage(output, format, image, error);
 }
 
 bool ShowGlyphFile(const std::string& path, const std::vector<uint8_t>& codes, std::string& text,

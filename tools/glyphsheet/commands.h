@@ -1,6 +1,6 @@
 // The three things glyphsheet does, each from input file to output file:
 // import (font or image to sheet), export (sheet to image), preview (include
-// file to picture). Warnings are collected; failures leave no output file.
+// file to picture). Warnings are collected; a failure leaves the output as it was.
 #ifndef GLYPHSHEET_COMMANDS_H
 #define GLYPHSHEET_COMMANDS_H
 
@@ -47,9 +47,6 @@ bool PreviewInclude(const std::string& includePath, const std::string& output, c
 // include file, as terminal text.
 bool ShowGlyphFile(const std::string& path, const std::vector<uint8_t>& codes, std::string& text,
                    Warnings& warnings, std::string& error);
-
-// The image format follows the output name: ".png" or ".pgm", in any case.
-bool CheckImageName(const std::string& output, std::string& error);
 
 }  // namespace glyphsheet
 

@@ -4,10 +4,12 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "file_system.h"
+
 namespace glyphsheet {
 
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error) {
-    FILE* file = fopen(path.c_str(), "rb");
+    FILE* file = OpenForReading(path);
     if (!file) {
         error = std::string("cannot open it: ") + strerror(errno);
         return false;
@@ -28,31 +30,6 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& err
     fclose(file);
     if (failed) {
         error = std::string("cannot read it: ") + strerror(readError);
-        return false;
-    }
-    return true;
-}
-
-bool WriteFileReplacing(const std::string& path, const std::string& bytes, std::string& error) {
-    const std::string temporary = path + TemporarySuffix;
-    FILE* file = fopen(temporary.c_str(), "wb");
-    if (!file) {
-        error = "cannot write " + path + ": " + strerror(errno);
-        return false;
-    }
-    const bool written = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const int writeError = errno;
-    const bool closed = fclose(file) == 0;
-    const int closeError = errno;
-    if (!written || !closed) {
-        remove(temporary.c_str());
-        error = "cannot write " + path + ": " + strerror(written ? closeError : writeError);
-        return false;
-    }
-    std::string reason;
-    if (!RenameOver(temporary, path, reason)) {
-        remove(temporary.c_str());
-        error = "cannot replace " + path + ": " + reason;
         return false;
     }
     return true;

@@ -1,5 +1,7 @@
-// Whole-file reads with a size limit, and writes that never leave a partial
-// file: the bytes go to a temporary name beside the target, then replace it.
+// Whole-file reads with a size limit, and output that never harms what it
+// replaces: a regular file is replaced in one step once the new bytes are
+// complete; a device, FIFO or "-" (standard output) is written directly.
+// File names are UTF-8 on every target. One implementation per platform.
 #ifndef GLYPHSHEET_FILE_IO_H
 #define GLYPHSHEET_FILE_IO_H
 
@@ -9,15 +11,20 @@ namespace glyphsheet {
 
 // Larger than any sheet image glyphsheet accepts, with room for a big BDF font.
 const size_t MaxInputBytes = 64u << 20;
-const char TemporarySuffix[] = ".glyphsheet-tmp";
+// The output name that stands for standard output.
+const char StandardOutputName[] = "-";
 
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error);
 
-// On failure the temporary file is gone and path is as it was.
-bool WriteFileReplacing(const std::string& path, const std::string& bytes, std::string& error);
-
-// The platform's rename that replaces an existing target: one file per platform.
-bool RenameOver(const std::string& from, const std::string& to, std::string& reason);
+// Writes bytes to path as `cp` would, but atomically:
+//  - a symbolic link is followed and its target replaced, in the target's folder;
+//  - a regular file is replaced through a fresh temporary file beside it and
+//    keeps its mode; one the user may not write is refused ("is write-protected");
+//  - a character device, FIFO or socket is opened and written directly;
+//  - a folder is refused.
+// On failure error names path and the real cause, and whatever stood at path
+// is as it was; no temporary file stays behind.
+bool WriteOutput(const std::string& path, const std::string& bytes, std::string& error);
 
 }  // namespace glyphsheet
 

@@ -59,13 +59,15 @@ std::string SampleFault(uint32_t sample, uint32_t maxval, size_t index, uint32_t
 
 }  // namespace
 
+// The magic number and the whitespace after it, as the format demands: "P5"
+// alone could be the first two pixels of a raw sheet.
 bool LooksLikePgm(const std::string& bytes) {
-    return bytes.size() >= 2 && bytes[0] == 'P' && (bytes[1] == '5' || bytes[1] == '2');
+    return bytes.size() >= 3 && bytes[0] == 'P' && (bytes[1] == '5' || bytes[1] == '2') && IsSpace(bytes[2]);
 }
 
 bool ReadPgmSheetImage(const std::string& bytes, Image& grey, uint32_t& scale, std::string& error) {
     if (!LooksLikePgm(bytes)) {
-        error = "not a PGM image: it does not begin with P5 or P2";
+        error = "not a PGM image: it does not begin with P5 or P2 and whitespace";
         return false;
     }
     const bool plain = bytes[1] == '2';

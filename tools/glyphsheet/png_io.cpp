@@ -1,129 +1,139 @@
 #include "png_io.h"
 
-#include <png.h>
-#include <stdio.h>
-#include <string.h>
+#include <stdlib.h>
 
+#include <algorithm>
+#include <array>
 #include <vector>
 
-// libpng reports errors by longjmp. Each function below that calls libpng sets
-// its jump point first and holds nothing with a destructor, so the jump skips
-// no C++ clean-up; the buffers live in the callers.
+#include "stb_library.h"
 
 namespace glyphsheet {
 
 namespace {
 
-struct PngFailure {
-    char Message[160];
-};
+const char PngSignature[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
+const size_t SignatureSize = sizeof PngSignature;
+const uint32_t MaxChunkLength = 0x7FFFFFFFu;  // the format's own limit
+const uint32_t IhdrLength = 13;
+// stb_image_write's defaults, stated so that a change of them shows here.
+const int PngCompressionLevel = 8;
+const int PngFilterChoice = -1;  // per row, the filter that compresses best
 
-struct PngSource {
-    const std::string* Bytes;
-    size_t At;
-};
-
-void OnPngError(png_structp png, png_const_charp message) {
-    PngFailure* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
-    snprintf(failure->Message, sizeof failure->Message, "%s", message);
-    png_longjmp(png, 1);
+uint32_t BigEndian32(const std::string& bytes, size_t at) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data()) + at;
+    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+           (static_cast<uint32_t>(p[2]) << 8) | p[3];
 }
 
-void OnPngWarning(png_structp, png_const_charp) {}
-
-void ReadFromMemory(png_structp png, png_bytep data, size_t length) {
-    PngSource* source = static_cast<PngSource*>(png_get_io_ptr(png));
-    if (length > source->Bytes->size() - source->At) png_error(png, "the file ends inside the image");
-    memcpy(data, source->Bytes->data() + source->At, length);
-    source->At += length;
+uint32_t Crc32(const std::string& bytes, size_t at, size_t length) {
+    static const std::array<uint32_t, 256> table = [] {
+        std::array<uint32_t, 256> entries{};
+        for (uint32_t n = 0; n < 256; ++n) {
+            uint32_t c = n;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            entries[n] = c;
+        }
+        return entries;
+    }();
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = at; i < at + length; ++i) crc = table[(crc ^ static_cast<unsigned char>(bytes[i])) & 0xFF] ^ (crc >> 8);
+    return crc ^ 0xFFFFFFFFu;
 }
 
-void WriteToString(png_structp png, png_bytep data, size_t length) {
-    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+// Every chunk whole, with its CRC right, up to IEND: stb itself skips CRCs.
+bool CheckChunks(const std::string& bytes, std::string& error) {
+    size_t at = SignatureSize;
+    for (;;) {
+        if (bytes.size() - at < 8) {
+            error = "PNG: the file ends before its IEND chunk";
+            return false;
+        }
+        const uint32_t length = BigEndian32(bytes, at);
+        const std::string type = bytes.substr(at + 4, 4);
+        if (length > MaxChunkLength || bytes.size() - at - 8 < static_cast<size_t>(length) + 4) {
+            error = "PNG: the file ends inside a chunk";
+            return false;
+        }
+        if (Crc32(bytes, at + 4, 4 + static_cast<size_t>(length)) != BigEndian32(bytes, at + 8 + length)) {
+            error = "PNG: a chunk's CRC is wrong; the file is damaged";
+            return false;
+        }
+        at += 12 + static_cast<size_t>(length);
+        if (type == "IEND") return true;
+    }
 }
 
-void FlushNothing(png_structp) {}
-
-// Reads the header and asks libpng for 8-bit RGBA rows whatever the file holds.
-bool ReadPngHeader(png_structp png, png_infop info, png_uint_32* width, png_uint_32* height) {
-    if (setjmp(png_jmpbuf(png))) return false;
-    png_read_info(png, info);
-    *width = png_get_image_width(png, info);
-    *height = png_get_image_height(png, info);
-    png_set_expand(png);
-    png_set_scale_16(png);
-    png_set_gray_to_rgb(png);
-    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
-    png_set_interlace_handling(png);
-    png_read_update_info(png, info);
-    return true;
+std::string StbFailure() {
+    const char* reason = stbi_failure_reason();
+    return std::string("PNG: ") + (reason ? reason : "stb_image could not read it");
 }
 
-bool ReadPngRows(png_structp png, png_bytepp rows) {
-    if (setjmp(png_jmpbuf(png))) return false;
-    png_read_image(png, rows);
-    return true;
-}
-
-bool WritePngImage(png_structp png, png_infop info, const Image* image, png_bytepp rows, std::string* out) {
-    if (setjmp(png_jmpbuf(png))) return false;
-    png_set_write_fn(png, out, WriteToString, FlushNothing);
-    png_set_IHDR(png, info, image->Width, image->Height, 8,
-                 image->Channels == 3 ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    png_write_image(png, rows);
-    png_write_end(png, nullptr);
-    return true;
+void AppendToString(void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
 }
 
 }  // namespace
 
-bool PngSupported() { return true; }
+bool LooksLikePng(const std::string& bytes) {
+    return bytes.size() >= SignatureSize && bytes.compare(0, SignatureSize, PngSignature, SignatureSize) == 0;
+}
 
 bool ReadPngSheetImage(const std::string& bytes, Image& grey, uint32_t& scale, std::string& error) {
     if (!LooksLikePng(bytes)) {
         error = "not a PNG image: the PNG signature is missing";
         return false;
     }
-    PngFailure failure = {};
-    PngSource source = {&bytes, 0};
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &failure, OnPngError, OnPngWarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_read_struct(&png, nullptr, nullptr);
-        error = "libpng could not start";
+    if (!CheckChunks(bytes, error)) return false;
+    // The size from IHDR, which must come first, before stb sets anything aside.
+    if (bytes.compare(SignatureSize + 4, 4, "IHDR") != 0 || BigEndian32(bytes, SignatureSize) != IhdrLength) {
+        error = "PNG: the file does not begin with its IHDR chunk";
         return false;
     }
-    png_set_read_fn(png, &source, ReadFromMemory);
+    const uint32_t headerWidth = BigEndian32(bytes, SignatureSize + 8);
+    const uint32_t headerHeight = BigEndian32(bytes, SignatureSize + 12);
+    if (!SheetImageScale(headerWidth, headerHeight, scale, error)) return false;
+    const stbi_uc* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+    const int size = static_cast<int>(bytes.size());  // at most MaxInputBytes
+    const int width = static_cast<int>(headerWidth), height = static_cast<int>(headerHeight);
+    int channels = 0;
 
-    png_uint_32 width = 0, height = 0;
-    bool ok = ReadPngHeader(png, info, &width, &height);
-    std::vector<uint8_t> rgba;
-    std::vector<png_bytep> rows;
-    if (!ok) {
-        error = std::string("PNG: ") + failure.Message;
-    } else if (!SheetImageScale(width, height, scale, error)) {
-        ok = false;
-    } else if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4) {
-        error = "PNG: libpng did not give 8-bit RGBA rows";
-        ok = false;
+    // Eight bits of each RGBA sample; 16-bit samples are rounded, not cut.
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    std::vector<uint8_t> rgba(count * 4);
+    int gotWidth = 0, gotHeight = 0;
+    if (stbi_is_16_bit_from_memory(data, size)) {
+        stbi_us* wide = stbi_load_16_from_memory(data, size, &gotWidth, &gotHeight, &channels, 4);
+        if (wide && (gotWidth != width || gotHeight != height)) {
+            stbi_image_free(wide);
+            wide = nullptr;
+        }
+        if (!wide) {
+            error = StbFailure();
+            return false;
+        }
+        for (size_t i = 0; i < count * 4; ++i) rgba[i] = static_cast<uint8_t>((wide[i] * 255u + 32767u) / 65535u);
+        stbi_image_free(wide);
     } else {
-        rgba.resize(static_cast<size_t>(width) * height * 4);
-        rows.resize(height);
-        for (png_uint_32 y = 0; y < height; ++y) rows[y] = &rgba[static_cast<size_t>(y) * width * 4];
-        ok = ReadPngRows(png, rows.data());
-        if (!ok) error = std::string("PNG: ") + failure.Message;
+        stbi_uc* narrow = stbi_load_from_memory(data, size, &gotWidth, &gotHeight, &channels, 4);
+        if (narrow && (gotWidth != width || gotHeight != height)) {
+            stbi_image_free(narrow);
+            narrow = nullptr;
+        }
+        if (!narrow) {
+            error = StbFailure();
+            return false;
+        }
+        std::copy(narrow, narrow + count * 4, rgba.begin());
+        stbi_image_free(narrow);
     }
-    png_destroy_read_struct(&png, &info, nullptr);
-    if (!ok) return false;
 
     grey = Image();
-    grey.Width = width;
-    grey.Height = height;
+    grey.Width = static_cast<uint32_t>(width);
+    grey.Height = static_cast<uint32_t>(height);
     grey.Channels = 1;
-    grey.Pixels.resize(static_cast<size_t>(width) * height);
-    for (size_t i = 0; i < grey.Pixels.size(); ++i) {
+    grey.Pixels.resize(count);
+    for (size_t i = 0; i < count; ++i) {
         const uint8_t* pixel = &rgba[i * 4];
         const uint32_t value = GreyFromRgb(pixel[0], pixel[1], pixel[2]);
         const uint32_t alpha = pixel[3];
@@ -133,24 +143,16 @@ bool ReadPngSheetImage(const std::string& bytes, Image& grey, uint32_t& scale, s
 }
 
 bool EncodePng(const Image& image, std::string& out, std::string& error) {
-    PngFailure failure = {};
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, OnPngError, OnPngWarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        error = "libpng could not start";
+    stbi_write_png_compression_level = PngCompressionLevel;
+    stbi_write_force_png_filter = PngFilterChoice;
+    out.clear();
+    const int stride = static_cast<int>(image.Width * image.Channels);
+    if (!stbi_write_png_to_func(AppendToString, &out, static_cast<int>(image.Width), static_cast<int>(image.Height),
+                                static_cast<int>(image.Channels), image.Pixels.data(), stride)) {
+        error = "PNG: stb_image_write could not encode the image";
         return false;
     }
-    std::vector<png_bytep> rows(image.Height);
-    const size_t stride = static_cast<size_t>(image.Width) * image.Channels;
-    for (uint32_t y = 0; y < image.Height; ++y) {
-        rows[y] = const_cast<png_bytep>(&image.Pixels[y * stride]);
-    }
-    out.clear();
-    const bool ok = WritePngImage(png, info, &image, rows.data(), &out);
-    if (!ok) error = std::string("PNG: ") + failure.Message;
-    png_destroy_write_struct(&png, &info);
-    return ok;
+    return true;
 }
 
 }  // namespace glyphsheet

@@ -1,5 +1,7 @@
-// PNG images in and out through libpng. A build without libpng (the Windows
-// one) links png_none.cpp instead, which refuses PNG with a clear message.
+// PNG images in and out through the stb image headers (Debian's libstb-dev),
+// the same code and settings on every target, so that an image is the same
+// bytes wherever it is written. Our own check of the chunks and their CRCs
+// comes first, since stb reads past a damaged chunk.
 #ifndef GLYPHSHEET_PNG_IO_H
 #define GLYPHSHEET_PNG_IO_H
 
@@ -9,11 +11,11 @@
 
 namespace glyphsheet {
 
-bool PngSupported();
 bool LooksLikePng(const std::string& bytes);
 
 // Any PNG of sheet size, turned into one grey channel: grey is kept as it is,
 // colour goes through GreyFromRgb, and transparency is laid over white paper.
+// The size is checked from the header, before any pixel is decoded.
 bool ReadPngSheetImage(const std::string& bytes, Image& grey, uint32_t& scale, std::string& error);
 
 // An 8-bit grey or RGB PNG of the image.

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "cli.h"
-#include "png_io.h"
 #include "test_files.h"
 
 using namespace glyphsheet;
@@ -108,15 +107,15 @@ TEST_F(Cli, EachFailureIsOneLineAndLeavesNoOutput) {
          "it (192x256, 288x384, ... up to 3072x4096)\n",
          "a.raw"},
         {{"import", "colour.ppm", "-o", "a.raw"}, 1,
-         "glyphsheet: colour.ppm: a PPM colour image; save it as PNG or as grey PGM\n", "a.raw"},
+         "glyphsheet: colour.ppm: a PPM colour image; save it as PNG, BMP or grey PGM\n", "a.raw"},
         {{"import", "notes.txt", "-o", "a.raw"}, 1,
-         "glyphsheet: notes.txt: neither a BDF font nor a PNG or PGM image\n", "a.raw"},
+         "glyphsheet: notes.txt: neither a BDF font nor a PNG, BMP or PGM image\n", "a.raw"},
         {{"import", "broken.bdf", "-o", "old.raw"}, 1,
          "glyphsheet: broken.bdf: line 3: CHARS should give the number of glyphs\n", nullptr},
         {{"export", "short.raw", "-o", "x.pgm"}, 1,
          "glyphsheet: short.raw: 12287 bytes, but a glyph sheet has 12288\n", "x.pgm"},
-        {{"export", "Chars.raw", "-o", "x.bmp"}, 1,
-         "glyphsheet: x.bmp: name the image .png or .pgm; its name chooses the format\n", "x.bmp"},
+        {{"export", "Chars.raw", "-o", "x.gif"}, 1,
+         "glyphsheet: x.gif: name the image .png, .bmp or .pgm; its name chooses the format\n", "x.gif"},
         {{"preview", "broken.inc", "-o", "p.pgm"}, 1,
          "glyphsheet: broken.inc: line 1, column 9: expected \"0x80\", found '1'\n", "p.pgm"},
         {{"preview", "folder", "-o", "p.pgm"}, 1, nullptr, "p.pgm"},
@@ -144,7 +143,7 @@ TEST_F(Cli, EachFailureIsOneLineAndLeavesNoOutput) {
     }
     // Nothing half-written anywhere, and the old file is as it was.
     for (const std::string& name : FolderEntries(Folder)) {
-        EXPECT_EQ(name.find(".glyphsheet-tmp"), std::string::npos) << name;
+        EXPECT_FALSE(glyphsheet_test::IsTemporaryName(name)) << name;
     }
     EXPECT_EQ(ReadBytes("old.raw"), "old");
     EXPECT_TRUE(std::filesystem::is_directory("folder"));
@@ -173,7 +172,7 @@ TEST_F(Cli, ImportWritesChars_rawByDefaultAndReplacesIt) {
     const std::string sheet = ReadBytes("Chars.raw");
     ASSERT_EQ(sheet.size(), 12288u);
     for (const std::string& name : FolderEntries(Folder)) {
-        EXPECT_EQ(name.find(".glyphsheet-tmp"), std::string::npos) << name;
+        EXPECT_FALSE(glyphsheet_test::IsTemporaryName(name)) << name;
     }
     for (int code = 0; code < 256; ++code) {
         for (int row = 0; row < 8; ++row) {
@@ -203,18 +202,91 @@ TEST_F(Cli, WarningsGoToTheErrorStreamAndTheRunStillSucceeds) {
               "converter does\n");
 }
 
-TEST_F(Cli, PngNamesAreRefusedPlainlyWithoutPngSupport) {
-    if (PngSupported()) GTEST_SKIP() << "this build has PNG support";
+// Each file format names what it is: an image is never written under the
+// name of a raw sheet's command, nor a picture drawn from something else.
+TEST_F(Cli, FilesThatAreNotWhatTheCommandTakesAreRefusedWithTheRightCommand) {
     WriteInputs();
-    EXPECT_EQ(Run({"export", "Chars.raw", "-o", "sheet.png"}), 1);
-    EXPECT_EQ(err.str(),
-              "glyphsheet: sheet.png: this glyphsheet was built without PNG support; name the image .pgm instead\n");
-    EXPECT_FALSE(Exists("sheet.png"));
-    WriteBytes("sheet.png", std::string("\x89PNG\r\n\x1a\n", 8));
-    EXPECT_EQ(Run({"import", "sheet.png", "-o", "a.raw"}), 1);
-    EXPECT_EQ(err.str(),
-              "glyphsheet: sheet.png: this glyphsheet was built without PNG support (no libpng for its target); save "
-              "the image as PGM instead\n");
+    WriteBytes("image.png", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(12288, '\0'));
+    WriteBytes("image.bmp", "BM" + std::string(12, '\0') + std::string("\x28\0\0\0", 4) + std::string(12288, '\0'));
+    WriteBytes("image.pgm", "P5\n96 128\n255\n" + std::string(12288, '\0'));
+    WriteBytes("long.bdf", TestFontBdf + std::string(12288, '\n'));
+    WriteBytes("Chars.inc", ".org\t0x80\r\n" + std::string(12288, ' '));
+    WriteBytes("notes.txt", std::string(12288, 'x') + "\n");
+    const FailureCase cases[] = {
+        {{"import", "font.bdf", "-o", "sheet.png"}, 1,
+         "glyphsheet: sheet.png: import writes a raw sheet (96x128 grey bytes, no header), not an image; name it .raw, "
+         "or make an image of a sheet with glyphsheet export\n",
+         "sheet.png"},
+        {{"import", "font.bdf", "-o", "sheet.BMP"}, 1, nullptr, "sheet.BMP"},
+        {{"import", "font.bdf", "-o", "made.pgm"}, 1, nullptr, "made.pgm"},
+        {{"import", "font.bdf", "-o", "sheet.jpg"}, 1, nullptr, "sheet.jpg"},
+        {{"export", "image.png", "-o", "x.png"}, 1,
+         "glyphsheet: image.png: a PNG image, not a raw glyph sheet; to make a sheet of it use glyphsheet import\n",
+         "x.png"},
+        {{"export", "image.bmp", "-o", "x.png"}, 1,
+         "glyphsheet: image.bmp: a BMP image, not a raw glyph sheet; to make a sheet of it use glyphsheet import\n",
+         "x.png"},
+        {{"export", "image.pgm", "-o", "x.png"}, 1,
+         "glyphsheet: image.pgm: a PGM image, not a raw glyph sheet; to make a sheet of it use glyphsheet import\n",
+         "x.png"},
+        {{"export", "font.bdf", "-o", "x.png"}, 1,
+         "glyphsheet: font.bdf: a BDF font, not a raw glyph sheet; to make a sheet of it use glyphsheet import\n",
+         "x.png"},
+        {{"export", "long.bdf", "-o", "x.png"}, 1,
+         "glyphsheet: long.bdf: a BDF font, not a raw glyph sheet; to make a sheet of it use glyphsheet import\n",
+         "x.png"},
+        {{"export", "Chars.inc", "-o", "x.png"}, 1,
+         "glyphsheet: Chars.inc: an include file, not a raw glyph sheet; to draw it use glyphsheet preview\n", "x.png"},
+        {{"export", "notes.txt", "-o", "x.png"}, 1,
+         "glyphsheet: notes.txt: text, not a raw glyph sheet (96x128 grey bytes, no header)\n", "x.png"},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1] + " -o " + c.args[3]);
+        EXPECT_EQ(Run(c.args), c.status);
+        if (c.error) {
+            EXPECT_EQ(err.str(), c.error);
+        } else {
+            EXPECT_NE(err.str().find("import writes a raw sheet"), std::string::npos) << err.str();
+        }
+        EXPECT_FALSE(Exists(c.output));
+    }
+    // A sheet whose first pixels happen to read "P5" or "BM" is still a sheet.
+    WriteBytes("p5.raw", "P5" + std::string(12286, '\xFF'));
+    WriteBytes("bm.raw", "BM" + std::string(12286, '\x00'));
+    for (const char* sheet : {"p5.raw", "bm.raw"}) {
+        SCOPED_TRACE(sheet);
+        EXPECT_EQ(Run({"export", sheet, "-o", "fine.png"}), 0) << err.str();
+    }
+}
+
+TEST_F(Cli, EachCommandHasItsOwnHelpAndTheVersionIsShown) {
+    struct HelpCase {
+        std::vector<std::string> args;
+        const char* begins;
+        const char* absent;  // another command's synopsis
+    };
+    const HelpCase cases[] = {
+        {{"import", "--help"}, "Usage:\n  glyphsheet import SOURCE [-o SHEET] ", "glyphsheet export"},
+        {{"export", "Chars.raw", "-h"}, "Usage:\n  glyphsheet export SHEET -o IMAGE [--scale N] ", "glyphsheet import"},
+        {{"help", "preview"}, "Usage:\n  glyphsheet preview INCLUDE -o IMAGE [--text TEXT] [--scale N]\n                     [--codepage NAME]",
+         "glyphsheet export"},
+        {{"--help", "import"}, "Usage:\n  glyphsheet import SOURCE [-o SHEET] ", "glyphsheet preview"},
+    };
+    for (const HelpCase& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        EXPECT_EQ(Run(c.args), 0);
+        EXPECT_EQ(out.str().rfind(c.begins, 0), 0u) << out.str();
+        EXPECT_EQ(out.str().find(c.absent), std::string::npos);
+        EXPECT_NE(out.str().find("Exit status: 0 done, 1 failed, 2 wrong command line.\n"), std::string::npos);
+        EXPECT_EQ(err.str(), "");
+    }
+    EXPECT_EQ(Run({"help", "convert"}), 2);
+    EXPECT_EQ(err.str(), "glyphsheet: no help for 'convert'; the commands are import, export, preview and show\n");
+    EXPECT_EQ(Run({"--version"}), 0);
+    EXPECT_EQ(out.str(), "glyphsheet " GLYPHSHEET_TEST_VERSION "\n");
+    // An option's value is a value, even when it reads --help.
+    EXPECT_EQ(Run({"preview", "missing.inc", "--text", "--help", "-o", "p.png"}), 1);
+    EXPECT_EQ(err.str(), "glyphsheet: missing.inc: cannot open it: No such file or directory\n");
 }
 
 TEST(CliText, EscapesGiveAnyCode) {

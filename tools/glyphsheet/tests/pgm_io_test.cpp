@@ -27,9 +27,9 @@ struct MalformedCase {
 
 TEST(PgmIo, RefusesMalformedImagesCleanly) {
     const MalformedCase cases[] = {
-        {"empty", "", "not a PGM image: it does not begin with P5 or P2"},
-        {"colour ppm", "P6 96 128 255\n", "not a PGM image: it does not begin with P5 or P2"},
-        {"magic only", "P5", "PGM header: the width should be a whole number from 1 to 65535"},
+        {"empty", "", "not a PGM image: it does not begin with P5 or P2 and whitespace"},
+        {"colour ppm", "P6 96 128 255\n", "not a PGM image: it does not begin with P5 or P2 and whitespace"},
+        {"magic only", "P5\n", "PGM header: the width should be a whole number from 1 to 65535"},
         {"no height", "P5 96", "PGM header: the height should be a whole number from 1 to 65535"},
         {"no maxval", "P5 96 128", "PGM header: the maxval should be a whole number from 1 to 65535"},
         {"zero width", "P5 0 128 255\n", "PGM header: the width should be a whole number from 1 to 65535"},

@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <png.h>
-#include <zlib.h>
 
 #include <functional>
 #include <string>
@@ -10,13 +8,16 @@
 
 using namespace glyphsheet;
 
+// Sample PNGs are written here from the format alone (chunks, CRC-32, a zlib
+// stream of stored blocks, Adam7), with no PNG library, so that the reader
+// meets every colour type, bit depth and interlacing on both targets.
 namespace {
 
-void AppendToString(png_structp png, png_bytep data, size_t length) {
-    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
-}
+const int GreyType = 0, RgbType = 2, PaletteType = 3, GreyAlphaType = 4, RgbAlphaType = 6;
 
-void NoFlush(png_structp) {}
+struct Rgb {
+    uint8_t Red, Green, Blue;
+};
 
 // The samples of pixel i of a 96x128 image, in the file's own colour type and
 // bit depth (16-bit samples high byte first, low depths one sample per pixel).
@@ -26,73 +27,127 @@ struct PngLayout {
     int ColourType;
     int BitDepth;
     bool Interlaced;
-    std::vector<png_color> Palette;
-    std::vector<png_byte> PaletteAlpha;
+    std::vector<Rgb> Palette;
+    std::vector<uint8_t> PaletteAlpha;
 };
 
-// Written with libpng directly, so that the reader meets every colour type.
-std::string MakePng(const PngLayout& layout, const PixelSamples& samples) {
-    std::string bytes;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_set_write_fn(png, &bytes, AppendToString, NoFlush);
-    png_set_IHDR(png, info, 96, 128, layout.BitDepth, layout.ColourType,
-                 layout.Interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    if (!layout.Palette.empty()) {
-        png_set_PLTE(png, info, layout.Palette.data(), static_cast<int>(layout.Palette.size()));
+void PutBig32(std::string& out, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xFF);
+}
+
+uint32_t Crc32(const std::string& bytes) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (char c : bytes) {
+        crc ^= static_cast<uint8_t>(c);
+        for (int k = 0; k < 8; ++k) crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
     }
-    if (!layout.PaletteAlpha.empty()) {
-        png_set_tRNS(png, info, layout.PaletteAlpha.data(), static_cast<int>(layout.PaletteAlpha.size()), nullptr);
-    }
-    png_write_info(png, info);
-    std::vector<std::vector<png_byte>> rows(128);
-    std::vector<png_bytep> pointers(128);
-    for (uint32_t y = 0; y < 128; ++y) {
-        std::vector<png_byte>& row = rows[y];
-        uint32_t bit = 0;
-        for (uint32_t x = 0; x < 96; ++x) {
-            for (uint16_t sample : samples(y * 96 + x)) {
-                if (layout.BitDepth == 16) {
-                    row.push_back(static_cast<png_byte>(sample >> 8));
-                    row.push_back(static_cast<png_byte>(sample & 0xFF));
-                } else if (layout.BitDepth == 8) {
-                    row.push_back(static_cast<png_byte>(sample));
-                } else {
-                    if (bit % 8 == 0) row.push_back(0);
-                    row.back() = static_cast<png_byte>(row.back() | (sample << (8 - layout.BitDepth - bit % 8)));
-                    bit += static_cast<uint32_t>(layout.BitDepth);
-                }
-            }
-        }
-        pointers[y] = row.data();
-    }
-    if (layout.Interlaced) png_set_interlace_handling(png);
-    png_write_image(png, pointers.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return bytes;
+    return crc ^ 0xFFFFFFFFu;
 }
 
 std::string Chunk(const char* type, const std::string& data) {
     std::string chunk;
-    const uint32_t length = static_cast<uint32_t>(data.size());
-    for (int shift = 24; shift >= 0; shift -= 8) chunk += static_cast<char>((length >> shift) & 0xFF);
+    PutBig32(chunk, static_cast<uint32_t>(data.size()));
     const std::string body = std::string(type, 4) + data;
     chunk += body;
-    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
-    for (int shift = 24; shift >= 0; shift -= 8) chunk += static_cast<char>((crc >> shift) & 0xFF);
+    PutBig32(chunk, Crc32(body));
     return chunk;
+}
+
+// A zlib stream of stored (uncompressed) deflate blocks.
+std::string StoredZlib(const std::string& data) {
+    std::string out("\x78\x01", 2);
+    size_t at = 0;
+    do {
+        const size_t length = std::min<size_t>(data.size() - at, 65535);
+        const bool last = at + length == data.size();
+        out += static_cast<char>(last ? 1 : 0);
+        out += static_cast<char>(length & 0xFF);
+        out += static_cast<char>(length >> 8);
+        out += static_cast<char>(~length & 0xFF);
+        out += static_cast<char>((~length >> 8) & 0xFF);
+        out += data.substr(at, length);
+        at += length;
+    } while (at < data.size());
+    uint32_t a = 1, b = 0;
+    for (char c : data) {
+        a = (a + static_cast<uint8_t>(c)) % 65521;
+        b = (b + a) % 65521;
+    }
+    PutBig32(out, (b << 16) | a);
+    return out;
+}
+
+std::string Signature() { return std::string("\x89PNG\r\n\x1a\n", 8); }
+
+std::string Header(uint32_t width, uint32_t height, int bitDepth, int colourType, bool interlaced) {
+    std::string ihdr;
+    PutBig32(ihdr, width);
+    PutBig32(ihdr, height);
+    ihdr += static_cast<char>(bitDepth);
+    ihdr += static_cast<char>(colourType);
+    ihdr += std::string("\x00\x00", 2);  // deflate, adaptive filtering
+    ihdr += static_cast<char>(interlaced ? 1 : 0);
+    return Chunk("IHDR", ihdr);
+}
+
+// One scanline of the given pixels, filter type 0.
+std::string Scanline(const PngLayout& layout, const PixelSamples& samples, const std::vector<uint32_t>& pixels) {
+    std::string row(1, '\0');
+    uint32_t bit = 0;
+    for (uint32_t i : pixels) {
+        for (uint16_t sample : samples(i)) {
+            if (layout.BitDepth == 16) {
+                row += static_cast<char>(sample >> 8);
+                row += static_cast<char>(sample & 0xFF);
+            } else if (layout.BitDepth == 8) {
+                row += static_cast<char>(sample);
+            } else {
+                if (bit % 8 == 0) row += '\0';
+                row.back() = static_cast<char>(row.back() | (sample << (8 - layout.BitDepth - bit % 8)));
+                bit += static_cast<uint32_t>(layout.BitDepth);
+            }
+        }
+    }
+    return row;
+}
+
+std::string MakePng(const PngLayout& layout, const PixelSamples& samples) {
+    const uint32_t width = 96, height = 128;
+    std::string png = Signature() + Header(width, height, layout.BitDepth, layout.ColourType, layout.Interlaced);
+    if (!layout.Palette.empty()) {
+        std::string plte;
+        for (const Rgb& colour : layout.Palette) {
+            plte += static_cast<char>(colour.Red);
+            plte += static_cast<char>(colour.Green);
+            plte += static_cast<char>(colour.Blue);
+        }
+        png += Chunk("PLTE", plte);
+    }
+    if (!layout.PaletteAlpha.empty()) {
+        png += Chunk("tRNS", std::string(layout.PaletteAlpha.begin(), layout.PaletteAlpha.end()));
+    }
+    // Adam7: seven passes over sub-grids; the plain layout is one pass of all.
+    struct Pass {
+        uint32_t X0, Y0, DX, DY;
+    };
+    const std::vector<Pass> passes = layout.Interlaced ? std::vector<Pass>{{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8},
+                                                                           {2, 0, 4, 4}, {0, 2, 2, 4}, {1, 0, 2, 2},
+                                                                           {0, 1, 1, 2}}
+                                                       : std::vector<Pass>{{0, 0, 1, 1}};
+    std::string raw;
+    for (const Pass& pass : passes) {
+        for (uint32_t y = pass.Y0; y < height; y += pass.DY) {
+            std::vector<uint32_t> pixels;
+            for (uint32_t x = pass.X0; x < width; x += pass.DX) pixels.push_back(y * width + x);
+            raw += Scanline(layout, samples, pixels);
+        }
+    }
+    return png + Chunk("IDAT", StoredZlib(raw)) + Chunk("IEND", "");
 }
 
 // A PNG that claims width x height, with an empty IDAT and no pixel data.
 std::string HeaderOnlyPng(uint32_t width, uint32_t height) {
-    std::string ihdr;
-    for (uint32_t value : {width, height}) {
-        for (int shift = 24; shift >= 0; shift -= 8) ihdr += static_cast<char>((value >> shift) & 0xFF);
-    }
-    ihdr += std::string("\x08\x00\x00\x00\x00", 5);  // 8-bit grey, no interlace
-    return std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", ihdr) + Chunk("IDAT", "") + Chunk("IEND", "");
+    return Signature() + Header(width, height, 8, GreyType, false) + Chunk("IDAT", "") + Chunk("IEND", "");
 }
 
 struct ColourCase {
@@ -108,7 +163,7 @@ struct ColourCase {
 TEST(PngIo, KeepsEightBitGreyExactly) {
     for (bool interlaced : {false, true}) {
         SCOPED_TRACE(interlaced ? "interlaced" : "plain");
-        const std::string png = MakePng({PNG_COLOR_TYPE_GRAY, 8, interlaced, {}, {}}, [](uint32_t i) {
+        const std::string png = MakePng({GreyType, 8, interlaced, {}, {}}, [](uint32_t i) {
             return std::vector<uint16_t>{static_cast<uint16_t>((i * 7 + i / 96) & 0xFF)};
         });
         Image grey;
@@ -123,21 +178,21 @@ TEST(PngIo, KeepsEightBitGreyExactly) {
 TEST(PngIo, TurnsEveryColourTypeIntoGrey) {
     // Grey = (299 R + 587 G + 114 B) / 1000 rounded; alpha lays the pixel over
     // white paper: (grey x alpha + 255 x (255 - alpha)) / 255 rounded.
-    const std::vector<png_color> palette = {{255, 0, 0}, {0, 0, 0}, {0, 0, 255}};
+    const std::vector<Rgb> palette = {{255, 0, 0}, {0, 0, 0}, {0, 0, 255}};
     const ColourCase cases[] = {
-        {"grey 16-bit", {PNG_COLOR_TYPE_GRAY, 16, false, {}, {}}, {0x8080}, {0xFFFF}, 128, 255},
-        {"grey 1-bit", {PNG_COLOR_TYPE_GRAY, 1, false, {}, {}}, {0}, {1}, 0, 255},
-        {"grey 4-bit", {PNG_COLOR_TYPE_GRAY, 4, false, {}, {}}, {7}, {15}, 119, 255},
-        {"red", {PNG_COLOR_TYPE_RGB, 8, false, {}, {}}, {255, 0, 0}, {0, 255, 0}, 76, 150},
-        {"blue and grey", {PNG_COLOR_TYPE_RGB, 8, false, {}, {}}, {0, 0, 255}, {77, 77, 77}, 29, 77},
-        {"red 16-bit", {PNG_COLOR_TYPE_RGB, 16, false, {}, {}}, {0xFFFF, 0, 0}, {0x1212, 0x1212, 0x1212}, 76, 0x12},
-        {"transparent black", {PNG_COLOR_TYPE_RGB_ALPHA, 8, false, {}, {}}, {0, 0, 0, 0}, {0, 0, 0, 255}, 255, 0},
-        {"half transparent", {PNG_COLOR_TYPE_RGB_ALPHA, 8, false, {}, {}}, {0, 0, 0, 128}, {40, 40, 40, 255}, 127,
+        {"grey 16-bit", {GreyType, 16, false, {}, {}}, {0x8080}, {0xFFFF}, 128, 255},
+        {"grey 1-bit", {GreyType, 1, false, {}, {}}, {0}, {1}, 0, 255},
+        {"grey 4-bit", {GreyType, 4, false, {}, {}}, {7}, {15}, 119, 255},
+        {"red", {RgbType, 8, false, {}, {}}, {255, 0, 0}, {0, 255, 0}, 76, 150},
+        {"blue and grey", {RgbType, 8, false, {}, {}}, {0, 0, 255}, {77, 77, 77}, 29, 77},
+        {"red 16-bit", {RgbType, 16, false, {}, {}}, {0xFFFF, 0, 0}, {0x1212, 0x1212, 0x1212}, 76, 0x12},
+        {"transparent black", {RgbAlphaType, 8, false, {}, {}}, {0, 0, 0, 0}, {0, 0, 0, 255}, 255, 0},
+        {"half transparent", {RgbAlphaType, 8, false, {}, {}}, {0, 0, 0, 128}, {40, 40, 40, 255}, 127,
          40},
-        {"grey and alpha", {PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, {}, {}}, {0, 0}, {200, 255}, 255, 200},
-        {"palette", {PNG_COLOR_TYPE_PALETTE, 8, false, palette, {}}, {0}, {1}, 76, 0},
-        {"palette with transparency", {PNG_COLOR_TYPE_PALETTE, 2, false, palette, {255, 0}}, {1}, {2}, 255, 29},
-        {"interlaced colour", {PNG_COLOR_TYPE_RGB, 8, true, {}, {}}, {255, 0, 0}, {9, 9, 9}, 76, 9},
+        {"grey and alpha", {GreyAlphaType, 8, false, {}, {}}, {0, 0}, {200, 255}, 255, 200},
+        {"palette", {PaletteType, 8, false, palette, {}}, {0}, {1}, 76, 0},
+        {"palette with transparency", {PaletteType, 2, false, palette, {255, 0}}, {1}, {2}, 255, 29},
+        {"interlaced colour", {RgbType, 8, true, {}, {}}, {255, 0, 0}, {9, 9, 9}, 76, 9},
     };
     for (const ColourCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -154,21 +209,23 @@ TEST(PngIo, TurnsEveryColourTypeIntoGrey) {
 }
 
 TEST(PngIo, RefusesBrokenFilesAndOtherSizesCleanly) {
-    const std::string good = MakePng({PNG_COLOR_TYPE_GRAY, 8, false, {}, {}},
+    const std::string good = MakePng({GreyType, 8, false, {}, {}},
                                      [](uint32_t i) { return std::vector<uint16_t>{static_cast<uint16_t>(i & 0xFF)}; });
     std::string badCrc = good;
     badCrc[29] = static_cast<char>(badCrc[29] ^ 0x01);  // the IHDR's CRC
+    std::string noEnd = good.substr(0, good.size() - 12);
     struct BrokenCase {
         const char* name;
         std::string bytes;
-        const char* error;  // the whole message, or nullptr for libpng's own words after "PNG: "
+        const char* error;  // the whole message, or nullptr for stb_image's own words after "PNG: "
     };
     const BrokenCase cases[] = {
         {"no signature", "GIF89a", "not a PNG image: the PNG signature is missing"},
-        {"signature only", good.substr(0, 8), "PNG: the file ends inside the image"},
-        {"cut in the header", good.substr(0, 20), "PNG: the file ends inside the image"},
-        {"cut in the pixels", good.substr(0, good.size() / 2), "PNG: the file ends inside the image"},
-        {"header CRC", badCrc, nullptr},
+        {"signature only", good.substr(0, 8), "PNG: the file ends before its IEND chunk"},
+        {"cut in the header", good.substr(0, 20), "PNG: the file ends inside a chunk"},
+        {"cut in the pixels", good.substr(0, good.size() / 2), "PNG: the file ends inside a chunk"},
+        {"no IEND", noEnd, "PNG: the file ends before its IEND chunk"},
+        {"header CRC", badCrc, "PNG: a chunk's CRC is wrong; the file is damaged"},
         {"other size", HeaderOnlyPng(100, 50),
          "image is 100x50 pixels; a sheet image is 96x128 or a whole-number enlargement of it (192x256, 288x384, ... "
          "up to 3072x4096)"},
@@ -177,6 +234,9 @@ TEST(PngIo, RefusesBrokenFilesAndOtherSizesCleanly) {
          "image is 96000x128000 pixels; a sheet image is 96x128 or a whole-number enlargement of it (192x256, "
          "288x384, ... up to 3072x4096)"},
         {"no pixel data", HeaderOnlyPng(96, 128), nullptr},
+        {"not a zlib stream", Signature() + Header(96, 128, 8, GreyType, false) + Chunk("IDAT", "garbage") +
+                                  Chunk("IEND", ""),
+         nullptr},
     };
     for (const BrokenCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,7 +253,7 @@ TEST(PngIo, RefusesBrokenFilesAndOtherSizesCleanly) {
     }
 }
 
-TEST(PngIo, WritesGreyAndRgbThatLibpngReadsBack) {
+TEST(PngIo, WritesRgbThatReadsBack) {
     Image rgb;
     rgb.Width = 96;
     rgb.Height = 128;

@@ -2,7 +2,9 @@
 // The two programs' paths come as the first two arguments.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/wait.h>
 #endif
 
@@ -26,8 +28,15 @@ std::string GlyphsheetPath, ConverterPath;
 #ifdef _WIN32
 std::string Quote(const std::string& word) { return "\"" + word + "\""; }
 const char NullInput[] = "NUL";
-// cmd.exe drops the first and last quote of a line that starts with one.
-int RunCommand(const std::string& line) { return system(("\"" + line + "\"").c_str()); }
+// cmd.exe drops the first and last quote of a line that starts with one. The
+// line goes as UTF-16, so that names in any script reach the program whole.
+int RunCommand(const std::string& line) {
+    const std::string quoted = "\"" + line + "\"";
+    std::wstring wide(quoted.size() + 1, L'\0');
+    const int length = MultiByteToWideChar(CP_UTF8, 0, quoted.c_str(), -1, &wide[0], static_cast<int>(wide.size()));
+    wide.resize(length > 0 ? static_cast<size_t>(length) - 1 : 0);
+    return _wsystem(wide.c_str());
+}
 #else
 std::string Quote(const std::string& word) {
     std::string quoted = "'";
@@ -94,6 +103,86 @@ TEST_F(Process, FailuresExitNonZeroWithOneLineOnStandardError) {
             EXPECT_FALSE(Exists(c.output));
         }
     }
+}
+
+TEST_F(Process, ExitStatusesAreAsTheHelpSays) {
+    WriteBytes("font.bdf", TestFontBdf);
+    struct StatusCase {
+        std::vector<std::string> args;
+        int status;
+        bool output;  // something on standard output, nothing on the error stream
+    };
+    const StatusCase cases[] = {
+        {{"import", "--help"}, 0, true},
+        {{"preview", "-h"}, 0, true},
+        {{"--version"}, 0, true},
+        {{"import", "font.bdf", "-o", "sheet.raw"}, 0, false},
+        {{"import", "missing.bdf", "-o", "sheet.raw"}, 1, false},
+        {{"import", "font.bdf", "-o", "sheet.png"}, 1, false},
+        {{"convert", "font.bdf"}, 2, false},
+        {{"import", "font.bdf", "--frobnicate"}, 2, false},
+    };
+    for (const StatusCase& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1 % c.args.size()]);
+        const Outcome run = RunProgram(GlyphsheetPath, c.args);
+        EXPECT_EQ(run.Status, c.status) << run.Err;
+        EXPECT_EQ(run.Out.empty(), !c.output);
+        EXPECT_EQ(glyphsheet_test::WithoutWarnings(run.Err).empty(), c.status == 0);
+    }
+}
+
+// "-o -" pipes the bytes on; the same bytes a file would have got.
+TEST_F(Process, StandardOutputTakesTheBytesAFileWould) {
+    WriteBytes("font.bdf", TestFontBdf);
+    ASSERT_EQ(RunProgram(GlyphsheetPath, {"import", "font.bdf", "-o", "sheet.raw"}).Status, 0);
+    ASSERT_EQ(RunProgram(GlyphsheetPath, {"export", "sheet.raw", "-o", "sheet.png"}).Status, 0);
+    struct PipeCase {
+        std::vector<std::string> args;
+        const char* sameAs;
+    };
+    std::vector<PipeCase> cases = {
+        {{"import", "font.bdf", "-o", "-"}, "sheet.raw"},
+        {{"export", "sheet.raw", "-o", "-"}, "sheet.png"},
+#ifndef _WIN32
+        // Standard output is a file here: the bytes go through it, not round it.
+        {{"import", "font.bdf", "-o", "/dev/stdout"}, "sheet.raw"},
+#endif
+    };
+#ifdef _WIN32
+    // The null device is written, not replaced by a file of that name.
+    const Outcome null = RunProgram(GlyphsheetPath, {"import", "font.bdf", "-o", "NUL"});
+    EXPECT_EQ(null.Status, 0) << null.Err;
+    EXPECT_EQ(glyphsheet_test::FolderEntries(Folder),
+              (std::vector<std::string>{"font.bdf", "sheet.png", "sheet.raw", "stderr.txt", "stdout.txt"}));
+#endif
+    for (const PipeCase& c : cases) {
+        SCOPED_TRACE(c.args[0] + " -o " + c.args[3]);
+        const Outcome run = RunProgram(GlyphsheetPath, c.args);
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        EXPECT_EQ(glyphsheet_test::WithoutWarnings(run.Err), "");
+        EXPECT_TRUE(run.Out == ReadBytes(c.sameAs)) << run.Out.size() << " bytes";
+    }
+}
+
+// Names in other scripts, with spaces and accents, through the command line,
+// the files and the messages (UTF-8 on the error stream when it is a file).
+TEST_F(Process, AnyFileNameWorks) {
+    const std::string font = "\xD1\x88\xD1\x80\xD0\xB8\xD1\x84\xD1\x82 \xC3\xBC.bdf";      // шрифт ü.bdf
+    const std::string sheet = "\xD0\xBB\xD0\xB8\xD1\x81\xD1\x82 \xC3\xA9.raw";             // лист é.raw
+    const std::string image = "\xC3\xB1\xC3\xA0\xC3\xA7 \xCE\xB1\xCE\xB2.bmp";            // ñàç αβ.bmp
+    WriteBytes(font, TestFontBdf);
+    const Outcome import = RunProgram(GlyphsheetPath, {"import", font, "-o", sheet});
+    ASSERT_EQ(import.Status, 0) << import.Err;
+    ASSERT_EQ(ReadBytes(sheet).size(), 12288u);
+    const Outcome exported = RunProgram(GlyphsheetPath, {"export", sheet, "-o", image});
+    ASSERT_EQ(exported.Status, 0) << exported.Err;
+    const Outcome back = RunProgram(GlyphsheetPath, {"import", image, "-o", "back.raw"});
+    ASSERT_EQ(back.Status, 0) << back.Err;
+    EXPECT_TRUE(ReadBytes("back.raw") == ReadBytes(sheet));
+    const std::string missing = "\xD0\xBD\xD0\xB5\xD1\x82.bdf";  // нет.bdf
+    const Outcome failed = RunProgram(GlyphsheetPath, {"import", missing, "-o", sheet});
+    EXPECT_EQ(failed.Status, 1);
+    EXPECT_EQ(failed.Err, "glyphsheet: " + missing + ": cannot open it: No such file or directory\n");
 }
 
 // Font -> glyphsheet import -> chars2inc -> include file: the glyphs that come

@@ -4,6 +4,7 @@
 
 #include "cli.h"
 #include "drawing.h"
+#include "bmp_io.h"
 #include "pgm_io.h"
 #include "png_io.h"
 #include "test_files.h"
@@ -64,7 +65,6 @@ TEST(RoundTrip, ExportThenImportGivesTheSameSheetAsPgmAtAnyScale) {
 }
 
 TEST(RoundTrip, ExportThenImportGivesTheSameSheetAsPngAtAnyScale) {
-    if (!PngSupported()) GTEST_SKIP() << "this build has no PNG support";
     const Sheet sheet = PatternSheet();
     for (uint32_t scale : RoundTripScales) {
         SCOPED_TRACE("scale " + std::to_string(scale));
@@ -78,6 +78,47 @@ TEST(RoundTrip, ExportThenImportGivesTheSameSheetAsPngAtAnyScale) {
     }
 }
 
+TEST(RoundTrip, ExportThenImportGivesTheSameSheetAsBmpAtAnyScale) {
+    const Sheet sheet = PatternSheet();
+    for (uint32_t scale : RoundTripScales) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        Image grey;
+        uint32_t readScale = 0;
+        std::string error;
+        ASSERT_TRUE(ReadBmpSheetImage(EncodeBmp(DrawSheetExport(sheet, scale)), grey, readScale, error)) << error;
+        EXPECT_EQ(readScale, scale);
+        EXPECT_TRUE(SampleSheet(grey, readScale) == sheet);
+    }
+}
+
+// FNV-1a, 64 bits: enough to tell two files apart.
+static uint64_t Fingerprint(const std::string& bytes) {
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (char c : bytes) hash = (hash ^ static_cast<uint8_t>(c)) * 0x100000001b3ull;
+    return hash;
+}
+
+// The same fingerprints are checked by the native and the Windows suite: an
+// image is the same bytes whichever build wrote it (same encoder, same settings).
+TEST(RoundTrip, ImagesAreTheSameBytesOnEveryTarget) {
+    struct BytesCase {
+        uint32_t scale;
+        uint64_t png, bmp;
+    };
+    const BytesCase cases[] = {
+        {1, 0x54915b7e572df36bull, 0x6777492b323f746dull},
+        {8, 0xcbbc132a0c803528ull, 0x9333cd81cfb1f310ull},
+    };
+    for (const BytesCase& c : cases) {
+        SCOPED_TRACE("scale " + std::to_string(c.scale));
+        const Image image = DrawSheetExport(PatternSheet(), c.scale);
+        std::string png, error;
+        ASSERT_TRUE(EncodePng(image, png, error)) << error;
+        EXPECT_EQ(Fingerprint(png), c.png) << std::hex << Fingerprint(png);
+        EXPECT_EQ(Fingerprint(EncodeBmp(image)), c.bmp) << std::hex << Fingerprint(EncodeBmp(image));
+    }
+}
+
 class RoundTripFiles : public ScratchTest {};
 
 TEST_F(RoundTripFiles, ExportThenImportThroughTheCommandLineIsByteForByte) {
@@ -87,13 +128,11 @@ TEST_F(RoundTripFiles, ExportThenImportThroughTheCommandLineIsByteForByte) {
         const char* image;
         const char* scale;
     };
-    const FileCase cases[] = {{"sheet.pgm", "1"}, {"sheet.pgm", "8"}, {"sheet.PGM", "5"},
-                              {"sheet.png", "1"}, {"sheet.png", "2"}, {"sheet.png", "8"},
-                              {"sheet.png", "32"}};
+    const FileCase cases[] = {{"sheet.pgm", "1"}, {"sheet.pgm", "8"}, {"sheet.PGM", "5"}, {"sheet.png", "1"},
+                              {"sheet.png", "2"}, {"sheet.png", "8"}, {"sheet.png", "32"}, {"sheet.bmp", "1"},
+                              {"sheet.BMP", "3"}, {"sheet.bmp", "8"}};
     for (const FileCase& c : cases) {
         SCOPED_TRACE(std::string(c.image) + " at scale " + c.scale);
-        const std::string name(c.image);
-        if (name.substr(name.size() - 4) == ".png" && !PngSupported()) continue;
         std::ostringstream out, err;
         ASSERT_EQ(RunGlyphsheet({"export", "Chars.raw", "-o", c.image, "--scale", c.scale}, out, err), 0)
             << err.str();
