@@ -82,7 +82,7 @@ TEST_F(DebianPackage, DescribesItself) {
     EXPECT_NE(std::string::npos, Field("Maintainer").find('<')) << Field("Maintainer");
     // From the libraries glyphsheet links; the converter is static.
     EXPECT_NE(std::string::npos, Field("Depends").find("libc6")) << Field("Depends");
-    EXPECT_NE(std::string::npos, Field("Depends").find("libpng")) << Field("Depends");
+    EXPECT_NE(std::string::npos, Field("Depends").find("libstdc++")) << Field("Depends");
     EXPECT_NE(std::string::npos, Field("Description").find('\n')) << "no long description";
 }
 

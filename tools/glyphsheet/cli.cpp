@@ -261,7 +261,10 @@ void ShowHelp(std::ostream& out) {
 }
 
 void ShowCommandHelp(const CommandSpec& command, std::ostream& out) {
-    out << "Usage:\n  glyphsheet " << command.Synopsis << "\n" << command.Help << FilesHelp << ExitHelp;
+    out << "Usage:\n  glyphsheet " << command.Synopsis << "\n" << command.Help;
+    // What outputs and images do matters to the commands that write one.
+    if (FindOption("-o", command.Name)) out << FilesHelp;
+    out << ExitHelp;
 }
 
 bool ParseOptions(const CommandSpec& command, const std::vector<std::string>& args, Options& options,
