@@ -5,8 +5,13 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <poll.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <string.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,6 +67,16 @@ static HANDLE HandleForFd(int fd) { return reinterpret_cast<HANDLE>(static_cast<
 static int FdForHandle(HANDLE handle) {
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return -1;
     return static_cast<int>(reinterpret_cast<intptr_t>(handle) - 1);
+}
+
+// Whether a terminal descriptor draws the console's glyphs (see WriteFile).
+// Decided once per descriptor, when GetFileType finds a terminal, so that a
+// write to any other file costs no extra system call.
+const int GlyphTableSize = 1024;
+static bool DrawsConsoleGlyphs[GlyphTableSize];
+
+static void ForgetDescriptor(int fd) {
+    if (fd >= 0 && fd < GlyphTableSize) DrawsConsoleGlyphs[fd] = false;
 }
 
 // Standard descriptors closed when the process started: Windows gives such a
@@ -146,6 +161,7 @@ HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD /*shareMode*/,
         else FailWithErrno(errno);
         return INVALID_HANDLE_VALUE;
     }
+    ForgetDescriptor(fd);
     return HandleForFd(fd);
 }
 
@@ -168,6 +184,152 @@ BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD byte
     return TRUE;
 }
 
+// Waits until a non-blocking descriptor can go on: Windows handles block.
+static bool WaitUntilReady(int fd, short event) {
+    struct pollfd wanted = {fd, event, 0};
+    for (;;) {
+        if (poll(&wanted, 1, -1) >= 0) return true;
+        if (errno != EINTR) return false;
+    }
+}
+
+// All of the bytes, or a failure. sent tells how many went out either way.
+static bool WriteAllBytes(int fd, const char* bytes, size_t count, size_t& sent) {
+    sent = 0;
+    while (sent < count) {
+        ssize_t put = write(fd, bytes + sent, count - sent);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN && WaitUntilReady(fd, POLLOUT)) continue;
+            FailWithErrno(errno);
+            return false;
+        }
+        // A device that takes nothing and names no reason would be asked
+        // forever; Windows' word for a device that cannot be written is 29.
+        if (put == 0) {
+            SetLastError(ERROR_WRITE_FAULT);
+            return false;
+        }
+        sent += static_cast<size_t>(put);
+    }
+    return true;
+}
+
+// --- The console's glyphs on a terminal -----------------------------------
+// A Windows console draws every byte with the glyph of its code page (437)
+// and acts only on the bytes 7, 8, 9, 10 and 13. A terminal that speaks UTF-8
+// is given those glyphs, so that it shows what the console would.
+
+static const char* const ControlGlyphs[32] = {
+    " ", "\u263A", "\u263B", "\u2665", "\u2666", "\u2663", "\u2660", nullptr,
+    nullptr, nullptr, nullptr, "\u2642", "\u2640", nullptr, "\u266B", "\u263C",
+    "\u25BA", "\u25C4", "\u2195", "\u203C", "\u00B6", "\u00A7", "\u25AC", "\u21A8",
+    "\u2191", "\u2193", "\u2192", "\u2190", "\u221F", "\u2194", "\u25B2", "\u25BC",
+};
+static const char DeleteGlyph[] = "\u2302";
+static const char* const UpperGlyphs[128] = {
+    "\u00C7", "\u00FC", "\u00E9", "\u00E2", "\u00E4", "\u00E0", "\u00E5", "\u00E7",
+    "\u00EA", "\u00EB", "\u00E8", "\u00EF", "\u00EE", "\u00EC", "\u00C4", "\u00C5",
+    "\u00C9", "\u00E6", "\u00C6", "\u00F4", "\u00F6", "\u00F2", "\u00FB", "\u00F9",
+    "\u00FF", "\u00D6", "\u00DC", "\u00A2", "\u00A3", "\u00A5", "\u20A7", "\u0192",
+    "\u00E1", "\u00ED", "\u00F3", "\u00FA", "\u00F1", "\u00D1", "\u00AA", "\u00BA",
+    "\u00BF", "\u2310", "\u00AC", "\u00BD", "\u00BC", "\u00A1", "\u00AB", "\u00BB",
+    "\u2591", "\u2592", "\u2593", "\u2502", "\u2524", "\u2561", "\u2562", "\u2556",
+    "\u2555", "\u2563", "\u2551", "\u2557", "\u255D", "\u255C", "\u255B", "\u2510",
+    "\u2514", "\u2534", "\u252C", "\u251C", "\u2500", "\u253C", "\u255E", "\u255F",
+    "\u255A", "\u2554", "\u2569", "\u2566", "\u2560", "\u2550", "\u256C", "\u2567",
+    "\u2568", "\u2564", "\u2565", "\u2559", "\u2558", "\u2552", "\u2553", "\u256B",
+    "\u256A", "\u2518", "\u250C", "\u2588", "\u2584", "\u258C", "\u2590", "\u2580",
+    "\u03B1", "\u00DF", "\u0393", "\u03C0", "\u03A3", "\u03C3", "\u00B5", "\u03C4",
+    "\u03A6", "\u0398", "\u03A9", "\u03B4", "\u221E", "\u03C6", "\u03B5", "\u2229",
+    "\u2261", "\u00B1", "\u2265", "\u2264", "\u2320", "\u2321", "\u00F7", "\u2248",
+    "\u00B0", "\u2219", "\u00B7", "\u221A", "\u207F", "\u00B2", "\u25A0", "\u00A0",
+};
+const uint8_t DeleteByte = 127;
+const size_t LongestGlyph = 3;  // bytes of UTF-8
+
+// The glyph's UTF-8 bytes, or null where the byte goes out as it is.
+static const char* ConsoleGlyph(uint8_t byte) {
+    if (byte < 32) return ControlGlyphs[byte];
+    if (byte == DeleteByte) return DeleteGlyph;
+    if (byte > DeleteByte) return UpperGlyphs[byte - 128];
+    return nullptr;
+}
+
+// Whether the locale's character set is UTF-8, as the C library decides it
+// from LC_ALL, LC_CTYPE and LANG. A locale that is not installed leaves the C
+// library at "C"; its name still says what the user's terminal speaks.
+static bool NameSaysUtf8(const char* name) {
+    const char* codeset = strchr(name, '.');
+    if (!codeset) return false;
+    ++codeset;
+    size_t length = strcspn(codeset, "@");
+    return (length == 5 && strncasecmp(codeset, "utf-8", 5) == 0) ||
+           (length == 4 && strncasecmp(codeset, "utf8", 4) == 0);
+}
+
+static const char* LocaleName(void) {
+    const char* const variables[] = {"LC_ALL", "LC_CTYPE", "LANG"};
+    for (const char* variable : variables) {
+        const char* value = getenv(variable);
+        if (value && *value) return value;
+    }
+    return "C";
+}
+
+static bool DecideLocaleIsUtf8(void) {
+    locale_t chosen = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+    if (!chosen) return NameSaysUtf8(LocaleName());
+    // Through uselocale: a static glibc answers nl_langinfo_l from "C".
+    locale_t previous = uselocale(chosen);
+    bool utf8 = strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    uselocale(previous);
+    freelocale(chosen);
+    return utf8;
+}
+
+static bool LocaleIsUtf8(void) {
+    static const bool Utf8 = DecideLocaleIsUtf8();
+    return Utf8;
+}
+
+static bool ConsoleGlyphsFor(int fd) { return fd >= 0 && fd < GlyphTableSize && DrawsConsoleGlyphs[fd]; }
+
+// One write() of the translated bytes while they fit, as the console takes one
+// call. sent: the caller's bytes whose glyphs went out completely.
+static bool WriteConsoleGlyphs(int fd, const uint8_t* bytes, size_t count, size_t& sent) {
+    char glyphs[512 * LongestGlyph];
+    sent = 0;
+    while (sent < count) {
+        size_t take = count - sent < 512 ? count - sent : 512;
+        size_t length = 0;
+        for (size_t i = 0; i < take; ++i) {
+            uint8_t byte = bytes[sent + i];
+            const char* glyph = ConsoleGlyph(byte);
+            // A text that ends in a NUL, as the report line does, keeps it: a
+            // terminal draws nothing for it, and the line reads as it always has.
+            if (byte == 0 && sent + i == count - 1 && count > 1) glyph = nullptr;
+            if (!glyph) {
+                glyphs[length++] = static_cast<char>(byte);
+                continue;
+            }
+            while (*glyph) glyphs[length++] = *glyph++;
+        }
+        size_t out = 0;
+        bool ok = WriteAllBytes(fd, glyphs, length, out);
+        if (!ok) {
+            for (size_t done = 0; sent < count; ++sent) {
+                const char* glyph = ConsoleGlyph(bytes[sent]);
+                done += glyph && !(bytes[sent] == 0 && sent == count - 1 && count > 1) ? strlen(glyph) : 1;
+                if (done > out) break;
+            }
+            return false;
+        }
+        sent += take;
+    }
+    return true;
+}
+
 // Synchronous as on Windows: all the bytes are written, or the call fails.
 BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten,
                       LPOVERLAPPED /*overlapped*/) {
@@ -177,20 +339,12 @@ BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD b
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    const char* next = static_cast<const char*>(buffer);
-    DWORD left = bytesToWrite;
-    while (left > 0) {
-        ssize_t put = write(fd, next, left);
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            FailWithErrno(errno);
-            return FALSE;
-        }
-        next += put;
-        left -= static_cast<DWORD>(put);
-        if (bytesWritten) *bytesWritten += static_cast<DWORD>(put);
-    }
-    return TRUE;
+    size_t sent = 0;
+    bool ok = ConsoleGlyphsFor(fd)
+                  ? WriteConsoleGlyphs(fd, static_cast<const uint8_t*>(buffer), bytesToWrite, sent)
+                  : WriteAllBytes(fd, static_cast<const char*>(buffer), bytesToWrite, sent);
+    if (bytesWritten) *bytesWritten = static_cast<DWORD>(sent);
+    return ok ? TRUE : FALSE;
 }
 
 BOOL WINAPI CloseHandle(HANDLE object) {
@@ -199,6 +353,7 @@ BOOL WINAPI CloseHandle(HANDLE object) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
+    ForgetDescriptor(fd);
     // Linux releases the descriptor even when close reports EINTR.
     if (close(fd) != 0 && errno != EINTR) {
         FailWithErrno(errno);
@@ -215,7 +370,11 @@ DWORD WINAPI GetFileType(HANDLE file) {
         return FILE_TYPE_UNKNOWN;
     }
     SetLastError(ERROR_SUCCESS);
-    if (S_ISCHR(info.st_mode)) return FILE_TYPE_CHAR;
+    if (S_ISCHR(info.st_mode)) {
+        if (fd < GlyphTableSize) DrawsConsoleGlyphs[fd] = isatty(fd) && LocaleIsUtf8();
+        SetLastError(ERROR_SUCCESS);
+        return FILE_TYPE_CHAR;
+    }
     if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) return FILE_TYPE_PIPE;
     return FILE_TYPE_DISK;
 }

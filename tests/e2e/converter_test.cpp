@@ -512,6 +512,156 @@ TEST_F(ConverterRun, FileOutputHoldsTwoBlocksWhileWaitingAtTheTerminal) {
     EXPECT_EQ(ReadFileBytes(scratch / "stdout"), ExpectedChart());
 }
 
+// What a Windows console with code page 437 draws for each byte, written as
+// the characters themselves. The console acts on 7, 8, 9, 10 and 13 instead.
+const char* const kLowGlyphs = " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼";
+const char* const kHighGlyphs =
+    "ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐"
+    "└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0";
+
+std::vector<std::string> Characters(const char* utf8) {
+    std::vector<std::string> characters;
+    for (const char* at = utf8; *at;) {
+        size_t length = 1;
+        while ((static_cast<uint8_t>(at[length]) & 0xC0) == 0x80) ++length;
+        characters.emplace_back(at, length);
+        at += length;
+    }
+    return characters;
+}
+
+std::string AsTheConsoleDrawsIt(const std::string& bytes) {
+    static const std::vector<std::string> low = Characters(kLowGlyphs);
+    static const std::vector<std::string> high = Characters(kHighGlyphs);
+    std::string drawn;
+    for (char c : bytes) {
+        uint8_t b = static_cast<uint8_t>(c);
+        if (b == 7 || b == 8 || b == 9 || b == 10 || b == 13) drawn += c;
+        else if (b < 32) drawn += low.at(b);
+        else if (b == 127) drawn += "⌂";
+        else if (b >= 128) drawn += high.at(b - 128u);
+        else drawn += c;
+    }
+    return drawn;
+}
+
+// Bytes that the process has handed to write() so far.
+size_t BytesWritten(pid_t child) {
+    std::string io = ReadFileBytes("/proc/" + std::to_string(child) + "/io");
+    size_t at = io.find("wchar: ");
+    return at == std::string::npos ? 0 : strtoull(io.c_str() + at + 7, nullptr, 10);
+}
+
+enum class Screen { Terminal, Pipe, DevNull, File };
+
+struct GlyphCase {
+    const char* name;
+    std::vector<std::string> locale;  // on top of an environment without LC_ALL, LC_CTYPE, LANG
+    Screen screen;
+    bool inputOpen;  // false: standard input closed, the read fails with 6
+    bool glyphs;     // the chart arrives as the console's glyphs in UTF-8
+};
+
+const GlyphCase kGlyphCases[] = {
+    {"terminal, LANG=C.UTF-8", {"LANG=C.UTF-8"}, Screen::Terminal, true, true},
+    {"terminal, LC_CTYPE=C.utf8 over LANG=C", {"LC_CTYPE=C.utf8", "LANG=C"}, Screen::Terminal, true, true},
+    // Not installed: the C library stays at "C", the name says UTF-8.
+    {"terminal, LANG=xx_XX.UTF-8 alone", {"LANG=xx_XX.UTF-8"}, Screen::Terminal, true, true},
+    {"terminal, an empty LC_ALL counts as unset", {"LC_ALL=", "LANG=C.UTF-8"}, Screen::Terminal, true, true},
+    {"terminal, LC_ALL=C over LANG=C.UTF-8", {"LC_ALL=C", "LANG=C.UTF-8"}, Screen::Terminal, true, false},
+    {"terminal, no locale at all", {}, Screen::Terminal, true, false},
+    {"terminal, LANG=xx_XX.ISO-8859-1", {"LANG=xx_XX.ISO-8859-1"}, Screen::Terminal, true, false},
+    {"pipe, LANG=C.UTF-8", {"LANG=C.UTF-8"}, Screen::Pipe, true, false},
+    {"null device, LC_ALL=C.UTF-8", {"LC_ALL=C.UTF-8"}, Screen::DevNull, true, false},
+    {"file, LANG=C.UTF-8", {"LANG=C.UTF-8"}, Screen::File, true, false},
+    // The report line is ASCII; its NUL goes out as a NUL.
+    {"terminal, LANG=C.UTF-8, the read fails", {"LANG=C.UTF-8"}, Screen::Terminal, false, true},
+};
+
+// A Linux terminal that speaks UTF-8 shows the chart as the Windows console
+// does; every other file, and a terminal in another locale, gets the bytes.
+TEST_F(ConverterRun, TerminalInAUtf8LocaleShowsTheConsolesGlyphs) {
+    if (TheTarget().windows)
+        GTEST_SKIP() << "Wine's console draws the chart itself, with escape sequences of its own";
+    for (const GlyphCase& c : kGlyphCases) {
+        SCOPED_TRACE(c.name);
+        TempDir scratch;
+        std::string dir = scratch / "case";
+        mkdir(dir.c_str(), 0755);
+        std::string sheet = RandomSheet(SheetBytes, 9);
+        WriteFileBytes(dir + "/" + SheetName, sheet);
+
+        Terminal terminal;
+        Pipe input, output;
+        Fd screen;
+        Launch launch;
+        launch.argv = TheTarget().Command(TheTarget().converter);
+        launch.directory = dir;
+        launch.environment = {"LC_ALL", "LC_CTYPE", "LANG"};
+        launch.environment.insert(launch.environment.end(), c.locale.begin(), c.locale.end());
+        switch (c.screen) {
+            case Screen::Terminal:
+                terminal = OpenTerminal();
+                ASSERT_GE(terminal.device.Get(), 0) << "no pseudo-terminal";
+                launch.stdoutFd = terminal.device.Get();
+                break;
+            case Screen::Pipe:
+                output = MakePipe();
+                launch.stdoutFd = output.write.Get();
+                break;
+            case Screen::DevNull: screen = Fd(open("/dev/null", O_WRONLY | O_CLOEXEC)); break;
+            case Screen::File: screen = Fd(open((scratch / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)); break;
+        }
+        if (screen.Get() >= 0) launch.stdoutFd = screen.Get();
+        if (c.inputOpen) {
+            input = MakePipe();
+            launch.stdinFd = input.read.Get();
+        }
+        Fd errors(open((scratch / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+        launch.stderrFd = errors.Get();
+        pid_t child = Spawn(launch);
+        terminal.device.Close();
+        output.write.Close();
+        input.read.Close();
+        screen.Close();
+        int shownFd = c.screen == Screen::Terminal ? terminal.controller.Get() : output.read.Get();
+
+        std::string chart = c.glyphs ? AsTheConsoleDrawsIt(ExpectedChart()) : ExpectedChart();
+        std::string shown;
+        ExitInfo info;
+        if (c.inputOpen) {
+            bool reading = false;
+            for (int i = 0; i < 3000 && !reading; ++i) {
+                if (shownFd >= 0) ReadAvailable(shownFd, shown, 5);
+                else usleep(5000);
+                reading = ReadingStandardInput(child);
+            }
+            ASSERT_TRUE(reading) << "the program never waited for its line";
+            // Disk files and pipes hold the last 32 chart bytes until the end.
+            bool buffered = c.screen == Screen::Pipe || c.screen == Screen::File;
+            EXPECT_EQ(BytesWritten(child), IncludeFileBytes + (buffered ? 256 : chart.size()));
+            ASSERT_EQ(write(input.write.Get(), "\n", 1), 1);
+            input.write.Close();
+        }
+        if (c.screen == Screen::Pipe) {
+            info = RunCollecting(child, shownFd, shown, TheTarget().timeLimitSeconds);
+        } else {
+            info = WaitForExit(child, TheTarget().timeLimitSeconds);
+            if (shownFd >= 0)
+                while (ReadAvailable(shownFd, shown, 50) && !shown.empty()) {
+                }
+        }
+        int status = c.inputOpen ? 0 : 6;
+        EXPECT_TRUE(info.exited && info.status == status) << Describe(info);
+        std::string report = c.inputOpen ? "" : ReportBytes("Runtime error   6 at 0000000E");
+        if (c.screen == Screen::File) shown = ReadFileBytes(scratch / "stdout");
+        if (c.screen != Screen::DevNull) {
+            EXPECT_EQ(shown, chart + report);
+        }
+        EXPECT_EQ(ReadFileBytes(dir + "/" + IncludeName), ExpectedIncludeFile(sheet));
+    }
+}
+
 // Windows only: another process holds the file open with a share mode that
 // excludes the converter's access.
 struct ShareCase {

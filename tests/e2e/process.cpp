@@ -74,6 +74,11 @@ pid_t Spawn(const Launch& launch) {
         struct rlimit limit = {launch.fileSizeLimit, launch.fileSizeLimit};
         setrlimit(RLIMIT_FSIZE, &limit);
     }
+    for (const std::string& change : launch.environment) {
+        size_t equals = change.find('=');
+        if (equals == std::string::npos) unsetenv(change.c_str());
+        else setenv(change.substr(0, equals).c_str(), change.c_str() + equals + 1, 1);
+    }
     if (!launch.directory.empty() && chdir(launch.directory.c_str()) != 0) _exit(126);
     execv(argv[0], argv.data());
     _exit(127);

@@ -43,6 +43,8 @@ struct Launch {
     int stdoutFd = -1;
     int stderrFd = -1;
     rlim_t fileSizeLimit = RLIM_INFINITY;
+    // Changes to the inherited environment: "NAME=value" sets, "NAME" removes.
+    std::vector<std::string> environment;
 };
 
 struct ExitInfo {
