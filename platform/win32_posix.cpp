@@ -83,10 +83,12 @@ static void ForgetDescriptor(int fd) {
 // process null standard handles. Each is held by /dev/null so that no file the
 // program opens later can take its number.
 static bool StdFdMissing[3];
+// What each standard descriptor is open on, for the share modes of CreateFileA.
+static struct stat StdFdFile[3];
 
 __attribute__((constructor)) static void StartPosixPlatform(void) {
     for (int fd = 0; fd <= 2; ++fd) {
-        if (fcntl(fd, F_GETFD) != -1) continue;
+        if (fstat(fd, &StdFdFile[fd]) == 0) continue;
         StdFdMissing[fd] = true;
         int placeholder = open("/dev/null", O_RDWR);
         if (placeholder >= 0 && placeholder != fd) {
@@ -126,11 +128,118 @@ static bool ParentDirectoryExists(const char* name) {
     return stat(parent, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD /*shareMode*/,
+// --- Share modes -----------------------------------------------------------
+// Windows refuses an open whose access another open handle does not share, or
+// which does not share the access another handle has (32). Two kinds of other
+// handle are seen here: the process's standard handles, which a command shell
+// opened sharing reading and writing, and the handles of every process that
+// uses this stand-in, which announce themselves with open file description
+// locks on reserved byte ranges far beyond any data.
+
+struct Sharing {
+    bool reads, writes;            // the handle's access
+    bool sharesRead, sharesWrite;  // what it lets others do
+};
+
+static bool Conflict(const Sharing& a, const Sharing& b) {
+    return (a.reads && !b.sharesRead) || (a.writes && !b.sharesWrite) ||
+           (b.reads && !a.sharesRead) || (b.writes && !a.sharesWrite);
+}
+
+static bool ConflictsWithStandardHandle(const struct stat& file, const Sharing& wanted) {
+    for (int fd = 0; fd <= 2; ++fd) {
+        const struct stat& standard = StdFdFile[fd];
+        if (StdFdMissing[fd] || !S_ISREG(standard.st_mode) || standard.st_dev != file.st_dev ||
+            standard.st_ino != file.st_ino)
+            continue;
+        int mode = fcntl(fd, F_GETFL);
+        if (mode < 0) continue;
+        Sharing shell = {(mode & O_ACCMODE) != O_WRONLY, (mode & O_ACCMODE) != O_RDONLY, true, true};
+        if (Conflict(wanted, shell)) return true;
+    }
+    return false;
+}
+
+// One range per fact a handle announces, in this order, so that the ranges a
+// handle tests lie next to each other. A readable handle holds a read lock on
+// a range's first byte, shared with every other reader; a write-only one may
+// take only write locks, so it takes a byte of its own.
+enum ShareFact { HasReadAccess, HasWriteAccess, DeniesWrite, DeniesRead, ShareFactCount };
+const off_t ShareLockBase = static_cast<off_t>(1) << 62;
+const off_t ShareFactSpan = static_cast<off_t>(1) << 40;
+
+static bool Announces(const Sharing& s, int fact) {
+    switch (fact) {
+        case HasReadAccess: return s.reads;
+        case HasWriteAccess: return s.writes;
+        case DeniesWrite: return !s.sharesWrite;
+        default: return !s.sharesRead;
+    }
+}
+
+// The facts of other handles that this one cannot live with.
+static bool Refuses(const Sharing& s, int fact) {
+    switch (fact) {
+        case HasReadAccess: return !s.sharesRead;
+        case HasWriteAccess: return !s.sharesWrite;
+        case DeniesWrite: return s.writes;
+        default: return s.reads;
+    }
+}
+
+// False: the file system keeps no such locks, and nothing can be shared.
+static bool LockRange(int fd, short type, off_t start, off_t length, bool test, bool& held) {
+    struct flock lock;
+    memset(&lock, 0, sizeof lock);
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = start;
+    lock.l_len = length;
+    int result;
+    do result = fcntl(fd, test ? F_OFD_GETLK : F_OFD_SETLK, &lock);
+    while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        held = errno == EAGAIN || errno == EACCES;
+        return held;
+    }
+    held = test && lock.l_type != F_UNLCK;
+    return true;
+}
+
+// Announces this handle's facts first and tests the others' afterwards, so
+// that of two opens racing each other at least one sees the other.
+static bool SharedWithOtherProcesses(int fd, const Sharing& wanted) {
+    bool readable = wanted.reads;
+    for (int fact = 0; fact < ShareFactCount; ++fact) {
+        if (!Announces(wanted, fact)) continue;
+        off_t start = ShareLockBase + fact * ShareFactSpan;
+        off_t slot = readable ? 0 : 1 + static_cast<off_t>(getpid()) * 1024 + fd % 1024;
+        bool refused = false;
+        if (!LockRange(fd, readable ? F_RDLCK : F_WRLCK, start + slot, 1, false, refused)) return true;
+        if (refused) return false;
+    }
+    for (int fact = 0; fact < ShareFactCount;) {
+        if (!Refuses(wanted, fact)) {
+            ++fact;
+            continue;
+        }
+        int last = fact;
+        while (last + 1 < ShareFactCount && Refuses(wanted, last + 1)) ++last;
+        bool held = false;
+        if (!LockRange(fd, F_WRLCK, ShareLockBase + fact * ShareFactSpan, (last - fact + 1) * ShareFactSpan, true, held))
+            return true;
+        if (held) return false;
+        fact = last + 1;
+    }
+    return true;
+}
+
+HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD shareMode,
                           LPSECURITY_ATTRIBUTES /*security*/, DWORD disposition,
                           DWORD /*flagsAndAttributes*/, HANDLE /*templateFile*/) {
     bool wantRead = (access & GENERIC_READ) != 0;
     bool wantWrite = (access & GENERIC_WRITE) != 0;
+    Sharing wanted = {wantRead, wantWrite, (shareMode & FILE_SHARE_READ) != 0, (shareMode & FILE_SHARE_WRITE) != 0};
     struct stat info;
     bool exists = stat(name, &info) == 0;
     if (exists) {
@@ -142,14 +251,21 @@ HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD /*shareMode*/,
             SetLastError(ERROR_ACCESS_DENIED);
             return INVALID_HANDLE_VALUE;
         }
+        if (S_ISREG(info.st_mode) && ConflictsWithStandardHandle(info, wanted)) {
+            SetLastError(ERROR_SHARING_VIOLATION);
+            return INVALID_HANDLE_VALUE;
+        }
     }
     int flags = O_CLOEXEC | O_NOCTTY;
     flags |= wantRead && wantWrite ? O_RDWR : wantWrite ? O_WRONLY : O_RDONLY;
+    // A refused open must leave the file as it was: truncation waits for the
+    // share check.
+    bool truncate = false;
     switch (disposition) {
         case CREATE_NEW: flags |= O_CREAT | O_EXCL; break;
-        case CREATE_ALWAYS: flags |= O_CREAT | O_TRUNC; break;
+        case CREATE_ALWAYS: flags |= O_CREAT; truncate = true; break;
         case OPEN_ALWAYS: flags |= O_CREAT; break;
-        case TRUNCATE_EXISTING: flags |= O_TRUNC; break;
+        case TRUNCATE_EXISTING: truncate = true; break;
         case OPEN_EXISTING: break;
         default: SetLastError(ERROR_INVALID_PARAMETER); return INVALID_HANDLE_VALUE;
     }
@@ -161,8 +277,30 @@ HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD /*shareMode*/,
         else FailWithErrno(errno);
         return INVALID_HANDLE_VALUE;
     }
+    // What did not exist a moment ago was created here, as a regular file.
+    bool regular = !exists || S_ISREG(info.st_mode);
+    if (regular && !SharedWithOtherProcesses(fd, wanted)) {
+        close(fd);
+        SetLastError(ERROR_SHARING_VIOLATION);
+        return INVALID_HANDLE_VALUE;
+    }
+    if (regular && truncate && ftruncate(fd, 0) != 0 && errno != EINVAL) {
+        int error = errno;
+        close(fd);
+        FailWithErrno(error);
+        return INVALID_HANDLE_VALUE;
+    }
     ForgetDescriptor(fd);
     return HandleForFd(fd);
+}
+
+// Waits until a non-blocking descriptor can go on: Windows handles block.
+static bool WaitUntilReady(int fd, short event) {
+    struct pollfd wanted = {fd, event, 0};
+    for (;;) {
+        if (poll(&wanted, 1, -1) >= 0) return true;
+        if (errno != EINTR) return false;
+    }
 }
 
 BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead,
@@ -174,23 +312,15 @@ BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD byte
         return FALSE;
     }
     ssize_t got;
+    // A non-blocking descriptor waits as a Windows handle does.
     do got = read(fd, buffer, bytesToRead);
-    while (got < 0 && errno == EINTR);
+    while (got < 0 && (errno == EINTR || (errno == EAGAIN && WaitUntilReady(fd, POLLIN))));
     if (got < 0) {
         FailWithErrno(errno);
         return FALSE;
     }
     if (bytesRead) *bytesRead = static_cast<DWORD>(got);
     return TRUE;
-}
-
-// Waits until a non-blocking descriptor can go on: Windows handles block.
-static bool WaitUntilReady(int fd, short event) {
-    struct pollfd wanted = {fd, event, 0};
-    for (;;) {
-        if (poll(&wanted, 1, -1) >= 0) return true;
-        if (errno != EINTR) return false;
-    }
 }
 
 // All of the bytes, or a failure. sent tells how many went out either way.

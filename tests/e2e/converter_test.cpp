@@ -20,12 +20,16 @@
 
 namespace {
 
-enum class Input { DevNull, File, PipeClosed, PipeHeldOpen, Closed };
-enum class Output { File, Pipe, DevNull, DevFull, PipeWithoutReader, Closed };
+// IncludeFile: the case's own Chars.inc, opened as a command shell opens
+// "< Chars.inc", "> Chars.inc" or ">> Chars.inc".
+enum class Input { DevNull, File, PipeClosed, PipeHeldOpen, Closed, IncludeFile };
+enum class Output { File, Pipe, DevNull, DevFull, PipeWithoutReader, Closed, IncludeFile, IncludeFileAppended, FileTakingNoBlock };
 enum class SheetKind { Missing, Bytes, Directory };
 enum class IncludeKind { Absent, Old10000, Directory, LinkToDevFull };
 enum class Protect { None, NoWriteBits, Immutable };
-enum class IncludeAfter { Complete, Unchanged, Prefix };
+// Redirected: what was there before the run (after ">>") and then the run's
+// standard output.
+enum class IncludeAfter { Complete, Unchanged, Prefix, Redirected };
 
 struct Setup {
     SheetKind sheet;
@@ -58,7 +62,10 @@ struct RunResult {
     std::string errors;
 };
 
-bool OutputVisible(Output out) { return out == Output::File || out == Output::Pipe; }
+bool OutputVisible(Output out) {
+    return out == Output::File || out == Output::Pipe || out == Output::IncludeFile ||
+           out == Output::IncludeFileAppended || out == Output::FileTakingNoBlock;
+}
 
 // Runs the target's converter in dir with the given standard streams; scratch
 // holds the files that stand for them.
@@ -87,6 +94,7 @@ RunResult RunConverter(const TempDir& scratch, const std::string& dir, const Io&
             input = std::move(inputPipe.read);
             break;
         case Input::Closed: break;
+        case Input::IncludeFile: input = Fd(open((dir + "/Chars.inc").c_str(), O_RDONLY | O_CLOEXEC)); break;
     }
     switch (io.out) {
         case Output::File: output = Fd(open((scratch / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)); break;
@@ -99,7 +107,20 @@ RunResult RunConverter(const TempDir& scratch, const std::string& dir, const Io&
         case Output::DevNull: output = Fd(open("/dev/null", O_WRONLY | O_CLOEXEC)); break;
         case Output::DevFull: output = Fd(open("/dev/full", O_WRONLY | O_CLOEXEC)); break;
         case Output::Closed: break;
+        case Output::IncludeFile:
+            output = Fd(open((dir + "/Chars.inc").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+            break;
+        case Output::IncludeFileAppended:
+            output = Fd(open((dir + "/Chars.inc").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
+            break;
+        case Output::FileTakingNoBlock:
+            // Every full buffer's write() answers 0; the report line's get through.
+            output = Fd(open((scratch / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+            launch.fruitlessWriteSize = 128;
+            break;
     }
+    // What the standard output file held before the run, when it is Chars.inc.
+    size_t before = io.out == Output::IncludeFileAppended ? ReadFileBytes(dir + "/Chars.inc").size() : 0;
     Fd errors(open((scratch / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     launch.stdinFd = input.Get();
     launch.stdoutFd = output.Get();
@@ -114,7 +135,9 @@ RunResult RunConverter(const TempDir& scratch, const std::string& dir, const Io&
     else
         run.exit = WaitForExit(child, target.timeLimitSeconds);
     inputPipe.write.Close();
-    if (io.out == Output::File) run.output = ReadFileBytes(scratch / "stdout");
+    if (io.out == Output::File || io.out == Output::FileTakingNoBlock) run.output = ReadFileBytes(scratch / "stdout");
+    if (io.out == Output::IncludeFile || io.out == Output::IncludeFileAppended)
+        run.output = ReadFileBytes(dir + "/Chars.inc").substr(before);
     run.errors = ReadFileBytes(scratch / "stderr");
     return run;
 }
@@ -271,6 +294,24 @@ const RunCase kRunCases[] = {
     // A null output handle. Wine gives the process a handle that refuses with 6.
     {"output closed when the program starts", {SheetKind::Bytes, Whole, Protect::None, IncludeKind::Absent, Protect::None},
      {Input::DevNull, "", Output::Closed}, {105, nullptr}, {6, nullptr}, false, IncludeAfter::Complete, NoLimit, false},
+    // A write that takes nothing and names no reason fails with 29 rather
+    // than being asked again forever. Windows knows no such device.
+    {"output whose every block write takes nothing", {SheetKind::Bytes, Whole, Protect::None, IncludeKind::Absent, Protect::None},
+     {Input::DevNull, "", Output::FileTakingNoBlock},
+     {29, "Runtime error  29 at 0000000C"}, NotExpressed, false, IncludeAfter::Complete, NoLimit, false},
+
+    // Standard handles on Chars.inc itself. The shell's handle shares reading
+    // and writing, the converter's create shares reading only: writing into
+    // its own output is refused (32) and the file is not truncated again.
+    {"output redirected into Chars.inc", {SheetKind::Bytes, Whole, Protect::None, IncludeKind::Old10000, Protect::None},
+     {Input::DevNull, "", Output::IncludeFile},
+     {32, "Runtime error  32 at 00000004"}, {32, "Runtime error  32 at 00000004"}, false, IncludeAfter::Redirected, NoLimit, false},
+    {"output appended to Chars.inc", {SheetKind::Bytes, Whole, Protect::None, IncludeKind::Old10000, Protect::None},
+     {Input::DevNull, "", Output::IncludeFileAppended},
+     {32, "Runtime error  32 at 00000004"}, {32, "Runtime error  32 at 00000004"}, false, IncludeAfter::Redirected, NoLimit, false},
+    // Reading shares with the create; the line read is the new file's first.
+    {"input from Chars.inc", {SheetKind::Bytes, Whole, Protect::None, IncludeKind::Old10000, Protect::None},
+     {Input::IncludeFile, "", Output::File}, Complete, Complete, true, IncludeAfter::Complete, NoLimit, false},
 };
 
 bool Prepare(const std::string& dir, const RunCase& c, const std::string& sheet) {
@@ -308,6 +349,7 @@ TEST_F(ConverterRun, StatusOutputAndIncludeFilePerCase) {
             continue;
         }
         std::string includeBefore = Snapshot(dir + "/" + IncludeName);
+        std::string includeBytesBefore = IsRegularFile(dir + "/" + IncludeName) ? ReadFileBytes(dir + "/" + IncludeName) : "";
 
         std::vector<std::string> args;
         if (c.withArguments) args = {"Other.raw", "-o", "Other.inc", "/?"};
@@ -328,6 +370,11 @@ TEST_F(ConverterRun, StatusOutputAndIncludeFilePerCase) {
                 break;
             case IncludeAfter::Unchanged: EXPECT_EQ(Snapshot(includePath), includeBefore); break;
             case IncludeAfter::Prefix: EXPECT_EQ(ReadFileBytes(includePath), complete.substr(0, c.fileSizeLimit)); break;
+            case IncludeAfter::Redirected: {
+                std::string kept = c.io.out == Output::IncludeFileAppended ? includeBytesBefore : "";
+                EXPECT_EQ(ReadFileBytes(includePath), kept + run.output);
+                break;
+            }
         }
         // Nothing goes to standard error (Wine may speak there itself), and no
         // chart byte or report lands in any file.
@@ -446,6 +493,7 @@ TEST_F(ConverterRun, TerminalShowsTheWholeChartBeforeEnter) {
     launch.argv = TheTarget().Command(TheTarget().converter);
     launch.directory = dir;
     launch.stdinFd = launch.stdoutFd = terminal.device.Get();
+    launch.environment = {"LC_ALL=C"};  // the bytes themselves, not the console's glyphs
     Fd errors(open((scratch / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     launch.stderrFd = errors.Get();
     pid_t child = Spawn(launch);

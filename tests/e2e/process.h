@@ -45,6 +45,9 @@ struct Launch {
     rlim_t fileSizeLimit = RLIM_INFINITY;
     // Changes to the inherited environment: "NAME=value" sets, "NAME" removes.
     std::vector<std::string> environment;
+    // Non-zero: every write() of exactly this many bytes to standard output
+    // returns 0 without writing, as a device that takes nothing would.
+    unsigned fruitlessWriteSize = 0;
 };
 
 struct ExitInfo {
