@@ -3,13 +3,19 @@
 // standard streams it may meet.
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/ptrace.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/user.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -710,29 +716,32 @@ TEST_F(ConverterRun, TerminalInAUtf8LocaleShowsTheConsolesGlyphs) {
     }
 }
 
-// Windows only: another process holds the file open with a share mode that
-// excludes the converter's access.
+// Another process holds the file open with a share mode that excludes the
+// converter's access: on Windows, and natively between processes of the
+// POSIX stand-in (two runs at once in one folder meet the same way).
 struct ShareCase {
     const char* name;
     const char* file;
     const char* share;  // the holder's share mode, as hold_open takes it
+    const char* access;  // the holder's access: read or write
     int status;
     const char* report;
     bool chartShown;
 };
 
 const ShareCase kShareCases[] = {
-    {"Chars.raw held without sharing", "Chars.raw", "none", 32, "Runtime error  32 at 00000001", false},
+    {"Chars.raw held without sharing", "Chars.raw", "none", "read", 32, "Runtime error  32 at 00000001", false},
     // The converter asks for writing too.
-    {"Chars.raw held, shared for reading only", "Chars.raw", "read", 32, "Runtime error  32 at 00000001", false},
-    {"Chars.raw held, shared for both", "Chars.raw", "read-write", 0, nullptr, true},
-    {"Chars.inc held, shared for reading only", "Chars.inc", "read", 32, "Runtime error  32 at 00000004", false},
-    {"Chars.inc held, shared for both", "Chars.inc", "read-write", 0, nullptr, true},
+    {"Chars.raw held, shared for reading only", "Chars.raw", "read", "read", 32, "Runtime error  32 at 00000001", false},
+    {"Chars.raw held, shared for both", "Chars.raw", "read-write", "read", 0, nullptr, true},
+    {"Chars.inc held, shared for reading only", "Chars.inc", "read", "read", 32, "Runtime error  32 at 00000004", false},
+    {"Chars.inc held, shared for both", "Chars.inc", "read-write", "read", 0, nullptr, true},
+    // As another run of the converter holds it while it writes the file.
+    {"Chars.inc held for writing, shared for reading", "Chars.inc", "read", "write", 32, "Runtime error  32 at 00000004", false},
 };
 
-TEST_F(ConverterRun, SharingViolationOnWindows) {
-    if (!TheTarget().windows) GTEST_SKIP() << "share modes exist only on Windows";
-    if (TheTarget().holdOpen.empty()) GTEST_SKIP() << "the Windows build has no tests/e2e/hold_open.exe";
+TEST_F(ConverterRun, SharingViolation) {
+    if (TheTarget().holdOpen.empty()) GTEST_SKIP() << "the build has no tests/e2e/hold_open";
     for (const ShareCase& c : kShareCases) {
         SCOPED_TRACE(c.name);
         TempDir scratch;
@@ -746,7 +755,7 @@ TEST_F(ConverterRun, SharingViolationOnWindows) {
         Pipe holderInput = MakePipe();
         Pipe holderOutput = MakePipe();
         Launch launch;
-        launch.argv = TheTarget().Command(TheTarget().holdOpen, {c.file, c.share});
+        launch.argv = TheTarget().Command(TheTarget().holdOpen, {c.file, c.share, c.access});
         launch.directory = dir;
         launch.stdinFd = holderInput.read.Get();
         launch.stdoutFd = holderOutput.write.Get();
@@ -767,6 +776,253 @@ TEST_F(ConverterRun, SharingViolationOnWindows) {
         ASSERT_TRUE(run.exit.exited && run.exit.status == c.status) << Describe(run.exit);
         EXPECT_EQ(run.output, (c.chartShown ? ExpectedChart() : "") + (c.report ? ReportBytes(c.report) : ""));
         EXPECT_EQ(ReadFileBytes(dir + "/" + IncludeName), c.status == 0 ? ExpectedIncludeFile(sheet) : oldInclude);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Natively: whether the child sits in a write to its standard output.
+bool WritingStandardOutput(pid_t child) {
+    std::string call = ReadFileBytes("/proc/" + std::to_string(child) + "/syscall");
+    return call.rfind("1 0x1 ", 0) == 0;
+}
+
+bool WaitFor(bool (*condition)(pid_t), pid_t child) {
+    for (int i = 0; i < 3000; ++i) {
+        if (condition(child)) return true;
+        usleep(2000);
+    }
+    return false;
+}
+
+void SetNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
+
+// A pipe of 4,096 bytes whose first bytes are already taken, so that the
+// chart's writes meet a full pipe where the case wants them to.
+const size_t SmallPipe = 4096;
+Pipe FilledPipe(size_t filler) {
+    Pipe p = MakePipe();
+    fcntl(p.write.Get(), F_SETPIPE_SZ, static_cast<int>(SmallPipe));
+    std::string bytes(filler, '.');
+    if (filler > 0 && write(p.write.Get(), bytes.data(), filler) != static_cast<ssize_t>(filler))
+        ADD_FAILURE() << "could not fill the pipe";
+    return p;
+}
+
+TempDir* NewCase(std::string& dir) {
+    TempDir* scratch = new TempDir;
+    dir = *scratch / "case";
+    mkdir(dir.c_str(), 0755);
+    WriteFileBytes(dir + "/" + SheetName, RandomSheet(SheetBytes, 21));
+    return scratch;
+}
+
+// Windows handles block. Natively a parent may hand over a non-blocking
+// descriptor; the program must wait on it as on any other.
+enum class NonBlocking { InputPipe, InputTerminal, OutputPipe };
+
+struct WaitCase {
+    const char* name;
+    NonBlocking which;
+};
+
+const WaitCase kWaitCases[] = {
+    {"non-blocking input pipe, the line comes later", NonBlocking::InputPipe},
+    {"non-blocking terminal input, Enter comes later", NonBlocking::InputTerminal},
+    {"non-blocking output pipe, full, read later", NonBlocking::OutputPipe},
+};
+
+TEST_F(ConverterRun, NonBlockingStandardHandlesWait) {
+    if (TheTarget().windows) GTEST_SKIP() << "Windows handles are never non-blocking";
+    for (const WaitCase& c : kWaitCases) {
+        SCOPED_TRACE(c.name);
+        std::string dir;
+        std::unique_ptr<TempDir> scratch(NewCase(dir));
+        Launch launch;
+        launch.argv = TheTarget().Command(TheTarget().converter);
+        launch.directory = dir;
+        Terminal terminal;
+        Pipe input, output;
+        Fd file(open((*scratch / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+        Fd null(open("/dev/null", O_RDONLY | O_CLOEXEC));
+        size_t filler = c.which == NonBlocking::OutputPipe ? SmallPipe : 0;
+        switch (c.which) {
+            case NonBlocking::InputPipe:
+                input = MakePipe();
+                SetNonBlocking(input.read.Get());
+                launch.stdinFd = input.read.Get();
+                launch.stdoutFd = file.Get();
+                break;
+            case NonBlocking::InputTerminal:
+                terminal = OpenTerminal();
+                ASSERT_GE(terminal.device.Get(), 0) << "no pseudo-terminal";
+                SetNonBlocking(terminal.device.Get());
+                launch.stdinFd = terminal.device.Get();
+                launch.stdoutFd = file.Get();
+                break;
+            case NonBlocking::OutputPipe:
+                output = FilledPipe(filler);
+                SetNonBlocking(output.write.Get());
+                launch.stdinFd = null.Get();
+                launch.stdoutFd = output.write.Get();
+                break;
+        }
+        pid_t child = Spawn(launch);
+        input.read.Close();
+        terminal.device.Close();
+        output.write.Close();
+        file.Close();
+
+        // Long enough for a run that does not wait to have ended.
+        usleep(300000);
+        ExitInfo info;
+        ASSERT_FALSE(HasExited(child, info)) << "did not wait: " << Describe(info);
+        std::string shown;
+        int lineFd = c.which == NonBlocking::InputPipe ? input.write.Get() : terminal.controller.Get();
+        if (c.which != NonBlocking::OutputPipe) {
+            ASSERT_EQ(write(lineFd, "\n", 1), 1);
+        }
+        if (c.which == NonBlocking::OutputPipe) {
+            info = RunCollecting(child, output.read.Get(), shown, TheTarget().timeLimitSeconds);
+        } else {
+            info = WaitForExit(child, TheTarget().timeLimitSeconds);
+            shown = ReadFileBytes(*scratch / "stdout");
+        }
+        EXPECT_TRUE(info.exited && info.status == 0) << Describe(info);
+        EXPECT_EQ(shown, std::string(filler, '.') + ExpectedChart());
+    }
+}
+
+// Ctrl-C natively (SIGINT). It ends the run with 217 wherever it arrives,
+// and no byte ever reaches standard output twice.
+enum class Moment {
+    WaitingForEnter,       // the usual case
+    LastBytesBlocked,      // the chart's last 32 bytes wait on a full pipe at exit
+    SecondPress,           // the first press's way out waits on a full pipe
+    IgnoredByParent,       // a background job: the press changes nothing
+    JustAfterABlockWrite,  // the first 128 bytes have just gone out
+};
+
+struct InterruptCase {
+    const char* name;
+    Moment moment;
+    int status;
+    size_t chartBytes;  // how much of the chart standard output gets
+    bool report;        // a report line "Runtime error 217 at ..." follows
+};
+
+const InterruptCase kInterruptCases[] = {
+    {"Ctrl-C while waiting for Enter", Moment::WaitingForEnter, 217, 288, true},
+    {"Ctrl-C while the last 32 bytes wait on a full pipe", Moment::LastBytesBlocked, 217, 256, false},
+    {"second Ctrl-C while the way out waits on a full pipe", Moment::SecondPress, 217, 256, false},
+    {"Ctrl-C that the parent ignores", Moment::IgnoredByParent, 0, 288, false},
+    {"Ctrl-C just as the first block is written", Moment::JustAfterABlockWrite, 217, 128, true},
+};
+
+// Runs the traced child to the end of its first 128-byte write to standard
+// output, sends it SIGINT there and lets it go: the signal arrives as the
+// program returns from that write.
+bool InterruptAfterFirstBlock(pid_t child) {
+    int raw = 0;
+    if (waitpid(child, &raw, 0) != child || !WIFSTOPPED(raw)) return false;  // stopped at exec
+    ptrace(PTRACE_SETOPTIONS, child, nullptr, reinterpret_cast<void*>(PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL));
+    bool inside = false;
+    for (;;) {
+        if (ptrace(PTRACE_SYSCALL, child, nullptr, nullptr) != 0) return false;
+        if (waitpid(child, &raw, 0) != child || !WIFSTOPPED(raw)) return false;
+        if (WSTOPSIG(raw) != (SIGTRAP | 0x80)) continue;
+        inside = !inside;
+        struct user_regs_struct regs;
+        ptrace(PTRACE_GETREGS, child, nullptr, &regs);
+        if (!inside && regs.orig_rax == SYS_write && regs.rdi == 1 && regs.rdx == 128) break;
+    }
+    kill(child, SIGINT);
+    return ptrace(PTRACE_DETACH, child, nullptr, nullptr) == 0;
+}
+
+TEST_F(ConverterRun, CtrlCEndsTheRunWith217) {
+    if (TheTarget().windows)
+        GTEST_SKIP() << "on Windows Ctrl-C is a console event, which Wine does not raise from a signal here";
+#if !defined(__x86_64__)
+    GTEST_SKIP() << "the traced case reads x86-64 registers";
+#endif
+    for (const InterruptCase& c : kInterruptCases) {
+        SCOPED_TRACE(c.name);
+        std::string dir;
+        std::unique_ptr<TempDir> scratch(NewCase(dir));
+        bool fullPipe = c.moment == Moment::LastBytesBlocked || c.moment == Moment::SecondPress;
+        size_t filler = fullPipe ? SmallPipe - 256 : 0;
+        Pipe output = FilledPipe(filler);
+        Pipe input = MakePipe();
+        Fd null(open("/dev/null", O_RDONLY | O_CLOEXEC));
+        Launch launch;
+        launch.argv = TheTarget().Command(TheTarget().converter);
+        launch.directory = dir;
+        launch.stdinFd = c.moment == Moment::LastBytesBlocked ? null.Get() : input.read.Get();
+        launch.stdoutFd = output.write.Get();
+        launch.ignoreInterrupt = c.moment == Moment::IgnoredByParent;
+        launch.traced = c.moment == Moment::JustAfterABlockWrite;
+        pid_t child = Spawn(launch);
+        input.read.Close();
+        output.write.Close();
+
+        switch (c.moment) {
+            case Moment::WaitingForEnter:
+                ASSERT_TRUE(WaitFor(ReadingStandardInput, child));
+                kill(child, SIGINT);
+                break;
+            case Moment::LastBytesBlocked:
+                ASSERT_TRUE(WaitFor(WritingStandardOutput, child));
+                kill(child, SIGINT);
+                break;
+            case Moment::SecondPress:
+                ASSERT_TRUE(WaitFor(ReadingStandardInput, child));
+                kill(child, SIGINT);
+                ASSERT_TRUE(WaitFor(WritingStandardOutput, child));
+                kill(child, SIGINT);
+                usleep(200000);
+                break;
+            case Moment::IgnoredByParent: {
+                ASSERT_TRUE(WaitFor(ReadingStandardInput, child));
+                kill(child, SIGINT);
+                usleep(200000);
+                ExitInfo early;
+                ASSERT_FALSE(HasExited(child, early)) << "the ignored Ctrl-C ended the run: " << Describe(early);
+                ASSERT_EQ(write(input.write.Get(), "\n", 1), 1);
+                break;
+            }
+            case Moment::JustAfterABlockWrite: ASSERT_TRUE(InterruptAfterFirstBlock(child)); break;
+        }
+        // The pipe is still full: the press alone must end the run.
+        ExitInfo info;
+        bool ended = false;
+        for (int i = 0; fullPipe && i < 2500 && !ended; ++i) {
+            ended = HasExited(child, info);
+            if (!ended) usleep(2000);
+        }
+        if (fullPipe && !ended) kill(child, SIGKILL);
+        std::string shown;
+        if (ended) {
+            while (ReadAvailable(output.read.Get(), shown, 100)) {
+            }
+        } else {
+            info = RunCollecting(child, output.read.Get(), shown, TheTarget().timeLimitSeconds);
+        }
+        ASSERT_TRUE(!fullPipe || ended) << "Ctrl-C did not end the run while the pipe was full";
+        input.write.Close();
+        EXPECT_TRUE(info.exited && info.status == c.status) << Describe(info);
+        std::string want = std::string(filler, '.') + ExpectedChart().substr(0, c.chartBytes);
+        ASSERT_EQ(shown.substr(0, want.size()), want);
+        std::string rest = shown.substr(want.size());
+        if (!c.report) {
+            EXPECT_EQ(rest, "");
+            continue;
+        }
+        ASSERT_EQ(rest.size(), 32u) << rest;
+        EXPECT_EQ(rest.substr(0, 21), "Runtime error 217 at ");
+        EXPECT_EQ(rest.substr(29), std::string("\0\r\n", 3));
     }
 }
 

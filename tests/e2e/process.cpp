@@ -6,6 +6,7 @@
 #include <linux/seccomp.h>
 #include <stddef.h>
 #include <sys/prctl.h>
+#include <sys/ptrace.h>
 #include <sys/syscall.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -111,6 +112,8 @@ pid_t Spawn(const Launch& launch) {
     }
     if (!launch.directory.empty() && chdir(launch.directory.c_str()) != 0) _exit(126);
     if (launch.fruitlessWriteSize != 0 && !MakeWritesFruitless(launch.fruitlessWriteSize)) _exit(125);
+    signal(SIGINT, launch.ignoreInterrupt ? SIG_IGN : SIG_DFL);
+    if (launch.traced && ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(124);
     execv(argv[0], argv.data());
     _exit(127);
 }

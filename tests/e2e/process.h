@@ -48,6 +48,8 @@ struct Launch {
     // Non-zero: every write() of exactly this many bytes to standard output
     // returns 0 without writing, as a device that takes nothing would.
     unsigned fruitlessWriteSize = 0;
+    bool ignoreInterrupt = false;  // SIGINT ignored, as for a background job
+    bool traced = false;           // stops at its exec for the parent to trace
 };
 
 struct ExitInfo {
