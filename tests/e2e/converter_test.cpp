@@ -913,14 +913,16 @@ struct InterruptCase {
     int status;
     size_t chartBytes;  // how much of the chart standard output gets
     bool report;        // a report line "Runtime error 217 at ..." follows
+    bool underWine;     // Wine turns SIGINT into the console's Ctrl-C
 };
 
 const InterruptCase kInterruptCases[] = {
-    {"Ctrl-C while waiting for Enter", Moment::WaitingForEnter, 217, 288, true},
-    {"Ctrl-C while the last 32 bytes wait on a full pipe", Moment::LastBytesBlocked, 217, 256, false},
-    {"second Ctrl-C while the way out waits on a full pipe", Moment::SecondPress, 217, 256, false},
-    {"Ctrl-C that the parent ignores", Moment::IgnoredByParent, 0, 288, false},
-    {"Ctrl-C just as the first block is written", Moment::JustAfterABlockWrite, 217, 128, true},
+    {"Ctrl-C while waiting for Enter", Moment::WaitingForEnter, 217, 288, true, true},
+    // The moments below are found through /proc and ptrace, natively.
+    {"Ctrl-C while the last 32 bytes wait on a full pipe", Moment::LastBytesBlocked, 217, 256, false, false},
+    {"second Ctrl-C while the way out waits on a full pipe", Moment::SecondPress, 217, 256, false, false},
+    {"Ctrl-C that the parent ignores", Moment::IgnoredByParent, 0, 288, false, false},
+    {"Ctrl-C just as the first block is written", Moment::JustAfterABlockWrite, 217, 128, true, false},
 };
 
 // Runs the traced child to the end of its first 128-byte write to standard
@@ -945,13 +947,15 @@ bool InterruptAfterFirstBlock(pid_t child) {
 }
 
 TEST_F(ConverterRun, CtrlCEndsTheRunWith217) {
-    if (TheTarget().windows)
-        GTEST_SKIP() << "on Windows Ctrl-C is a console event, which Wine does not raise from a signal here";
 #if !defined(__x86_64__)
     GTEST_SKIP() << "the traced case reads x86-64 registers";
 #endif
     for (const InterruptCase& c : kInterruptCases) {
         SCOPED_TRACE(c.name);
+        if (TheTarget().windows && !c.underWine) {
+            printf("[ SKIPPED  ] row \"%s\": Wine cannot express it\n", c.name);
+            continue;
+        }
         std::string dir;
         std::unique_ptr<TempDir> scratch(NewCase(dir));
         bool fullPipe = c.moment == Moment::LastBytesBlocked || c.moment == Moment::SecondPress;
@@ -970,9 +974,11 @@ TEST_F(ConverterRun, CtrlCEndsTheRunWith217) {
         input.read.Close();
         output.write.Close();
 
+        std::string shown;
         switch (c.moment) {
             case Moment::WaitingForEnter:
-                ASSERT_TRUE(WaitFor(ReadingStandardInput, child));
+                for (int i = 0; i < 6000 && shown.size() < 256; ++i) ReadAvailable(output.read.Get(), shown, 10);
+                ASSERT_TRUE(SettlesIntoRead(child));
                 kill(child, SIGINT);
                 break;
             case Moment::LastBytesBlocked:
@@ -1005,7 +1011,6 @@ TEST_F(ConverterRun, CtrlCEndsTheRunWith217) {
             if (!ended) usleep(2000);
         }
         if (fullPipe && !ended) kill(child, SIGKILL);
-        std::string shown;
         if (ended) {
             while (ReadAvailable(output.read.Get(), shown, 100)) {
             }
