@@ -425,32 +425,36 @@ static bool LocaleIsUtf8(void) {
 
 static bool ConsoleGlyphsFor(int fd) { return fd >= 0 && fd < GlyphTableSize && DrawsConsoleGlyphs[fd]; }
 
+// The glyph for byte `at` of a write of `count` bytes, or null where it goes
+// out as it is. A text that ends in a NUL, as the report line does, keeps it:
+// a terminal draws nothing for it, and the line reads as it always has.
+static const char* GlyphInWrite(const uint8_t* bytes, size_t at, size_t count) {
+    if (bytes[at] == 0 && at == count - 1 && count > 1) return nullptr;
+    return ConsoleGlyph(bytes[at]);
+}
+
 // One write() of the translated bytes while they fit, as the console takes one
 // call. sent: the caller's bytes whose glyphs went out completely.
+const size_t GlyphChunk = 512;
 static bool WriteConsoleGlyphs(int fd, const uint8_t* bytes, size_t count, size_t& sent) {
-    char glyphs[512 * LongestGlyph];
+    char glyphs[GlyphChunk * LongestGlyph];
     sent = 0;
     while (sent < count) {
-        size_t take = count - sent < 512 ? count - sent : 512;
+        size_t take = count - sent < GlyphChunk ? count - sent : GlyphChunk;
         size_t length = 0;
-        for (size_t i = 0; i < take; ++i) {
-            uint8_t byte = bytes[sent + i];
-            const char* glyph = ConsoleGlyph(byte);
-            // A text that ends in a NUL, as the report line does, keeps it: a
-            // terminal draws nothing for it, and the line reads as it always has.
-            if (byte == 0 && sent + i == count - 1 && count > 1) glyph = nullptr;
+        for (size_t i = sent; i < sent + take; ++i) {
+            const char* glyph = GlyphInWrite(bytes, i, count);
             if (!glyph) {
-                glyphs[length++] = static_cast<char>(byte);
+                glyphs[length++] = static_cast<char>(bytes[i]);
                 continue;
             }
             while (*glyph) glyphs[length++] = *glyph++;
         }
         size_t out = 0;
-        bool ok = WriteAllBytes(fd, glyphs, length, out);
-        if (!ok) {
+        if (!WriteAllBytes(fd, glyphs, length, out)) {
             for (size_t done = 0; sent < count; ++sent) {
-                const char* glyph = ConsoleGlyph(bytes[sent]);
-                done += glyph && !(bytes[sent] == 0 && sent == count - 1 && count > 1) ? strlen(glyph) : 1;
+                const char* glyph = GlyphInWrite(bytes, sent, count);
+                done += glyph ? strlen(glyph) : 1;
                 if (done > out) break;
             }
             return false;
