@@ -284,7 +284,8 @@ HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD shareMode,
         SetLastError(ERROR_SHARING_VIOLATION);
         return INVALID_HANDLE_VALUE;
     }
-    if (regular && truncate && ftruncate(fd, 0) != 0 && errno != EINVAL) {
+    // A file created just now is empty already.
+    if (exists && regular && truncate && ftruncate(fd, 0) != 0) {
         int error = errno;
         close(fd);
         FailWithErrno(error);
