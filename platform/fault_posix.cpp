@@ -94,6 +94,15 @@ void InstallFaultSink(FaultSink sink) {
     action.sa_sigaction = OnFaultSignal;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
-    const int signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGINT};
+    const int signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
     for (int signalNumber : signals) sigaction(signalNumber, &action, nullptr);
+
+    // The way out that a Ctrl-C starts may itself wait on a full pipe; the
+    // next Ctrl-C must still get through and end the process.
+    action.sa_flags |= SA_NODEFER;
+    struct sigaction before;
+    sigaction(SIGINT, &action, &before);
+    // A Ctrl-C that the parent ignores (a background job, nohup) stays
+    // ignored, as it does for every POSIX program.
+    if (before.sa_handler == SIG_IGN) sigaction(SIGINT, &before, nullptr);
 }

@@ -36,5 +36,6 @@ void FaultHandler(uint32_t exceptionCode, uintptr_t faultAddress) {
     uint32_t site = static_cast<uint32_t>(faultAddress);
     // A site of 0 would mean "nothing to report"; a fault always has one.
     if (site == 0) site = 0xFFFFFFFFu;
+    if (exceptionCode == STATUS_CONTROL_C_EXIT) InterruptRun(FaultCode(exceptionCode), site);
     ReportRuntimeError(FaultCode(exceptionCode), site);
 }

@@ -22,6 +22,7 @@ uint32_t CheckTally[CheckSiteCount];
 static uint8_t ReportedCode = 0;
 static bool FailureRecorded = false;
 static bool Ending = false;
+static volatile bool Interrupted = false;
 
 const uint8_t StatusForZeroCode = 255;
 
@@ -45,6 +46,7 @@ void StartRuntime(void) {
     ReportedCode = 0;
     FailureRecorded = false;
     Ending = false;
+    Interrupted = false;
     PreReportHook = nullptr;
     ShutdownHook = nullptr;
 #ifdef CHARS_CHECK_TALLY
@@ -81,6 +83,14 @@ void ReportRuntimeError(uint8_t code, uint32_t site) {
     FailureRecorded = true;
     EndRun();
 }
+
+void InterruptRun(uint8_t code, uint32_t site) {
+    if (Ending) ExitProcess(code);
+    Interrupted = true;
+    ReportRuntimeError(code, site);
+}
+
+bool RunInterrupted(void) { return Interrupted; }
 
 void NoteLostOutput(uint32_t code) {
     if (FailureRecorded || ExitStatus != 0) return;

@@ -54,6 +54,10 @@ void StartRuntime(void);
 
 [[noreturn]] void ReportRuntimeError(uint8_t code, uint32_t site);
 [[noreturn]] void EndRun(void);
+// Ctrl-C: reported as any failure, but during the way out, which may wait on
+// a full pipe, it ends the process at once with its code.
+[[noreturn]] void InterruptRun(uint8_t code, uint32_t site);
+bool RunInterrupted(void);
 
 // For the stream layer's shutdown routine: output accepted during a complete
 // run could not be written out. Turns a complete run's exit status into the

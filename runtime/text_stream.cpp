@@ -1,5 +1,7 @@
 #include "runtime/text_stream.h"
 
+#include <atomic>
+
 #include "runtime/io_check.h"
 
 TextStream IncludeStream;
@@ -9,14 +11,23 @@ TextStream ConsoleIn;
 static const char LineEnd[2] = {13, 10};
 const uint8_t LineFeed = 10;
 
+// The stream whose waiting bytes a WriteFile is sending right now. A Ctrl-C
+// may end the run at any instruction of that write; its way out must not send
+// again what the write may already have sent.
+static TextStream* volatile DrainInFlight = nullptr;
+
 // One write of the waiting bytes. The buffer is empty afterwards whether or not
 // the write succeeded; a reported success counts as complete. False: the write
 // failed and its code is recorded.
 static bool DrainBuffer(TextStream& stream) {
     if (stream.Cursor == 0) return true;
+    DrainInFlight = &stream;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
     DWORD written;
     BOOL ok = WriteFile(stream.OsHandle, stream.Data, stream.Cursor, &written, nullptr);
     stream.Cursor = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    DrainInFlight = nullptr;
     if (!ok) {
         SetLastIoErrorFromSystem();
         return false;
@@ -212,6 +223,7 @@ void CloseStream(TextStream& stream) {
 }
 
 static void DrainConsoleBeforeReport(void) {
+    if (RunInterrupted() && DrainInFlight == &ConsoleOut) ConsoleOut.Cursor = 0;
     if (ConsoleOut.State == Writing && ConsoleOut.Cursor > 0) DrainBuffer(ConsoleOut);
 }
 
@@ -225,6 +237,7 @@ static void CloseConsoleStreams(void) {
 }
 
 void StartTextStreams(void) {
+    DrainInFlight = nullptr;
     ResetStream(ConsoleIn, StandardInput);
     ResetStream(ConsoleOut, StandardOutput);
     SetExitHooks(DrainConsoleBeforeReport, CloseConsoleStreams);

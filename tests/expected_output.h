@@ -16,6 +16,7 @@
 const char* const SheetName = "Chars.raw";
 const char* const IncludeName = "Chars.inc";
 const size_t SheetBytes = 96 * 128;
+const size_t IncludeFileBytes = 6185;  // ".org" line and six ".db" lines of 256 values
 
 // A sheet of the given length whose bytes come from a fixed seed: every pixel
 // value from 0 to 255 is likely.

@@ -3,13 +3,19 @@
 // standard streams it may meet.
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/ptrace.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/user.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,12 +26,16 @@
 
 namespace {
 
-enum class Input { DevNull, File, PipeClosed, PipeHeldOpen, Closed };
-enum class Output { File, Pipe, DevNull, DevFull, PipeWithoutReader, Closed };
+// IncludeFile: the case's own Chars.inc, opened as a command shell opens
+// "< Chars.inc", "> Chars.inc" or ">> Chars.inc".
+enum class Input { DevNull, File, PipeClosed, PipeHeldOpen, Closed, IncludeFile };
+enum class Output { File, Pipe, DevNull, DevFull, PipeWithoutReader, Closed, IncludeFile, IncludeFileAppended, FileTakingNoBlock };
 enum class SheetKind { Missing, Bytes, Directory };
 enum class IncludeKind { Absent, Old10000, Directory, LinkToDevFull };
 enum class Protect { None, NoWriteBits, Immutable };
-enum class IncludeAfter { Complete, Unchanged, Prefix };
+// Redirected: what was there before the run (after ">>") and then the run's
+// standard output.
+enum class IncludeAfter { Complete, Unchanged, Prefix, Redirected };
 
 const size_t Whole = SheetBytes;
 const rlim_t NoLimit = RLIM_INFINITY;
@@ -64,7 +74,10 @@ struct RunResult {
     std::string errors;
 };
 
-bool OutputVisible(Output out) { return out == Output::File || out == Output::Pipe; }
+bool OutputVisible(Output out) {
+    return out == Output::File || out == Output::Pipe || out == Output::IncludeFile ||
+           out == Output::IncludeFileAppended || out == Output::FileTakingNoBlock;
+}
 
 // Runs the target's converter in dir with the given standard streams; scratch
 // holds the files that stand for them.
@@ -93,6 +106,7 @@ RunResult RunConverter(const TempDir& scratch, const std::string& dir, const Io&
             input = std::move(inputPipe.read);
             break;
         case Input::Closed: break;
+        case Input::IncludeFile: input = Fd(open((dir + "/Chars.inc").c_str(), O_RDONLY | O_CLOEXEC)); break;
     }
     switch (io.out) {
         case Output::File: output = Fd(open((scratch / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)); break;
@@ -105,7 +119,20 @@ RunResult RunConverter(const TempDir& scratch, const std::string& dir, const Io&
         case Output::DevNull: output = Fd(open("/dev/null", O_WRONLY | O_CLOEXEC)); break;
         case Output::DevFull: output = Fd(open("/dev/full", O_WRONLY | O_CLOEXEC)); break;
         case Output::Closed: break;
+        case Output::IncludeFile:
+            output = Fd(open((dir + "/Chars.inc").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+            break;
+        case Output::IncludeFileAppended:
+            output = Fd(open((dir + "/Chars.inc").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
+            break;
+        case Output::FileTakingNoBlock:
+            // Every full buffer's write() answers 0; the report line's get through.
+            output = Fd(open((scratch / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+            launch.fruitlessWriteSize = 128;
+            break;
     }
+    // What the standard output file held before the run, when it is Chars.inc.
+    size_t before = io.out == Output::IncludeFileAppended ? ReadFileBytes(dir + "/Chars.inc").size() : 0;
     Fd errors(open((scratch / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     launch.stdinFd = input.Get();
     launch.stdoutFd = output.Get();
@@ -120,7 +147,9 @@ RunResult RunConverter(const TempDir& scratch, const std::string& dir, const Io&
     else
         run.exit = WaitForExit(child, target.timeLimitSeconds);
     inputPipe.write.Close();
-    if (io.out == Output::File) run.output = ReadFileBytes(scratch / "stdout");
+    if (io.out == Output::File || io.out == Output::FileTakingNoBlock) run.output = ReadFileBytes(scratch / "stdout");
+    if (io.out == Output::IncludeFile || io.out == Output::IncludeFileAppended)
+        run.output = ReadFileBytes(dir + "/Chars.inc").substr(before);
     run.errors = ReadFileBytes(scratch / "stderr");
     return run;
 }
@@ -253,6 +282,25 @@ const RunCase kRunCases[] = {
     // A null output handle. Wine gives the process a handle that refuses with 6.
     {.name = "output closed when the program starts", .io = {.out = Output::Closed},
      .native = {105, nullptr}, .wine = {6, nullptr}, .chartShown = false},
+    // A write that takes nothing and names no reason fails with 29 rather
+    // than being asked again forever. Windows knows no such device.
+    {.name = "output whose every block write takes nothing", .io = {.out = Output::FileTakingNoBlock},
+     .native = {29, "Runtime error  29 at 0000000C"}, .wine = NotExpressed, .chartShown = false},
+
+    // Standard handles on Chars.inc itself. The shell's handle shares reading
+    // and writing, the converter's create shares reading only: writing into
+    // its own output is refused (32) and the file is not truncated again.
+    // Under Wine the shell's descriptor is no Windows handle with a share
+    // mode: the create succeeds and the chart lands in Chars.inc (status 0).
+    {.name = "output redirected into Chars.inc", .setup = {.include = IncludeKind::Old10000},
+     .io = {.out = Output::IncludeFile}, .native = {32, "Runtime error  32 at 00000004"}, .wine = NotExpressed,
+     .chartShown = false, .includeAfter = IncludeAfter::Redirected},
+    {.name = "output appended to Chars.inc", .setup = {.include = IncludeKind::Old10000},
+     .io = {.out = Output::IncludeFileAppended}, .native = {32, "Runtime error  32 at 00000004"},
+     .wine = NotExpressed, .chartShown = false, .includeAfter = IncludeAfter::Redirected},
+    // Reading shares with the create; the line read is the new file's first.
+    {.name = "input from Chars.inc", .setup = {.include = IncludeKind::Old10000}, .io = {.in = Input::IncludeFile},
+     .wine = Complete},
 };
 
 bool Prepare(const std::string& dir, const RunCase& c, const std::string& sheet) {
@@ -290,6 +338,7 @@ TEST_F(ConverterRun, StatusOutputAndIncludeFilePerCase) {
             continue;
         }
         std::string includeBefore = Snapshot(dir + "/" + IncludeName);
+        std::string includeBytesBefore = IsRegularFile(dir + "/" + IncludeName) ? ReadFileBytes(dir + "/" + IncludeName) : "";
 
         std::vector<std::string> args;
         if (c.withArguments) args = {"Other.raw", "-o", "Other.inc", "/?"};
@@ -310,6 +359,11 @@ TEST_F(ConverterRun, StatusOutputAndIncludeFilePerCase) {
                 break;
             case IncludeAfter::Unchanged: EXPECT_EQ(Snapshot(includePath), includeBefore); break;
             case IncludeAfter::Prefix: EXPECT_EQ(ReadFileBytes(includePath), complete.substr(0, c.fileSizeLimit)); break;
+            case IncludeAfter::Redirected: {
+                std::string kept = c.io.out == Output::IncludeFileAppended ? includeBytesBefore : "";
+                EXPECT_EQ(ReadFileBytes(includePath), kept + run.output);
+                break;
+            }
         }
         // Nothing goes to standard error (Wine may speak there itself), and no
         // chart byte or report lands in any file.
@@ -428,6 +482,7 @@ TEST_F(ConverterRun, TerminalShowsTheWholeChartBeforeEnter) {
     launch.argv = TheTarget().Command(TheTarget().converter);
     launch.directory = dir;
     launch.stdinFd = launch.stdoutFd = terminal.device.Get();
+    launch.environment = {"LC_ALL=C"};  // the bytes themselves, not the console's glyphs
     Fd errors(open((scratch / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     launch.stderrFd = errors.Get();
     pid_t child = Spawn(launch);
@@ -494,29 +549,182 @@ TEST_F(ConverterRun, FileOutputHoldsTwoBlocksWhileWaitingAtTheTerminal) {
     EXPECT_EQ(ReadFileBytes(scratch / "stdout"), ExpectedChart());
 }
 
-// Windows only: another process holds the file open with a share mode that
-// excludes the converter's access.
+// What a Windows console with code page 437 draws for each byte, written as
+// the characters themselves. The console acts on 7, 8, 9, 10 and 13 instead.
+const char* const kLowGlyphs = " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼";
+const char* const kHighGlyphs =
+    "ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐"
+    "└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0";
+
+std::vector<std::string> Characters(const char* utf8) {
+    std::vector<std::string> characters;
+    for (const char* at = utf8; *at;) {
+        size_t length = 1;
+        while ((static_cast<uint8_t>(at[length]) & 0xC0) == 0x80) ++length;
+        characters.emplace_back(at, length);
+        at += length;
+    }
+    return characters;
+}
+
+std::string AsTheConsoleDrawsIt(const std::string& bytes) {
+    static const std::vector<std::string> low = Characters(kLowGlyphs);
+    static const std::vector<std::string> high = Characters(kHighGlyphs);
+    std::string drawn;
+    for (char c : bytes) {
+        uint8_t b = static_cast<uint8_t>(c);
+        if (b == 7 || b == 8 || b == 9 || b == 10 || b == 13) drawn += c;
+        else if (b < 32) drawn += low.at(b);
+        else if (b == 127) drawn += "⌂";
+        else if (b >= 128) drawn += high.at(b - 128u);
+        else drawn += c;
+    }
+    return drawn;
+}
+
+// Bytes that the process has handed to write() so far.
+size_t BytesWritten(pid_t child) {
+    std::string io = ReadFileBytes("/proc/" + std::to_string(child) + "/io");
+    size_t at = io.find("wchar: ");
+    return at == std::string::npos ? 0 : strtoull(io.c_str() + at + 7, nullptr, 10);
+}
+
+enum class Screen { Terminal, Pipe, DevNull, File };
+
+struct GlyphCase {
+    const char* name;
+    std::vector<std::string> locale;  // on top of an environment without LC_ALL, LC_CTYPE, LANG
+    Screen screen;
+    bool inputOpen;  // false: standard input closed, the read fails with 6
+    bool glyphs;     // the chart arrives as the console's glyphs in UTF-8
+};
+
+const GlyphCase kGlyphCases[] = {
+    {"terminal, LANG=C.UTF-8", {"LANG=C.UTF-8"}, Screen::Terminal, true, true},
+    {"terminal, LC_CTYPE=C.utf8 over LANG=C", {"LC_CTYPE=C.utf8", "LANG=C"}, Screen::Terminal, true, true},
+    // Not installed: the C library stays at "C", the name says UTF-8.
+    {"terminal, LANG=xx_XX.UTF-8 alone", {"LANG=xx_XX.UTF-8"}, Screen::Terminal, true, true},
+    {"terminal, an empty LC_ALL counts as unset", {"LC_ALL=", "LANG=C.UTF-8"}, Screen::Terminal, true, true},
+    {"terminal, LC_ALL=C over LANG=C.UTF-8", {"LC_ALL=C", "LANG=C.UTF-8"}, Screen::Terminal, true, false},
+    {"terminal, no locale at all", {}, Screen::Terminal, true, false},
+    {"terminal, LANG=xx_XX.ISO-8859-1", {"LANG=xx_XX.ISO-8859-1"}, Screen::Terminal, true, false},
+    {"pipe, LANG=C.UTF-8", {"LANG=C.UTF-8"}, Screen::Pipe, true, false},
+    {"null device, LC_ALL=C.UTF-8", {"LC_ALL=C.UTF-8"}, Screen::DevNull, true, false},
+    {"file, LANG=C.UTF-8", {"LANG=C.UTF-8"}, Screen::File, true, false},
+    // The report line is ASCII; its NUL goes out as a NUL.
+    {"terminal, LANG=C.UTF-8, the read fails", {"LANG=C.UTF-8"}, Screen::Terminal, false, true},
+};
+
+// A Linux terminal that speaks UTF-8 shows the chart as the Windows console
+// does; every other file, and a terminal in another locale, gets the bytes.
+TEST_F(ConverterRun, TerminalInAUtf8LocaleShowsTheConsolesGlyphs) {
+    if (TheTarget().windows)
+        GTEST_SKIP() << "Wine's console draws the chart itself, with escape sequences of its own";
+    for (const GlyphCase& c : kGlyphCases) {
+        SCOPED_TRACE(c.name);
+        TempDir scratch;
+        std::string dir = scratch / "case";
+        mkdir(dir.c_str(), 0755);
+        std::string sheet = RandomSheet(SheetBytes, 9);
+        WriteFileBytes(dir + "/" + SheetName, sheet);
+
+        Terminal terminal;
+        Pipe input, output;
+        Fd screen;
+        Launch launch;
+        launch.argv = TheTarget().Command(TheTarget().converter);
+        launch.directory = dir;
+        launch.environment = {"LC_ALL", "LC_CTYPE", "LANG"};
+        launch.environment.insert(launch.environment.end(), c.locale.begin(), c.locale.end());
+        switch (c.screen) {
+            case Screen::Terminal:
+                terminal = OpenTerminal();
+                ASSERT_GE(terminal.device.Get(), 0) << "no pseudo-terminal";
+                launch.stdoutFd = terminal.device.Get();
+                break;
+            case Screen::Pipe:
+                output = MakePipe();
+                launch.stdoutFd = output.write.Get();
+                break;
+            case Screen::DevNull: screen = Fd(open("/dev/null", O_WRONLY | O_CLOEXEC)); break;
+            case Screen::File: screen = Fd(open((scratch / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)); break;
+        }
+        if (screen.Get() >= 0) launch.stdoutFd = screen.Get();
+        if (c.inputOpen) {
+            input = MakePipe();
+            launch.stdinFd = input.read.Get();
+        }
+        Fd errors(open((scratch / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+        launch.stderrFd = errors.Get();
+        pid_t child = Spawn(launch);
+        terminal.device.Close();
+        output.write.Close();
+        input.read.Close();
+        screen.Close();
+        int shownFd = c.screen == Screen::Terminal ? terminal.controller.Get() : output.read.Get();
+
+        std::string chart = c.glyphs ? AsTheConsoleDrawsIt(ExpectedChart()) : ExpectedChart();
+        std::string shown;
+        ExitInfo info;
+        if (c.inputOpen) {
+            bool reading = false;
+            for (int i = 0; i < 3000 && !reading; ++i) {
+                if (shownFd >= 0) ReadAvailable(shownFd, shown, 5);
+                else usleep(5000);
+                reading = ReadingStandardInput(child);
+            }
+            ASSERT_TRUE(reading) << "the program never waited for its line";
+            // Disk files and pipes hold the last 32 chart bytes until the end.
+            bool buffered = c.screen == Screen::Pipe || c.screen == Screen::File;
+            EXPECT_EQ(BytesWritten(child), IncludeFileBytes + (buffered ? 256 : chart.size()));
+            ASSERT_EQ(write(input.write.Get(), "\n", 1), 1);
+            input.write.Close();
+        }
+        if (c.screen == Screen::Pipe) {
+            info = RunCollecting(child, shownFd, shown, TheTarget().timeLimitSeconds);
+        } else {
+            info = WaitForExit(child, TheTarget().timeLimitSeconds);
+            if (shownFd >= 0)
+                while (ReadAvailable(shownFd, shown, 50) && !shown.empty()) {
+                }
+        }
+        int status = c.inputOpen ? 0 : 6;
+        EXPECT_TRUE(info.exited && info.status == status) << Describe(info);
+        std::string report = c.inputOpen ? "" : ReportBytes("Runtime error   6 at 0000000E");
+        if (c.screen == Screen::File) shown = ReadFileBytes(scratch / "stdout");
+        if (c.screen != Screen::DevNull) {
+            EXPECT_EQ(shown, chart + report);
+        }
+        EXPECT_EQ(ReadFileBytes(dir + "/" + IncludeName), ExpectedIncludeFile(sheet));
+    }
+}
+
+// Another process holds the file open with a share mode that excludes the
+// converter's access: on Windows, and natively between processes of the
+// POSIX stand-in (two runs at once in one folder meet the same way).
 struct ShareCase {
     const char* name;
     const char* file;
     const char* share;  // the holder's share mode, as hold_open takes it
+    const char* access;  // the holder's access: read or write
     int status;
     const char* report;
     bool chartShown;
 };
 
 const ShareCase kShareCases[] = {
-    {"Chars.raw held without sharing", "Chars.raw", "none", 32, "Runtime error  32 at 00000001", false},
+    {"Chars.raw held without sharing", "Chars.raw", "none", "read", 32, "Runtime error  32 at 00000001", false},
     // The converter asks for writing too.
-    {"Chars.raw held, shared for reading only", "Chars.raw", "read", 32, "Runtime error  32 at 00000001", false},
-    {"Chars.raw held, shared for both", "Chars.raw", "read-write", 0, nullptr, true},
-    {"Chars.inc held, shared for reading only", "Chars.inc", "read", 32, "Runtime error  32 at 00000004", false},
-    {"Chars.inc held, shared for both", "Chars.inc", "read-write", 0, nullptr, true},
+    {"Chars.raw held, shared for reading only", "Chars.raw", "read", "read", 32, "Runtime error  32 at 00000001", false},
+    {"Chars.raw held, shared for both", "Chars.raw", "read-write", "read", 0, nullptr, true},
+    {"Chars.inc held, shared for reading only", "Chars.inc", "read", "read", 32, "Runtime error  32 at 00000004", false},
+    {"Chars.inc held, shared for both", "Chars.inc", "read-write", "read", 0, nullptr, true},
+    // As another run of the converter holds it while it writes the file.
+    {"Chars.inc held for writing, shared for reading", "Chars.inc", "read", "write", 32, "Runtime error  32 at 00000004", false},
 };
 
-TEST_F(ConverterRun, SharingViolationOnWindows) {
-    if (!TheTarget().windows) GTEST_SKIP() << "share modes exist only on Windows";
-    if (TheTarget().holdOpen.empty()) GTEST_SKIP() << "the Windows build has no tests/e2e/hold_open.exe";
+TEST_F(ConverterRun, SharingViolation) {
+    if (TheTarget().holdOpen.empty()) GTEST_SKIP() << "the build has no tests/e2e/hold_open";
     for (const ShareCase& c : kShareCases) {
         SCOPED_TRACE(c.name);
         TempDir scratch;
@@ -530,7 +738,7 @@ TEST_F(ConverterRun, SharingViolationOnWindows) {
         Pipe holderInput = MakePipe();
         Pipe holderOutput = MakePipe();
         Launch launch;
-        launch.argv = TheTarget().Command(TheTarget().holdOpen, {c.file, c.share});
+        launch.argv = TheTarget().Command(TheTarget().holdOpen, {c.file, c.share, c.access});
         launch.directory = dir;
         launch.stdinFd = holderInput.read.Get();
         launch.stdoutFd = holderOutput.write.Get();
@@ -551,6 +759,258 @@ TEST_F(ConverterRun, SharingViolationOnWindows) {
         ASSERT_TRUE(run.exit.exited && run.exit.status == c.status) << Describe(run.exit);
         EXPECT_EQ(run.output, (c.chartShown ? ExpectedChart() : "") + (c.report ? ReportBytes(c.report) : ""));
         EXPECT_EQ(ReadFileBytes(dir + "/" + IncludeName), c.status == 0 ? ExpectedIncludeFile(sheet) : oldInclude);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Natively: whether the child sits in a write to its standard output.
+bool WritingStandardOutput(pid_t child) {
+    std::string call = ReadFileBytes("/proc/" + std::to_string(child) + "/syscall");
+    return call.rfind("1 0x1 ", 0) == 0;
+}
+
+bool WaitFor(bool (*condition)(pid_t), pid_t child) {
+    for (int i = 0; i < 3000; ++i) {
+        if (condition(child)) return true;
+        usleep(2000);
+    }
+    return false;
+}
+
+void SetNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
+
+// A pipe of 4,096 bytes whose first bytes are already taken, so that the
+// chart's writes meet a full pipe where the case wants them to.
+const size_t SmallPipe = 4096;
+Pipe FilledPipe(size_t filler) {
+    Pipe p = MakePipe();
+    fcntl(p.write.Get(), F_SETPIPE_SZ, static_cast<int>(SmallPipe));
+    std::string bytes(filler, '.');
+    if (filler > 0 && write(p.write.Get(), bytes.data(), filler) != static_cast<ssize_t>(filler))
+        ADD_FAILURE() << "could not fill the pipe";
+    return p;
+}
+
+TempDir* NewCase(std::string& dir) {
+    TempDir* scratch = new TempDir;
+    dir = *scratch / "case";
+    mkdir(dir.c_str(), 0755);
+    WriteFileBytes(dir + "/" + SheetName, RandomSheet(SheetBytes, 21));
+    return scratch;
+}
+
+// Windows handles block. Natively a parent may hand over a non-blocking
+// descriptor; the program must wait on it as on any other.
+enum class NonBlocking { InputPipe, InputTerminal, OutputPipe };
+
+struct WaitCase {
+    const char* name;
+    NonBlocking which;
+};
+
+const WaitCase kWaitCases[] = {
+    {"non-blocking input pipe, the line comes later", NonBlocking::InputPipe},
+    {"non-blocking terminal input, Enter comes later", NonBlocking::InputTerminal},
+    {"non-blocking output pipe, full, read later", NonBlocking::OutputPipe},
+};
+
+TEST_F(ConverterRun, NonBlockingStandardHandlesWait) {
+    if (TheTarget().windows) GTEST_SKIP() << "Windows handles are never non-blocking";
+    for (const WaitCase& c : kWaitCases) {
+        SCOPED_TRACE(c.name);
+        std::string dir;
+        std::unique_ptr<TempDir> scratch(NewCase(dir));
+        Launch launch;
+        launch.argv = TheTarget().Command(TheTarget().converter);
+        launch.directory = dir;
+        Terminal terminal;
+        Pipe input, output;
+        Fd file(open((*scratch / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+        Fd null(open("/dev/null", O_RDONLY | O_CLOEXEC));
+        size_t filler = c.which == NonBlocking::OutputPipe ? SmallPipe : 0;
+        switch (c.which) {
+            case NonBlocking::InputPipe:
+                input = MakePipe();
+                SetNonBlocking(input.read.Get());
+                launch.stdinFd = input.read.Get();
+                launch.stdoutFd = file.Get();
+                break;
+            case NonBlocking::InputTerminal:
+                terminal = OpenTerminal();
+                ASSERT_GE(terminal.device.Get(), 0) << "no pseudo-terminal";
+                SetNonBlocking(terminal.device.Get());
+                launch.stdinFd = terminal.device.Get();
+                launch.stdoutFd = file.Get();
+                break;
+            case NonBlocking::OutputPipe:
+                output = FilledPipe(filler);
+                SetNonBlocking(output.write.Get());
+                launch.stdinFd = null.Get();
+                launch.stdoutFd = output.write.Get();
+                break;
+        }
+        pid_t child = Spawn(launch);
+        input.read.Close();
+        terminal.device.Close();
+        output.write.Close();
+        file.Close();
+
+        // Long enough for a run that does not wait to have ended.
+        usleep(300000);
+        ExitInfo info;
+        ASSERT_FALSE(HasExited(child, info)) << "did not wait: " << Describe(info);
+        std::string shown;
+        int lineFd = c.which == NonBlocking::InputPipe ? input.write.Get() : terminal.controller.Get();
+        if (c.which != NonBlocking::OutputPipe) {
+            ASSERT_EQ(write(lineFd, "\n", 1), 1);
+        }
+        if (c.which == NonBlocking::OutputPipe) {
+            info = RunCollecting(child, output.read.Get(), shown, TheTarget().timeLimitSeconds);
+        } else {
+            info = WaitForExit(child, TheTarget().timeLimitSeconds);
+            shown = ReadFileBytes(*scratch / "stdout");
+        }
+        EXPECT_TRUE(info.exited && info.status == 0) << Describe(info);
+        EXPECT_EQ(shown, std::string(filler, '.') + ExpectedChart());
+    }
+}
+
+// Ctrl-C natively (SIGINT). It ends the run with 217 wherever it arrives,
+// and no byte ever reaches standard output twice.
+enum class Moment {
+    WaitingForEnter,       // the usual case
+    LastBytesBlocked,      // the chart's last 32 bytes wait on a full pipe at exit
+    SecondPress,           // the first press's way out waits on a full pipe
+    IgnoredByParent,       // a background job: the press changes nothing
+    JustAfterABlockWrite,  // the first 128 bytes have just gone out
+};
+
+struct InterruptCase {
+    const char* name;
+    Moment moment;
+    int status;
+    size_t chartBytes;  // how much of the chart standard output gets
+    bool report;        // a report line "Runtime error 217 at ..." follows
+    bool underWine;     // Wine turns SIGINT into the console's Ctrl-C
+};
+
+const InterruptCase kInterruptCases[] = {
+    {"Ctrl-C while waiting for Enter", Moment::WaitingForEnter, 217, 288, true, true},
+    // The moments below are found through /proc and ptrace, natively.
+    {"Ctrl-C while the last 32 bytes wait on a full pipe", Moment::LastBytesBlocked, 217, 256, false, false},
+    {"second Ctrl-C while the way out waits on a full pipe", Moment::SecondPress, 217, 256, false, false},
+    {"Ctrl-C that the parent ignores", Moment::IgnoredByParent, 0, 288, false, false},
+    {"Ctrl-C just as the first block is written", Moment::JustAfterABlockWrite, 217, 128, true, false},
+};
+
+// Runs the traced child to the end of its first 128-byte write to standard
+// output, sends it SIGINT there and lets it go: the signal arrives as the
+// program returns from that write.
+bool InterruptAfterFirstBlock(pid_t child) {
+    int raw = 0;
+    if (waitpid(child, &raw, 0) != child || !WIFSTOPPED(raw)) return false;  // stopped at exec
+    ptrace(PTRACE_SETOPTIONS, child, nullptr, reinterpret_cast<void*>(PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL));
+    bool inside = false;
+    for (;;) {
+        if (ptrace(PTRACE_SYSCALL, child, nullptr, nullptr) != 0) return false;
+        if (waitpid(child, &raw, 0) != child || !WIFSTOPPED(raw)) return false;
+        if (WSTOPSIG(raw) != (SIGTRAP | 0x80)) continue;
+        inside = !inside;
+        struct user_regs_struct regs;
+        ptrace(PTRACE_GETREGS, child, nullptr, &regs);
+        if (!inside && regs.orig_rax == SYS_write && regs.rdi == 1 && regs.rdx == 128) break;
+    }
+    kill(child, SIGINT);
+    return ptrace(PTRACE_DETACH, child, nullptr, nullptr) == 0;
+}
+
+TEST_F(ConverterRun, CtrlCEndsTheRunWith217) {
+#if !defined(__x86_64__)
+    GTEST_SKIP() << "the traced case reads x86-64 registers";
+#endif
+    for (const InterruptCase& c : kInterruptCases) {
+        SCOPED_TRACE(c.name);
+        if (TheTarget().windows && !c.underWine) {
+            printf("[ SKIPPED  ] row \"%s\": Wine cannot express it\n", c.name);
+            continue;
+        }
+        std::string dir;
+        std::unique_ptr<TempDir> scratch(NewCase(dir));
+        bool fullPipe = c.moment == Moment::LastBytesBlocked || c.moment == Moment::SecondPress;
+        size_t filler = fullPipe ? SmallPipe - 256 : 0;
+        Pipe output = FilledPipe(filler);
+        Pipe input = MakePipe();
+        Fd null(open("/dev/null", O_RDONLY | O_CLOEXEC));
+        Launch launch;
+        launch.argv = TheTarget().Command(TheTarget().converter);
+        launch.directory = dir;
+        launch.stdinFd = c.moment == Moment::LastBytesBlocked ? null.Get() : input.read.Get();
+        launch.stdoutFd = output.write.Get();
+        launch.ignoreInterrupt = c.moment == Moment::IgnoredByParent;
+        launch.traced = c.moment == Moment::JustAfterABlockWrite;
+        pid_t child = Spawn(launch);
+        input.read.Close();
+        output.write.Close();
+
+        std::string shown;
+        switch (c.moment) {
+            case Moment::WaitingForEnter:
+                for (int i = 0; i < 6000 && shown.size() < 256; ++i) ReadAvailable(output.read.Get(), shown, 10);
+                ASSERT_TRUE(SettlesIntoRead(child));
+                kill(child, SIGINT);
+                break;
+            case Moment::LastBytesBlocked:
+                ASSERT_TRUE(WaitFor(WritingStandardOutput, child));
+                kill(child, SIGINT);
+                break;
+            case Moment::SecondPress:
+                ASSERT_TRUE(WaitFor(ReadingStandardInput, child));
+                kill(child, SIGINT);
+                ASSERT_TRUE(WaitFor(WritingStandardOutput, child));
+                kill(child, SIGINT);
+                usleep(200000);
+                break;
+            case Moment::IgnoredByParent: {
+                ASSERT_TRUE(WaitFor(ReadingStandardInput, child));
+                kill(child, SIGINT);
+                usleep(200000);
+                ExitInfo early;
+                ASSERT_FALSE(HasExited(child, early)) << "the ignored Ctrl-C ended the run: " << Describe(early);
+                ASSERT_EQ(write(input.write.Get(), "\n", 1), 1);
+                break;
+            }
+            case Moment::JustAfterABlockWrite: ASSERT_TRUE(InterruptAfterFirstBlock(child)); break;
+        }
+        // The pipe is still full: the press alone must end the run.
+        ExitInfo info;
+        bool ended = false;
+        for (int i = 0; fullPipe && i < 2500 && !ended; ++i) {
+            ended = HasExited(child, info);
+            if (!ended) usleep(2000);
+        }
+        if (fullPipe && !ended) kill(child, SIGKILL);
+        if (ended) {
+            while (ReadAvailable(output.read.Get(), shown, 100)) {
+            }
+        } else {
+            info = RunCollecting(child, output.read.Get(), shown, TheTarget().timeLimitSeconds);
+        }
+        ASSERT_TRUE(!fullPipe || ended) << "Ctrl-C did not end the run while the pipe was full";
+        input.write.Close();
+        EXPECT_TRUE(info.exited && info.status == c.status) << Describe(info);
+        std::string want = std::string(filler, '.') + ExpectedChart().substr(0, c.chartBytes);
+        ASSERT_EQ(shown.substr(0, want.size()), want);
+        std::string rest = shown.substr(want.size());
+        if (!c.report) {
+            EXPECT_EQ(rest, "");
+            continue;
+        }
+        ASSERT_EQ(rest.size(), 32u) << rest;
+        EXPECT_EQ(rest.substr(0, 21), "Runtime error 217 at ");
+        EXPECT_EQ(rest.substr(29), std::string("\0\r\n", 3));
     }
 }
 

@@ -1,5 +1,13 @@
 #include "process.h"
 
+#include <dirent.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <stddef.h>
+#include <sys/prctl.h>
+#include <sys/ptrace.h>
+#include <sys/syscall.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -45,6 +53,30 @@ std::string Describe(const ExitInfo& info) {
     return "killed by signal " + std::to_string(info.signal) + " (" + strsignal(info.signal) + ")";
 }
 
+// A seccomp filter that answers such writes with a result of 0 (an "error"
+// of 0 is a return value of 0) and lets every other call through.
+static bool MakeWritesFruitless(unsigned size) {
+#if defined(__x86_64__)
+    struct sock_filter program[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 0, 7),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_write, 0, 5),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, args[0])),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 1, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, args[2])),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, size, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    struct sock_fprog filter = {static_cast<unsigned short>(sizeof program / sizeof program[0]), program};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+#else
+    (void)size;
+    return false;
+#endif
+}
+
 pid_t Spawn(const Launch& launch) {
     std::vector<char*> argv;
     for (const std::string& arg : launch.argv) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -69,7 +101,15 @@ pid_t Spawn(const Launch& launch) {
         struct rlimit limit = {launch.fileSizeLimit, launch.fileSizeLimit};
         setrlimit(RLIMIT_FSIZE, &limit);
     }
+    for (const std::string& change : launch.environment) {
+        size_t equals = change.find('=');
+        if (equals == std::string::npos) unsetenv(change.c_str());
+        else setenv(change.substr(0, equals).c_str(), change.c_str() + equals + 1, 1);
+    }
     if (!launch.directory.empty() && chdir(launch.directory.c_str()) != 0) _exit(126);
+    if (launch.fruitlessWriteSize != 0 && !MakeWritesFruitless(launch.fruitlessWriteSize)) _exit(125);
+    signal(SIGINT, launch.ignoreInterrupt ? SIG_IGN : SIG_DFL);
+    if (launch.traced && ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(124);
     execv(argv[0], argv.data());
     _exit(127);
 }

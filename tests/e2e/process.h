@@ -45,6 +45,13 @@ struct Launch {
     int stdoutFd = -1;
     int stderrFd = -1;
     rlim_t fileSizeLimit = RLIM_INFINITY;
+    // Changes to the inherited environment: "NAME=value" sets, "NAME" removes.
+    std::vector<std::string> environment;
+    // Non-zero: every write() of exactly this many bytes to standard output
+    // returns 0 without writing, as a device that takes nothing would.
+    unsigned fruitlessWriteSize = 0;
+    bool ignoreInterrupt = false;  // SIGINT ignored, as for a background job
+    bool traced = false;           // stops at its exec for the parent to trace
 };
 
 struct ExitInfo {

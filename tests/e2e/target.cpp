@@ -128,6 +128,7 @@ public:
         const char* program = getenv("CHARS_E2E_PROGRAM");
         Chosen.converter = program && *program ? program : CHARS_E2E_PROGRAM;
         Chosen.faultProgram = CHARS_E2E_FAULT_PROGRAM;
+        Chosen.holdOpen = CHARS_E2E_HOLD_OPEN;
     }
     void TearDown() override {
         if (Chosen.windows && Chosen.unavailable.empty()) RunWineServer("-k");

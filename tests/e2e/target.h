@@ -13,7 +13,7 @@ struct Target {
     bool windows = false;
     std::string converter;
     std::string faultProgram;  // empty when the build has none
-    std::string holdOpen;      // Windows only; empty when the build has none
+    std::string holdOpen;      // empty when the build has none
     std::string launcher;      // runs a Windows program under Wine
     std::string unavailable;   // why nothing can run; empty when all is well
     int timeLimitSeconds = 30;

@@ -354,3 +354,96 @@ TEST_F(PosixLayer, StandardHandlesOfAProcessStartedWithClosedDescriptors) {
 }
 
 }  // namespace
+
+namespace {
+
+// --- Share modes --------------------------------------------------------------
+// A second open of a file that another handle holds: refused with 32 exactly
+// where Windows refuses it, whether the first handle belongs to this process
+// or to another one, and a refused open leaves the file as it was.
+
+const DWORD R = GENERIC_READ, W = GENERIC_WRITE, RW = GENERIC_READ | GENERIC_WRITE;
+const DWORD ShareR = FILE_SHARE_READ, ShareW = FILE_SHARE_WRITE, ShareRW = FILE_SHARE_READ | FILE_SHARE_WRITE;
+
+struct ShareCase {
+    const char* name;
+    DWORD firstAccess, firstShare;
+    DWORD secondAccess, secondShare;
+    bool refused;
+};
+
+const ShareCase kShareCases[] = {
+    {"two creates of the include file (write, sharing reading)", W, ShareR, W, ShareR, true},
+    {"two opens of the sheet (both, sharing both)", RW, ShareRW, RW, ShareRW, false},
+    {"a reader sharing reading only, then a writer", R, ShareR, W, ShareRW, true},
+    {"a reader sharing both, then a writer that shares no reading", R, ShareRW, W, ShareW, true},
+    {"a reader sharing both, then a writer sharing both", R, ShareRW, W, ShareRW, false},
+    {"two writers sharing writing", W, ShareW, W, ShareW, false},
+    {"two readers sharing reading", R, ShareR, R, ShareR, false},
+    {"a reader sharing nothing, then a reader", R, 0, R, ShareRW, true},
+    {"a writer sharing reading, then a reader", W, ShareR, R, ShareRW, false},
+};
+
+HANDLE OpenForCase(const std::string& path, DWORD access, DWORD share) {
+    // A writer truncates, so that a refusal shows in the file too.
+    return CreateFileA(path.c_str(), access, share, nullptr, (access & W) ? TRUNCATE_EXISTING : OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+TEST_F(PosixLayer, ShareModesBetweenHandlesAndProcesses) {
+    std::string path = Path("target");
+    for (const ShareCase& c : kShareCases) {
+        for (bool otherProcess : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (otherProcess ? ", first handle in another process" : ", both in this process"));
+            WriteFileBytes(path, "old");
+            HANDLE first = INVALID_HANDLE_VALUE;
+            pid_t holder = -1;
+            int held[2], release[2];
+            ASSERT_EQ(pipe(held), 0);
+            ASSERT_EQ(pipe(release), 0);
+            if (!otherProcess) {
+                first = OpenForCase(path, c.firstAccess, c.firstShare);
+                ASSERT_NE(first, INVALID_HANDLE_VALUE) << "code " << GetLastError();
+            } else {
+                holder = fork();
+                ASSERT_GE(holder, 0);
+                if (holder == 0) {
+                    close(release[1]);
+                    HANDLE mine = OpenForCase(path, c.firstAccess, c.firstShare);
+                    char said = mine == INVALID_HANDLE_VALUE ? 'n' : 'y';
+                    if (write(held[1], &said, 1) != 1) _exit(1);
+                    char byte;
+                    while (read(release[0], &byte, 1) > 0) {
+                    }
+                    _exit(0);
+                }
+                char said = 0;
+                ASSERT_EQ(read(held[0], &said, 1), 1);
+                ASSERT_EQ(said, 'y');
+            }
+            std::string before = ReadAll(path);
+            SetLastError(0);
+            HANDLE second = OpenForCase(path, c.secondAccess, c.secondShare);
+            if (c.refused) {
+                EXPECT_EQ(second, INVALID_HANDLE_VALUE);
+                EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+                EXPECT_EQ(ReadAll(path), before) << "a refused open changed the file";
+            } else {
+                EXPECT_NE(second, INVALID_HANDLE_VALUE) << "code " << GetLastError();
+            }
+            if (second != INVALID_HANDLE_VALUE) CloseHandle(second);
+            if (first != INVALID_HANDLE_VALUE) CloseHandle(first);
+            close(release[1]);
+            close(release[0]);
+            close(held[0]);
+            close(held[1]);
+            if (holder > 0) waitpid(holder, nullptr, 0);
+            // Once every handle is closed, nothing is held any more.
+            HANDLE after = OpenForCase(path, RW, 0);
+            EXPECT_NE(after, INVALID_HANDLE_VALUE) << "code " << GetLastError();
+            if (after != INVALID_HANDLE_VALUE) CloseHandle(after);
+        }
+    }
+}
+
+}  // namespace
