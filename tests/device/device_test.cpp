@@ -49,15 +49,6 @@ const ScreenLine Screen[] = {
 
 typedef std::vector<std::vector<uint8_t>> FontColumns;  // [glyph column][code]
 
-std::string FindOnPath(const char* name) {
-    const char* path = getenv("PATH");
-    std::stringstream dirs(path ? path : "/usr/bin:/bin");
-    std::string dir;
-    while (std::getline(dirs, dir, ':'))
-        if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0) return dir + "/" + name;
-    return "";
-}
-
 // The include file as the converter writes it: ".org" TAB "0x80", then six
 // ".db" TAB lines of 256 "$XX" values, CR LF line ends.
 bool ParseInclude(const std::string& text, FontColumns& font, std::string& problem) {

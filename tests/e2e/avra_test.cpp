@@ -17,15 +17,6 @@
 
 namespace {
 
-std::string FindOnPath(const char* name) {
-    const char* path = getenv("PATH");
-    std::stringstream dirs(path ? path : "/usr/bin:/bin");
-    std::string dir;
-    while (std::getline(dirs, dir, ':'))
-        if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0) return dir + "/" + name;
-    return "";
-}
-
 // Intel HEX data records (type 00) and extended segment (02) or linear (04)
 // address records; each data byte at its byte address.
 bool ParseIntelHex(const std::string& text, std::map<uint32_t, uint8_t>& bytes, std::string& problem) {

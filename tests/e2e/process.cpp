@@ -1,22 +1,24 @@
 #include "process.h"
 
 #include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <poll.h>
+#include <signal.h>
 #include <stddef.h>
+#include <stdlib.h>
+#include <string.h>
 #include <sys/prctl.h>
 #include <sys/ptrace.h>
 #include <sys/syscall.h>
-#include <errno.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <string.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <sstream>
 #include <stdexcept>
 
 Fd& Fd::operator=(Fd&& other) noexcept {
@@ -182,4 +184,13 @@ ExitInfo RunCollecting(pid_t child, int outputFd, std::string& output, int limit
         if (poll(&p, 1, 0) <= 0 || !AppendChunk(outputFd, output)) break;
     }
     return info;
+}
+
+std::string FindOnPath(const char* name) {
+    const char* path = getenv("PATH");
+    std::stringstream dirs(path ? path : "/usr/bin:/bin");
+    std::string dir;
+    while (std::getline(dirs, dir, ':'))
+        if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0) return dir + "/" + name;
+    return "";
 }

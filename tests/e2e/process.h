@@ -80,4 +80,7 @@ bool ReadAvailable(int fd, std::string& into, int waitMillis);
 // more: helper processes of an emulator may keep the write end open longer.
 ExitInfo RunCollecting(pid_t child, int outputFd, std::string& output, int limitSeconds);
 
+// The program's path as the shell would find it on PATH, or "".
+std::string FindOnPath(const char* name);
+
 #endif

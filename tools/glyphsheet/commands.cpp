@@ -80,6 +80,18 @@ bool WriteImage(const std::string& output, ImageFormat format, const Image& imag
     return WriteOutput(output, bytes, error);
 }
 
+// The sheet in a file of at least a sheet's size: its first bytes, as the
+// converter reads them; a longer file is worth a warning.
+Sheet LeadingSheet(const std::string& path, const std::string& bytes, Warnings& warnings) {
+    if (bytes.size() > SheetSize) {
+        warnings.push_back(path + ": only the first " + std::to_string(SheetSize) +
+                           " bytes are the sheet; the rest is left out, as the converter does");
+    }
+    Sheet sheet;
+    std::copy(bytes.begin(), bytes.begin() + SheetSize, sheet.begin());
+    return sheet;
+}
+
 bool SheetFromSource(const std::string& source, const std::string& bytes, const ImportOptions& options,
                      const CodeMap* page, Sheet& sheet, Warnings& warnings, std::string& error) {
     if (ImageKind(bytes)) {
@@ -173,13 +185,7 @@ bool ExportSheet(const std::string& sheetPath, const std::string& output, uint32
                 std::to_string(SheetSize);
         return false;
     }
-    if (bytes.size() > SheetSize) {
-        warnings.push_back(sheetPath + ": only the first " + std::to_string(SheetSize) +
-                           " bytes are the sheet; the rest is left out, as the converter does");
-    }
-    Sheet sheet;
-    std::copy(bytes.begin(), bytes.begin() + SheetSize, sheet.begin());
-    Image image = DrawSheetExport(sheet, scale);
+    Image image = DrawSheetExport(LeadingSheet(sheetPath, bytes, warnings), scale);
     if (picture.Grid) DrawPixelGrid(image, 0, 0, scale);
     if (picture.Labels) image = AddCodeLabels(image, 0, 0, scale, ExportLabelGround, ExportLabelInk);
     return WriteImage(output, format, image, error);
@@ -224,13 +230,7 @@ bool ShowGlyphFile(const std::string& path, const std::vector<uint8_t>& codes, s
             error = path + ": " + error;
             return false;
         }
-        if (bytes.size() > SheetSize) {
-            warnings.push_back(path + ": only the first " + std::to_string(SheetSize) +
-                               " bytes are the sheet; the rest is left out, as the converter does");
-        }
-        Sheet sheet;
-        std::copy(bytes.begin(), bytes.begin() + SheetSize, sheet.begin());
-        table = ColumnTableOfSheet(sheet);
+        table = ColumnTableOfSheet(LeadingSheet(path, bytes, warnings));
     }
     std::vector<uint8_t> all;
     if (codes.empty()) {
