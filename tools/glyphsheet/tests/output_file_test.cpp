@@ -382,7 +382,8 @@ TEST_F(OutputFile, RunsWritingOneOutputAtOnceDoNotCollide) {
     for (const RunResult& result : results) {
 #ifdef _WIN32
         if (result.Status == 1) {
-            EXPECT_EQ(result.Err, "glyphsheet: cannot write same.raw: Permission denied\n");
+            EXPECT_EQ(glyphsheet_test::WithoutWarnings(result.Err),
+                      "glyphsheet: cannot write same.raw: Permission denied\n");
             continue;
         }
 #endif
