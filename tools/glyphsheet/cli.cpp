@@ -3,6 +3,7 @@
 #include "cli_features.h"
 #include "commands.h"
 #include "drawing.h"
+#include "terminal_show.h"
 
 #ifndef GLYPHSHEET_VERSION
 #define GLYPHSHEET_VERSION "unknown"
@@ -323,6 +324,35 @@ bool ParseOptions(const CommandSpec& command, const std::vector<std::string>& ar
         options.Output = command.DefaultOutput;
     }
     return true;
+}
+
+// glyphsheet show FILE [CODES]; args[0] is "show". Returns the exit status.
+int RunShow(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::vector<uint8_t> codes;
+    std::string error;
+    if (args.size() < 2 || args.size() > 3) {
+        err << "glyphsheet: show takes a sheet or include file and, if wanted, the codes to show; see glyphsheet "
+               "--help\n";
+        return ExitUsage;
+    }
+    if (args[1].size() > 1 && args[1][0] == '-') {
+        err << "glyphsheet: unknown option '" << args[1] << "' for show; see glyphsheet --help\n";
+        return ExitUsage;
+    }
+    if (args.size() == 3 && !ParseCodeList(args[2], codes, error)) {
+        err << "glyphsheet: " << error << "; see glyphsheet --help\n";
+        return ExitUsage;
+    }
+    Warnings warnings;
+    std::string text;
+    const bool ok = ShowGlyphFile(args[1], codes, text, warnings, error);
+    for (const std::string& warning : warnings) err << "glyphsheet: warning: " << warning << "\n";
+    if (!ok) {
+        err << "glyphsheet: " << error << "\n";
+        return ExitFailure;
+    }
+    out << text;
+    return ExitSuccess;
 }
 
 int HexDigitValue(char c) {

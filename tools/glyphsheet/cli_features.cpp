@@ -2,10 +2,8 @@
 
 #include <stdlib.h>
 
-#include "cli.h"
 #include "codepage.h"
 #include "drawing.h"
-#include "terminal_show.h"
 
 namespace glyphsheet {
 
@@ -97,34 +95,6 @@ bool EncodePreviewText(const std::string& argument, const std::string& codePage,
         return false;
     }
     return true;
-}
-
-int RunShow(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::vector<uint8_t> codes;
-    std::string error;
-    if (args.size() < 2 || args.size() > 3) {
-        err << "glyphsheet: show takes a sheet or include file and, if wanted, the codes to show; see glyphsheet "
-               "--help\n";
-        return ExitUsage;
-    }
-    if (args[1].size() > 1 && args[1][0] == '-') {
-        err << "glyphsheet: unknown option '" << args[1] << "' for show; see glyphsheet --help\n";
-        return ExitUsage;
-    }
-    if (args.size() == 3 && !ParseCodeList(args[2], codes, error)) {
-        err << "glyphsheet: " << error << "; see glyphsheet --help\n";
-        return ExitUsage;
-    }
-    Warnings warnings;
-    std::string text;
-    const bool ok = ShowGlyphFile(args[1], codes, text, warnings, error);
-    for (const std::string& warning : warnings) err << "glyphsheet: warning: " << warning << "\n";
-    if (!ok) {
-        err << "glyphsheet: " << error << "\n";
-        return ExitFailure;
-    }
-    out << text;
-    return ExitSuccess;
 }
 
 }  // namespace glyphsheet

@@ -1,9 +1,8 @@
-// The command-line options for code pages, glyph placement, labels and grids,
-// and the show command: parsed here so that cli.cpp only hands them on.
+// The command-line options for code pages, glyph placement, labels and grids:
+// parsed here so that cli.cpp only hands them on.
 #ifndef GLYPHSHEET_CLI_FEATURES_H
 #define GLYPHSHEET_CLI_FEATURES_H
 
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,9 +28,6 @@ bool TakeFeatureOption(const std::string& command, const std::vector<std::string
 // preview's --text with --codepage: UTF-8 text to codes, at most MaxPreviewText.
 bool EncodePreviewText(const std::string& argument, const std::string& codePage, std::string& codes,
                        std::string& error);
-
-// glyphsheet show FILE [CODES]; args[0] is "show". Returns the exit status.
-int RunShow(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace glyphsheet
 
