@@ -74,6 +74,15 @@ struct RunResult {
     std::string errors;
 };
 
+// The folder a run works in, inside scratch (whose other files stand for the
+// standard streams), holding the sheet.
+std::string CaseFolder(const TempDir& scratch, const std::string& sheet) {
+    std::string dir = scratch / "case";
+    mkdir(dir.c_str(), 0755);
+    WriteFileBytes(dir + "/" + SheetName, sheet);
+    return dir;
+}
+
 bool OutputVisible(Output out) {
     return out == Output::File || out == Output::Pipe || out == Output::IncludeFile ||
            out == Output::IncludeFileAppended || out == Output::FileTakingNoBlock;
@@ -421,9 +430,7 @@ TEST_F(ConverterRun, IncludeFileFollowsTheSheet) {
     for (const SheetCase& c : SheetCases()) {
         SCOPED_TRACE(c.name);
         TempDir scratch;
-        std::string dir = scratch / "case";
-        mkdir(dir.c_str(), 0755);
-        WriteFileBytes(dir + "/" + SheetName, c.sheet);
+        std::string dir = CaseFolder(scratch, c.sheet);
         RunResult run = RunConverter(scratch, dir, {Input::DevNull, "", Output::File});
         ASSERT_TRUE(run.exit.exited && run.exit.status == 0) << Describe(run.exit);
         EXPECT_EQ(run.output, ExpectedChart());
@@ -471,10 +478,8 @@ TEST_F(ConverterRun, TerminalShowsTheWholeChartBeforeEnter) {
         GTEST_SKIP() << "Wine's console draws the chart on a terminal with escape sequences and in UTF-8 "
                         "(code page 437), so its bytes cannot be compared";
     TempDir scratch;
-    std::string dir = scratch / "case";
-    mkdir(dir.c_str(), 0755);
     std::string sheet = RandomSheet(SheetBytes, 7);
-    WriteFileBytes(dir + "/" + SheetName, sheet);
+    std::string dir = CaseFolder(scratch, sheet);
     Terminal terminal = OpenTerminal();
     ASSERT_GE(terminal.device.Get(), 0) << "no pseudo-terminal";
 
@@ -513,9 +518,7 @@ TEST_F(ConverterRun, TerminalShowsTheWholeChartBeforeEnter) {
 // program waits, the last 32 only when it ends.
 TEST_F(ConverterRun, FileOutputHoldsTwoBlocksWhileWaitingAtTheTerminal) {
     TempDir scratch;
-    std::string dir = scratch / "case";
-    mkdir(dir.c_str(), 0755);
-    WriteFileBytes(dir + "/" + SheetName, RandomSheet(SheetBytes, 8));
+    std::string dir = CaseFolder(scratch, RandomSheet(SheetBytes, 8));
     Terminal terminal = OpenTerminal();
     ASSERT_GE(terminal.device.Get(), 0) << "no pseudo-terminal";
 
@@ -623,10 +626,8 @@ TEST_F(ConverterRun, TerminalInAUtf8LocaleShowsTheConsolesGlyphs) {
     for (const GlyphCase& c : kGlyphCases) {
         SCOPED_TRACE(c.name);
         TempDir scratch;
-        std::string dir = scratch / "case";
-        mkdir(dir.c_str(), 0755);
         std::string sheet = RandomSheet(SheetBytes, 9);
-        WriteFileBytes(dir + "/" + SheetName, sheet);
+        std::string dir = CaseFolder(scratch, sheet);
 
         Terminal terminal;
         Pipe input, output;
@@ -728,10 +729,8 @@ TEST_F(ConverterRun, SharingViolation) {
     for (const ShareCase& c : kShareCases) {
         SCOPED_TRACE(c.name);
         TempDir scratch;
-        std::string dir = scratch / "case";
-        mkdir(dir.c_str(), 0755);
         std::string sheet = RandomSheet(SheetBytes, 11);
-        WriteFileBytes(dir + "/" + SheetName, sheet);
+        std::string dir = CaseFolder(scratch, sheet);
         std::string oldInclude = RandomSheet(10000, 12);
         WriteFileBytes(dir + "/" + IncludeName, oldInclude);
 
@@ -796,9 +795,7 @@ Pipe FilledPipe(size_t filler) {
 
 TempDir* NewCase(std::string& dir) {
     TempDir* scratch = new TempDir;
-    dir = *scratch / "case";
-    mkdir(dir.c_str(), 0755);
-    WriteFileBytes(dir + "/" + SheetName, RandomSheet(SheetBytes, 21));
+    dir = CaseFolder(*scratch, RandomSheet(SheetBytes, 21));
     return scratch;
 }
 

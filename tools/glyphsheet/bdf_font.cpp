@@ -5,6 +5,8 @@
 
 #include <set>
 
+#include "hex_digit.h"
+
 namespace glyphsheet {
 
 namespace {
@@ -71,12 +73,6 @@ bool ParseBox(const std::vector<std::string>& words, BdfBox& box) {
            ParseNumber(words[4], -MaxGlyphSide, MaxGlyphSide, box.OffsetY);
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
 
 std::string ShortName(const std::string& name) {
     if (name.size() <= MaxNameInMessage) return name;
@@ -141,13 +137,13 @@ bool ReadBitmapRows(Parse& parse, const std::string& name, BdfGlyph& glyph) {
                               " pixels)");
         }
         for (size_t i = 0; i < digits.size(); ++i) {
-            if (HexValue(digits[i]) < 0) {
+            if (HexDigitValue(digits[i]) < 0) {
                 return parse.Fail("bitmap row " + std::to_string(row + 1) + " of glyph '" + name +
                                   "' holds '" + digits[i] + "', not a hexadecimal digit");
             }
         }
         for (int x = 0; x < glyph.Box.Width; ++x) {
-            const int nibble = HexValue(digits[static_cast<size_t>(x / 4)]);
+            const int nibble = HexDigitValue(digits[static_cast<size_t>(x / 4)]);
             glyph.Ink[static_cast<size_t>(row) * glyph.Box.Width + x] = (nibble >> (3 - x % 4)) & 1;
         }
     }

@@ -3,6 +3,7 @@
 #include "cli_features.h"
 #include "commands.h"
 #include "drawing.h"
+#include "hex_digit.h"
 #include "terminal_show.h"
 
 #ifndef GLYPHSHEET_VERSION
@@ -355,12 +356,6 @@ int RunShow(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     return ExitSuccess;
 }
 
-int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
 
 }  // namespace
 

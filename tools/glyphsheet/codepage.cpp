@@ -2,6 +2,8 @@
 
 #include <stdio.h>
 
+#include "hex_digit.h"
+
 namespace glyphsheet {
 
 namespace {
@@ -35,12 +37,6 @@ bool FromTable(const std::string& name, CodeMap& map) {
     return false;
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
 
 // Up to eight hexadecimal digits after the prefix, the whole word.
 bool ParseHex(const std::string& word, size_t prefix, uint32_t& value) {
@@ -48,7 +44,7 @@ bool ParseHex(const std::string& word, size_t prefix, uint32_t& value) {
     if (word.size() <= prefix || word.size() - prefix > maxDigits) return false;
     value = 0;
     for (size_t i = prefix; i < word.size(); ++i) {
-        const int digit = HexValue(word[i]);
+        const int digit = HexDigitValue(word[i]);
         if (digit < 0) return false;
         value = value * 16 + static_cast<uint32_t>(digit);
     }

@@ -1,5 +1,7 @@
 #include "include_decode.h"
 
+#include "hex_digit.h"
+
 namespace glyphsheet {
 
 namespace {
@@ -109,16 +111,9 @@ bool ExpectDirective(Cursor& cursor, const std::string& directive, std::string& 
 }
 
 bool ExpectHexDigit(Cursor& cursor, uint8_t& value, std::string& error) {
-    const char c = Peek(cursor);
-    if (c >= '0' && c <= '9') {
-        value = static_cast<uint8_t>(value * 16 + (c - '0'));
-    } else if (c >= 'A' && c <= 'F') {
-        value = static_cast<uint8_t>(value * 16 + (c - 'A' + 10));
-    } else if (c >= 'a' && c <= 'f') {
-        value = static_cast<uint8_t>(value * 16 + (c - 'a' + 10));
-    } else {
-        return Fault(cursor, "a hexadecimal digit", error);
-    }
+    const int digit = HexDigitValue(Peek(cursor));
+    if (digit < 0) return Fault(cursor, "a hexadecimal digit", error);
+    value = static_cast<uint8_t>(value * 16 + digit);
     Advance(cursor);
     return true;
 }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "hex_digit.h"
+
 namespace glyphsheet {
 
 namespace {
@@ -18,12 +20,8 @@ bool ParseCode(const std::string& word, int& code) {
     const bool hex = word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X');
     int value = 0;
     for (size_t i = hex ? 2 : 0; i < word.size(); ++i) {
-        const char c = word[i];
-        int digit = -1;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        if (hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        if (hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        if (digit < 0) return false;
+        const int digit = HexDigitValue(word[i]);
+        if (digit < 0 || (!hex && digit > 9)) return false;
         value = value * (hex ? 16 : 10) + digit;
         if (value >= static_cast<int>(CodeCount)) return false;
     }

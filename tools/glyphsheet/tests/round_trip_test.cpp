@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "bmp_io.h"
 #include "cli.h"
 #include "drawing.h"
-#include "bmp_io.h"
-#include "pgm_io.h"
+#include "image_formats.h"
 #include "png_io.h"
 #include "test_files.h"
 
@@ -51,43 +51,24 @@ TEST(RoundTrip, SamplesTheCentreOfEachBlockOnly) {
     }
 }
 
-TEST(RoundTrip, ExportThenImportGivesTheSameSheetAsPgmAtAnyScale) {
+TEST(RoundTrip, ExportThenImportGivesTheSameSheetInEveryFormatAtAnyScale) {
+    struct FormatCase {
+        const char* name;
+        ImageFormat format;
+    };
+    const FormatCase formats[] = {{"PGM", ImageFormat::Pgm}, {"PNG", ImageFormat::Png}, {"BMP", ImageFormat::Bmp}};
     const Sheet sheet = PatternSheet();
-    for (uint32_t scale : RoundTripScales) {
-        SCOPED_TRACE("scale " + std::to_string(scale));
-        Image grey;
-        uint32_t readScale = 0;
-        std::string error;
-        ASSERT_TRUE(ReadPgmSheetImage(EncodePgm(DrawSheetExport(sheet, scale)), grey, readScale, error)) << error;
-        EXPECT_EQ(readScale, scale);
-        EXPECT_TRUE(SampleSheet(grey, readScale) == sheet);
-    }
-}
-
-TEST(RoundTrip, ExportThenImportGivesTheSameSheetAsPngAtAnyScale) {
-    const Sheet sheet = PatternSheet();
-    for (uint32_t scale : RoundTripScales) {
-        SCOPED_TRACE("scale " + std::to_string(scale));
-        std::string png, error;
-        ASSERT_TRUE(EncodePng(DrawSheetExport(sheet, scale), png, error)) << error;
-        Image grey;
-        uint32_t readScale = 0;
-        ASSERT_TRUE(ReadPngSheetImage(png, grey, readScale, error)) << error;
-        EXPECT_EQ(readScale, scale);
-        EXPECT_TRUE(SampleSheet(grey, readScale) == sheet);
-    }
-}
-
-TEST(RoundTrip, ExportThenImportGivesTheSameSheetAsBmpAtAnyScale) {
-    const Sheet sheet = PatternSheet();
-    for (uint32_t scale : RoundTripScales) {
-        SCOPED_TRACE("scale " + std::to_string(scale));
-        Image grey;
-        uint32_t readScale = 0;
-        std::string error;
-        ASSERT_TRUE(ReadBmpSheetImage(EncodeBmp(DrawSheetExport(sheet, scale)), grey, readScale, error)) << error;
-        EXPECT_EQ(readScale, scale);
-        EXPECT_TRUE(SampleSheet(grey, readScale) == sheet);
+    for (const FormatCase& f : formats) {
+        for (uint32_t scale : RoundTripScales) {
+            SCOPED_TRACE(std::string(f.name) + ", scale " + std::to_string(scale));
+            std::string bytes, error;
+            ASSERT_TRUE(EncodeImage(f.format, DrawSheetExport(sheet, scale), bytes, error)) << error;
+            Image grey;
+            uint32_t readScale = 0;
+            ASSERT_TRUE(ReadSheetImage(bytes, grey, readScale, error)) << error;
+            EXPECT_EQ(readScale, scale);
+            EXPECT_TRUE(SampleSheet(grey, readScale) == sheet);
+        }
     }
 }
 
