@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "drawing.h"
-#include "png_io.h"
+#include "outputs/drawing.h"
+#include "images/png_io.h"
 #include "process.h"
 #include "simulated_board.h"
 #include "tests/test_files.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "bdf_font.h"
-#include "glyph_placement.h"
+#include "fonts/bdf_font.h"
+#include "model/glyph_placement.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

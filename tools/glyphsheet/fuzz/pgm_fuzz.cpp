@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "pgm_io.h"
+#include "images/pgm_io.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);

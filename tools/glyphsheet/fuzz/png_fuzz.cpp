@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "png_io.h"
+#include "images/png_io.h"
 
 namespace {
 

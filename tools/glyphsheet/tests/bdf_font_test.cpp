@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "bdf_font.h"
-#include "glyph_placement.h"
+#include "fonts/bdf_font.h"
+#include "model/glyph_placement.h"
 #include "test_files.h"
 
 using namespace glyphsheet;

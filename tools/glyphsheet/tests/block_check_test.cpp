@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "block_check.h"
+#include "model/block_check.h"
 
 using namespace glyphsheet;
 

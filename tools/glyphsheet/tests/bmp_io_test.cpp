@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "bmp_io.h"
+#include "images/bmp_io.h"
 
 using namespace glyphsheet;
 

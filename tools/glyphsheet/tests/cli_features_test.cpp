@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "cli.h"
-#include "include_decode.h"
-#include "pgm_io.h"
+#include "cli/cli.h"
+#include "fonts/include_decode.h"
+#include "images/pgm_io.h"
 #include "test_files.h"
 
 using namespace glyphsheet;

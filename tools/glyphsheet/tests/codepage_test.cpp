@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "codepage.h"
-#include "glyph_placement.h"
+#include "model/codepage.h"
+#include "model/glyph_placement.h"
 
 using namespace glyphsheet;
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "drawing.h"
+#include "outputs/drawing.h"
 
 using namespace glyphsheet;
 

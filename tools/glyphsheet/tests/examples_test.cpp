@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "commands.h"
-#include "include_decode.h"
-#include "png_io.h"
+#include "cli/commands.h"
+#include "fonts/include_decode.h"
+#include "images/png_io.h"
 #include "test_files.h"
 
 using namespace glyphsheet;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "glyph_placement.h"
+#include "model/glyph_placement.h"
 
 using namespace glyphsheet;
 

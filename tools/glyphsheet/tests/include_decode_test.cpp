@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "include_decode.h"
+#include "fonts/include_decode.h"
 
 using namespace glyphsheet;
 

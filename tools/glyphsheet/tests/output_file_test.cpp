@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "cli.h"
+#include "cli/cli.h"
 #include "test_files.h"
 
 using glyphsheet::RunGlyphsheet;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "pgm_io.h"
+#include "images/pgm_io.h"
 
 using namespace glyphsheet;
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "png_io.h"
+#include "images/png_io.h"
 
 using namespace glyphsheet;
 

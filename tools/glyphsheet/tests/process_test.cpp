@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "include_decode.h"
+#include "fonts/include_decode.h"
 #include "test_files.h"
 
 using glyphsheet_test::Exists;

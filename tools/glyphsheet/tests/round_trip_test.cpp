@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "bmp_io.h"
-#include "cli.h"
-#include "drawing.h"
-#include "image_formats.h"
-#include "png_io.h"
+#include "images/bmp_io.h"
+#include "cli/cli.h"
+#include "outputs/drawing.h"
+#include "images/image_formats.h"
+#include "images/png_io.h"
 #include "test_files.h"
 
 using namespace glyphsheet;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal_show.h"
+#include "outputs/terminal_show.h"
 
 using namespace glyphsheet;
 

@@ -1,0 +1,181 @@
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "files/file_io.h"
+#include "files/file_system.h"
+
+namespace glyphsheet {
+
+namespace {
+
+// As the kernel's own limit on links followed in one lookup.
+const int MaxLinkHops = 40;
+// Short, so that a name as long as the folder allows still has room beside it.
+const char TemporaryTemplate[] = ".glyphsheet-XXXXXX";
+
+bool WriteAll(int fd, const std::string& bytes, int& code) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            code = errno;
+            return false;
+        }
+        done += static_cast<size_t>(written);
+    }
+    return true;
+}
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string InFolder(const std::string& folder, const std::string& name) {
+    if (folder == ".") return name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+// Follows symbolic links by their text, as open() does, so that a link whose
+// target does not exist yet still tells where the new file goes.
+bool FollowLinks(const std::string& path, std::string& target, int& code) {
+    target = path;
+    for (int hops = 0;; ++hops) {
+        struct stat status;
+        if (lstat(target.c_str(), &status) != 0) {
+            if (errno == ENOENT) return true;
+            code = errno;
+            return false;
+        }
+        if (!S_ISLNK(status.st_mode)) return true;
+        if (hops == MaxLinkHops) {
+            code = ELOOP;
+            return false;
+        }
+        std::vector<char> text(static_cast<size_t>(status.st_size) + 2);
+        const ssize_t length = readlink(target.c_str(), text.data(), text.size());
+        if (length < 0 || static_cast<size_t>(length) >= text.size()) {
+            code = length < 0 ? errno : ENAMETOOLONG;
+            return false;
+        }
+        const std::string next(text.data(), static_cast<size_t>(length));
+        target = !next.empty() && next[0] == '/' ? next : InFolder(FolderOf(target), next);
+    }
+}
+
+bool WriteDirectly(const std::string& path, const std::string& bytes, std::string& error) {
+    const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY);
+    int code = 0;
+    if (fd < 0) {
+        code = errno;
+    } else {
+        const bool written = WriteAll(fd, bytes, code);
+        if (close(fd) != 0 && written) code = errno;
+    }
+    if (code == 0) return true;
+    error = "cannot write " + path + ": " + strerror(code);
+    return false;
+}
+
+// The bytes go to a fresh file in target's folder, reach the disk, and only
+// then take target's place in one rename; until then target is untouched.
+bool ReplaceAtomically(const std::string& path, const std::string& target, const struct stat* old,
+                       const std::string& bytes, std::string& error) {
+    const std::string folder = FolderOf(target);
+    std::string temporary = InFolder(folder, TemporaryTemplate);
+    const int fd = mkstemp(&temporary[0]);
+    if (fd < 0) {
+        const int code = errno;
+        struct stat status;
+        if (code == ENOENT && stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+            error = "cannot write " + path + ": its folder " + folder + " takes no new files (" + strerror(code) + ")";
+        } else {
+            error = "cannot write " + path + ": " + strerror(code);
+        }
+        return false;
+    }
+    int code = 0;
+    mode_t mode = 0;
+    if (old) {
+        mode = old->st_mode & 07777;
+        // Keeps the owner where we may (as root). A plain user cannot give a
+        // file away, so theirs stays theirs, as with cp: no failure. The mode
+        // follows, since chown may clear set-id bits.
+        if (fchown(fd, old->st_uid, old->st_gid) != 0 && errno != EPERM) code = errno;
+    } else {
+        // umask can only be read by setting it: once, so that no two readers
+        // ever see each other's zero.
+        static const mode_t mask = [] {
+            const mode_t current = umask(0);
+            umask(current);
+            return current;
+        }();
+        mode = 0666 & ~mask;
+    }
+    if (code == 0 && fchmod(fd, mode) != 0) code = errno;
+    if (code == 0) WriteAll(fd, bytes, code);
+    if (code == 0 && fsync(fd) != 0) code = errno;
+    if (close(fd) != 0 && code == 0) code = errno;
+    if (code == 0 && rename(temporary.c_str(), target.c_str()) != 0) code = errno;
+    if (code == 0) return true;
+    unlink(temporary.c_str());
+    error = "cannot write " + path + ": " + strerror(code);
+    return false;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+}  // namespace
+
+FILE* OpenForReading(const std::string& path) { return fopen(path.c_str(), "rb"); }
+
+bool WriteOutput(const std::string& path, const std::string& bytes, std::string& error) {
+    int code = 0;
+    if (path == StandardOutputName) {
+        if (WriteAll(STDOUT_FILENO, bytes, code)) return true;
+        error = std::string("cannot write standard output: ") + strerror(code);
+        return false;
+    }
+    struct stat status;
+    const bool exists = stat(path.c_str(), &status) == 0;
+    if (!exists && errno != ENOENT) {
+        error = "cannot write " + path + ": " + strerror(errno);
+        return false;
+    }
+    if (exists) {
+        if (S_ISDIR(status.st_mode)) {
+            error = "cannot write " + path + ": " + strerror(EISDIR);
+            return false;
+        }
+        if (!S_ISREG(status.st_mode)) return WriteDirectly(path, bytes, error);
+        // /dev/stdout and the like name the file our standard output already
+        // has open: write through that, where the caller expects the bytes.
+        struct stat standardOutput;
+        if (fstat(STDOUT_FILENO, &standardOutput) == 0 && SameFile(status, standardOutput)) {
+            if (WriteAll(STDOUT_FILENO, bytes, code)) return true;
+            error = "cannot write " + path + ": " + strerror(code);
+            return false;
+        }
+        if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+            error = "cannot write " + path + ": " + (errno == EACCES ? "it is write-protected" : strerror(errno));
+            return false;
+        }
+    }
+    std::string target;
+    if (!FollowLinks(path, target, code)) {
+        error = "cannot write " + path + ": " + strerror(code);
+        return false;
+    }
+    return ReplaceAtomically(path, target, exists ? &status : nullptr, bytes, error);
+}
+
+}  // namespace glyphsheet

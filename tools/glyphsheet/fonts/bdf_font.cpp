@@ -1,0 +1,279 @@
+#include "fonts/bdf_font.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <set>
+
+#include "model/hex_digit.h"
+
+namespace glyphsheet {
+
+namespace {
+
+// More glyphs than this is no font that fits a 256-code sheet, nor a CJK one.
+const long MaxDeclaredGlyphs = 1000000;
+const size_t MaxNameInMessage = 40;
+
+struct LineReader {
+    const std::string& Text;
+    size_t At;
+    int Number;
+};
+
+bool NextLine(LineReader& lines, std::string& line) {
+    if (lines.At >= lines.Text.size()) return false;
+    size_t end = lines.Text.find('\n', lines.At);
+    if (end == std::string::npos) end = lines.Text.size();
+    line.assign(lines.Text, lines.At, end - lines.At);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.At = end + 1;
+    ++lines.Number;
+    return true;
+}
+
+std::vector<std::string> SplitWords(const std::string& line) {
+    std::vector<std::string> words;
+    size_t at = 0;
+    while (at < line.size()) {
+        while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+        size_t end = at;
+        while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
+        if (end > at) words.push_back(line.substr(at, end - at));
+        at = end;
+    }
+    return words;
+}
+
+// The next line that says something: blank lines and COMMENT lines are skipped.
+bool NextKeywordLine(LineReader& lines, std::vector<std::string>& words) {
+    std::string line;
+    while (NextLine(lines, line)) {
+        words = SplitWords(line);
+        if (!words.empty() && words[0] != "COMMENT") return true;
+    }
+    return false;
+}
+
+// Twelve characters at most, so that the value always fits a long long.
+bool ParseNumber(const std::string& word, long long low, long long high, int& value) {
+    if (word.empty() || word.size() > 12) return false;
+    char* end = nullptr;
+    const long long parsed = strtoll(word.c_str(), &end, 10);
+    if (*end != '\0' || parsed < low || parsed > high) return false;
+    value = static_cast<int>(parsed);
+    return true;
+}
+
+// BBX and FONTBOUNDINGBOX: width, height, x offset, y offset.
+bool ParseBox(const std::vector<std::string>& words, BdfBox& box) {
+    return words.size() == 5 && ParseNumber(words[1], 0, MaxGlyphSide, box.Width) &&
+           ParseNumber(words[2], 0, MaxGlyphSide, box.Height) &&
+           ParseNumber(words[3], -MaxGlyphSide, MaxGlyphSide, box.OffsetX) &&
+           ParseNumber(words[4], -MaxGlyphSide, MaxGlyphSide, box.OffsetY);
+}
+
+
+std::string ShortName(const std::string& name) {
+    if (name.size() <= MaxNameInMessage) return name;
+    return name.substr(0, MaxNameInMessage) + "...";
+}
+
+std::string CodeText(int code) {
+    char text[16];
+    snprintf(text, sizeof text, "0x%02X", static_cast<unsigned>(code));
+    return text;
+}
+
+// A charset property's value, one word, without its quotes.
+std::string Unquoted(const std::vector<std::string>& words) {
+    if (words.size() != 2) return std::string();
+    const std::string& value = words[1];
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') return value.substr(1, value.size() - 2);
+    return value;
+}
+
+// An XLFD name "-Foundry-Family-...-Registry-Encoding" gives its last two fields.
+void CharsetFromFontName(const std::string& name, std::string& registry, std::string& encoding) {
+    if (name.empty() || name[0] != '-') return;
+    size_t fields = 0;
+    for (char c : name) fields += c == '-';
+    if (fields != 14) return;
+    const size_t last = name.rfind('-');
+    const size_t before = name.rfind('-', last - 1);
+    registry = name.substr(before + 1, last - before - 1);
+    encoding = name.substr(last + 1);
+}
+
+struct Parse {
+    LineReader Lines;
+    std::string& Error;
+
+    bool Fail(const std::string& what) {
+        Error = "line " + std::to_string(Lines.Number) + ": " + what;
+        return false;
+    }
+    bool FailAtEnd(const std::string& what) {
+        Error = "end of file after line " + std::to_string(Lines.Number) + ": " + what;
+        return false;
+    }
+};
+
+// Each row holds the glyph's width in bits, high bit first, padded to whole bytes.
+bool ReadBitmapRows(Parse& parse, const std::string& name, BdfGlyph& glyph) {
+    const size_t digitsNeeded = 2 * ((static_cast<size_t>(glyph.Box.Width) + 7) / 8);
+    glyph.Ink.assign(static_cast<size_t>(glyph.Box.Width) * glyph.Box.Height, 0);
+    std::string line;
+    for (int row = 0; row < glyph.Box.Height; ++row) {
+        if (!NextLine(parse.Lines, line)) {
+            return parse.FailAtEnd("glyph '" + name + "' ends inside its BITMAP");
+        }
+        const std::vector<std::string> words = SplitWords(line);
+        const std::string digits = words.size() == 1 ? words[0] : std::string();
+        if (words.size() > 1 || digits.size() < digitsNeeded || digits.size() % 2 != 0) {
+            return parse.Fail("bitmap row " + std::to_string(row + 1) + " of glyph '" + name + "' should be " +
+                              std::to_string(digitsNeeded) + " hexadecimal digits (its BBX says " +
+                              std::to_string(glyph.Box.Height) + " rows of " + std::to_string(glyph.Box.Width) +
+                              " pixels)");
+        }
+        for (size_t i = 0; i < digits.size(); ++i) {
+            if (HexDigitValue(digits[i]) < 0) {
+                return parse.Fail("bitmap row " + std::to_string(row + 1) + " of glyph '" + name +
+                                  "' holds '" + digits[i] + "', not a hexadecimal digit");
+            }
+        }
+        for (int x = 0; x < glyph.Box.Width; ++x) {
+            const int nibble = HexDigitValue(digits[static_cast<size_t>(x / 4)]);
+            glyph.Ink[static_cast<size_t>(row) * glyph.Box.Width + x] = (nibble >> (3 - x % 4)) & 1;
+        }
+    }
+    return true;
+}
+
+bool ReadGlyph(Parse& parse, BdfFont& font, const std::string& startLine, std::set<int>& seenCodes) {
+    BdfGlyph glyph;
+    const std::vector<std::string> startWords = SplitWords(startLine);
+    glyph.Name = startWords.size() > 1 ? ShortName(startWords[1]) : std::string("?");
+    const std::string& name = glyph.Name;
+    const int startNumber = parse.Lines.Number;
+    long code = -2;  // none seen yet; -1 is BDF's own "no standard code"
+    bool haveBitmap = false;
+    glyph.Box = font.FontBox;  // a glyph without BBX takes the font's box
+    std::vector<std::string> words;
+    for (;;) {
+        if (!NextKeywordLine(parse.Lines, words)) {
+            return parse.FailAtEnd("glyph '" + name + "' ends without ENDCHAR");
+        }
+        const std::string& keyword = words[0];
+        if (keyword == "ENCODING") {
+            int value = 0;
+            if (words.size() < 2 || words.size() > 3 || !ParseNumber(words[1], -1, 0x7FFFFFFF, value)) {
+                return parse.Fail("ENCODING of glyph '" + name + "' should be a code from -1 up");
+            }
+            code = value;
+        } else if (keyword == "BBX") {
+            if (haveBitmap) return parse.Fail("BBX of glyph '" + name + "' comes after its BITMAP");
+            if (!ParseBox(words, glyph.Box)) {
+                return parse.Fail("BBX of glyph '" + name + "' needs width, height (0 to " +
+                                  std::to_string(MaxGlyphSide) + ") and two offsets");
+            }
+        } else if (keyword == "BITMAP") {
+            if (haveBitmap) return parse.Fail("glyph '" + name + "' has a second BITMAP");
+            if (!ReadBitmapRows(parse, name, glyph)) return false;
+            haveBitmap = true;
+        } else if (keyword == "ENDCHAR") {
+            break;
+        } else if (keyword == "STARTCHAR" || keyword == "ENDFONT") {
+            return parse.Fail("glyph '" + name + "' ends without ENDCHAR");
+        }
+    }
+    if (code == -2) return parse.Fail("glyph '" + name + "' has no ENCODING");
+    if (!haveBitmap) return parse.Fail("glyph '" + name + "' has no BITMAP");
+    if (code < 0) return true;
+    glyph.Code = static_cast<int>(code);
+    if (!seenCodes.insert(glyph.Code).second) {
+        font.Warnings.push_back("glyph '" + name + "' at line " + std::to_string(startNumber) + " repeats code " +
+                                CodeText(glyph.Code) + "; the first glyph with that code is kept");
+        return true;
+    }
+    font.Glyphs.push_back(glyph);
+    return true;
+}
+
+}  // namespace
+
+bool ReadBdfFont(const std::string& text, BdfFont& font, std::string& error) {
+    font = BdfFont();
+    Parse parse{LineReader{text, 0, 0}, error};
+    std::vector<std::string> words;
+    if (!NextKeywordLine(parse.Lines, words)) return parse.FailAtEnd("the file is empty, not a BDF font");
+    if (words[0] != "STARTFONT") return parse.Fail("not a BDF font: it does not begin with STARTFONT");
+
+    bool haveFontBox = false, haveCharsetProperty = false;
+    int declared = 0, charsLine = 0;
+    for (;;) {
+        if (!NextKeywordLine(parse.Lines, words)) return parse.FailAtEnd("the font ends before its CHARS line");
+        const std::string& keyword = words[0];
+        if (keyword == "FONT" && words.size() == 2 && !haveCharsetProperty) {
+            CharsetFromFontName(words[1], font.CharsetRegistry, font.CharsetEncoding);
+        } else if (keyword == "FONTBOUNDINGBOX") {
+            if (!ParseBox(words, font.FontBox)) {
+                return parse.Fail("FONTBOUNDINGBOX needs width, height (0 to " + std::to_string(MaxGlyphSide) +
+                                  ") and two offsets");
+            }
+            haveFontBox = true;
+        } else if (keyword == "STARTPROPERTIES") {
+            for (;;) {
+                if (!NextKeywordLine(parse.Lines, words)) {
+                    return parse.FailAtEnd("STARTPROPERTIES is not closed by ENDPROPERTIES");
+                }
+                if (words[0] == "ENDPROPERTIES") break;
+                if (words[0] == "CHARSET_REGISTRY" || words[0] == "CHARSET_ENCODING") {
+                    if (!haveCharsetProperty) font.CharsetRegistry.clear(), font.CharsetEncoding.clear();
+                    haveCharsetProperty = true;
+                    (words[0] == "CHARSET_REGISTRY" ? font.CharsetRegistry : font.CharsetEncoding) = Unquoted(words);
+                }
+                if (words[0] == "FONT_ASCENT") {
+                    if (words.size() != 2 || !ParseNumber(words[1], -MaxGlyphSide, MaxGlyphSide, font.Ascent)) {
+                        return parse.Fail("FONT_ASCENT should be one whole number");
+                    }
+                    font.HasAscent = true;
+                }
+            }
+        } else if (keyword == "CHARS") {
+            if (words.size() != 2 || !ParseNumber(words[1], 0, MaxDeclaredGlyphs, declared)) {
+                return parse.Fail("CHARS should give the number of glyphs");
+            }
+            charsLine = parse.Lines.Number;
+            break;
+        } else if (keyword == "STARTCHAR" || keyword == "ENDFONT") {
+            return parse.Fail(keyword + " comes before the CHARS line");
+        }
+    }
+    if (!haveFontBox) return parse.Fail("the font has no FONTBOUNDINGBOX before its CHARS line");
+
+    std::set<int> seenCodes;
+    int count = 0;
+    std::string line;
+    for (;;) {
+        if (!NextLine(parse.Lines, line)) return parse.FailAtEnd("the font ends without ENDFONT");
+        words = SplitWords(line);
+        if (words.empty() || words[0] == "COMMENT") continue;
+        if (words[0] == "ENDFONT") break;
+        if (words[0] != "STARTCHAR") {
+            return parse.Fail("expected STARTCHAR or ENDFONT, found '" + ShortName(words[0]) + "'");
+        }
+        if (++count > declared) {
+            return parse.Fail("glyph " + std::to_string(count) + " is one more than CHARS at line " +
+                              std::to_string(charsLine) + " announced");
+        }
+        if (!ReadGlyph(parse, font, line, seenCodes)) return false;
+    }
+    if (count != declared) {
+        return parse.Fail("the font has " + std::to_string(count) + " glyphs, but CHARS at line " +
+                          std::to_string(charsLine) + " announced " + std::to_string(declared));
+    }
+    return true;
+}
+
+}  // namespace glyphsheet

@@ -1,0 +1,36 @@
+// Putting a BDF font's glyphs on the sheet: which glyph each code takes (its
+// ENCODING, or the character a code page puts there), where in the 6x8 cell
+// it lands, and one summary of what was left out.
+#ifndef GLYPHSHEET_GLYPH_PLACEMENT_H
+#define GLYPHSHEET_GLYPH_PLACEMENT_H
+
+#include <string>
+#include <vector>
+
+#include "fonts/bdf_font.h"
+#include "model/codepage.h"
+
+namespace glyphsheet {
+
+struct PlacementOptions {
+    // Null: a glyph's ENCODING 0 to 255 is its code. Otherwise each code takes
+    // the glyph of the character the page puts there, the font's ENCODING
+    // values read through its own charset.
+    const CodeMap* Page = nullptr;
+    int ShiftX = 0;  // pixels to the right; negative to the left
+    int ShiftY = 0;  // pixels down; negative up
+    bool Verbose = false;  // list each empty code and each clipped glyph
+};
+
+// Draws ink (0x00) on paper (0xFF). A glyph's box is placed by the font's
+// ascent and box: the font's box sits at the top left of the 6x8 cell, then
+// moves by the shift; ink outside the cell is left out. When anything is left
+// out (codes without a glyph, clipped glyphs, characters on no code), one
+// summary line goes to warnings. Fails only when a page is asked for and the
+// font's charset has no known table.
+bool PlaceFont(const BdfFont& font, const PlacementOptions& options, Sheet& sheet, std::vector<std::string>& warnings,
+               std::string& error);
+
+}  // namespace glyphsheet
+
+#endif

@@ -1,0 +1,104 @@
+#include "outputs/terminal_show.h"
+
+#include <stdio.h>
+
+#include <algorithm>
+
+#include "model/hex_digit.h"
+
+namespace glyphsheet {
+
+namespace {
+
+const char UpperHalf[] = "\xE2\x96\x80";  // U+2580
+const char LowerHalf[] = "\xE2\x96\x84";  // U+2584
+const char FullBlock[] = "\xE2\x96\x88";  // U+2588
+const size_t MaxCodeWord = 12;
+
+bool ParseCode(const std::string& word, int& code) {
+    if (word.empty() || word.size() > MaxCodeWord) return false;
+    const bool hex = word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X');
+    int value = 0;
+    for (size_t i = hex ? 2 : 0; i < word.size(); ++i) {
+        const int digit = HexDigitValue(word[i]);
+        if (digit < 0 || (!hex && digit > 9)) return false;
+        value = value * (hex ? 16 : 10) + digit;
+        if (value >= static_cast<int>(CharacterCount)) return false;
+    }
+    code = value;
+    return true;
+}
+
+bool Lit(const ColumnTable& table, uint8_t code, uint32_t column, uint32_t row) {
+    return row < GlyphHeight && ((table.Columns[column][code] >> row) & 1);
+}
+
+}  // namespace
+
+bool ParseCodeList(const std::string& text, std::vector<uint8_t>& codes, std::string& error) {
+    codes.clear();
+    size_t at = 0;
+    for (;;) {
+        size_t end = text.find(',', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string item = text.substr(at, end - at);
+        const size_t dash = item.find('-');
+        int first = 0, last = 0;
+        const bool valid = dash == std::string::npos
+                               ? ParseCode(item, first) && ParseCode(item, last)
+                               : ParseCode(item.substr(0, dash), first) && ParseCode(item.substr(dash + 1), last);
+        if (!valid || last < first) {
+            error = "'" + item.substr(0, 20) +
+                    "' is no code or range of codes from 0 to 255 (such as 65, 0x41 or 0x41-0x5A)";
+            return false;
+        }
+        for (int code = first; code <= last; ++code) codes.push_back(static_cast<uint8_t>(code));
+        if (end == text.size()) return true;
+        at = end + 1;
+    }
+}
+
+ColumnTable ColumnTableOfSheet(const Sheet& sheet) {
+    ColumnTable table = {};
+    for (uint32_t code = 0; code < CharacterCount; ++code) {
+        for (uint32_t column = 0; column < GlyphWidth; ++column) {
+            uint8_t bits = 0;
+            for (uint32_t row = 0; row < GlyphHeight; ++row) {
+                if (sheet[SheetIndex(code, column, row)] < PixelSetBelow) bits = static_cast<uint8_t>(bits | (1u << row));
+            }
+            table.Columns[column][code] = bits;
+        }
+    }
+    return table;
+}
+
+std::string ShowGlyphs(const ColumnTable& table, const std::vector<uint8_t>& codes) {
+    std::string text;
+    for (size_t first = 0; first < codes.size(); first += GlyphsPerShowRow) {
+        const size_t count = std::min(GlyphsPerShowRow, codes.size() - first);
+        std::string line;
+        for (size_t i = 0; i < count; ++i) {
+            char label[8];
+            snprintf(label, sizeof label, "0x%02X", codes[first + i]);
+            line += label;
+            if (i + 1 < count) line += std::string(GlyphWidth + 1 - 4, ' ');
+        }
+        text += line + "\n";
+        for (uint32_t row = 0; row < GlyphHeight; row += 2) {
+            line.clear();
+            for (size_t i = 0; i < count; ++i) {
+                for (uint32_t column = 0; column < GlyphWidth; ++column) {
+                    const bool upper = Lit(table, codes[first + i], column, row);
+                    const bool lower = Lit(table, codes[first + i], column, row + 1);
+                    line += upper && lower ? FullBlock : upper ? UpperHalf : lower ? LowerHalf : " ";
+                }
+                if (i + 1 < count) line += ' ';
+            }
+            while (!line.empty() && line.back() == ' ') line.pop_back();
+            text += line + "\n";
+        }
+    }
+    return text;
+}
+
+}  // namespace glyphsheet
