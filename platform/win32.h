@@ -1,6 +1,6 @@
 // The few Win32 calls the program makes. On Windows they come from the system;
 // elsewhere this header declares our own stand-ins with the same names, argument
-// meanings, constant values and error codes (see win32_posix.cpp).
+// meanings, constant values and error codes (see win32_posix.cpp and its parts).
 #ifndef CHARS_PLATFORM_WIN32_H
 #define CHARS_PLATFORM_WIN32_H
 
