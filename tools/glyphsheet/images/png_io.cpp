@@ -6,6 +6,7 @@
 #include <array>
 #include <vector>
 
+#include "images/png_palette.h"
 #include "images/stb_library.h"
 
 namespace glyphsheet {
@@ -127,6 +128,8 @@ bool ReadPngSheetImage(const std::string& bytes, Image& grey, uint32_t& scale, s
         std::copy(narrow, narrow + count * 4, rgba.begin());
         stbi_image_free(narrow);
     }
+    // Only now: a file stb cannot read gets stb's reason.
+    if (!PngPixelsWithinPalette(bytes, error)) return false;
 
     grey = Image();
     grey.Width = static_cast<uint32_t>(width);

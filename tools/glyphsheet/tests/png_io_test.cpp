@@ -253,6 +253,63 @@ TEST(PngIo, RefusesBrokenFilesAndOtherSizesCleanly) {
     }
 }
 
+TEST(PngIo, RefusesPixelsPastThePalette) {
+    // The image library leaves such entries undefined: two runs could make
+    // two sheets of one file.
+    const std::vector<Rgb> two = {{0, 0, 0}, {255, 255, 255}};
+    struct PaletteCase {
+        const char* name;
+        PngLayout layout;
+        uint32_t pixel;  // the one pixel past the palette; every other is colour 1
+        uint16_t index;
+        const char* error;
+    };
+    const PaletteCase cases[] = {
+        {"8-bit", {PaletteType, 8, false, two, {}}, 2 * 96 + 8, 255, "PNG: pixel (8, 2) is colour 255 of a palette of 2"},
+        {"4-bit interlaced", {PaletteType, 4, true, two, {}}, 5 * 96 + 3, 2,
+         "PNG: pixel (3, 5) is colour 2 of a palette of 2"},
+        {"1-bit, one colour", {PaletteType, 1, false, {{9, 9, 9}}, {}}, 96 * 128 - 1, 1,
+         "PNG: pixel (95, 127) is colour 1 of a palette of 1"},
+    };
+    for (const PaletteCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint16_t inside = c.layout.Palette.size() > 1 ? 1 : 0;
+        const std::string png = MakePng(c.layout, [&c, inside](uint32_t i) {
+            return std::vector<uint16_t>{i == c.pixel ? c.index : inside};
+        });
+        Image grey;
+        uint32_t scale = 0;
+        std::string error;
+        EXPECT_FALSE(ReadPngSheetImage(png, grey, scale, error));
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST(PngIo, ReadsFilteredPaletteRowsAsTheirIndices) {
+    // Sub and Up rows whose stored bytes lie far past a two-colour palette
+    // while the pixels they stand for are colours 0 and 1.
+    std::string raw;
+    for (uint32_t y = 0; y < 128; ++y) {
+        if (y == 0) {
+            raw += '\x01';  // Sub: 1, 0, 1, 0, ...
+            for (uint32_t x = 0; x < 96; ++x) raw += static_cast<char>(x == 0 ? 1 : x % 2 ? 0xFF : 1);
+        } else {
+            raw += '\x02';  // Up: the row above, unchanged
+            raw.append(96, '\0');
+        }
+    }
+    std::string plte("\x00\x00\x00\xFF\xFF\xFF", 6);
+    const std::string png = Signature() + Header(96, 128, 8, PaletteType, false) + Chunk("PLTE", plte) +
+                            Chunk("IDAT", StoredZlib(raw)) + Chunk("IEND", "");
+    Image grey;
+    uint32_t scale = 0;
+    std::string error;
+    ASSERT_TRUE(ReadPngSheetImage(png, grey, scale, error)) << error;
+    EXPECT_EQ(grey.Pixels[0], 255);
+    EXPECT_EQ(grey.Pixels[1], 0);
+    EXPECT_EQ(grey.Pixels[96 * 127 + 94], 255);
+}
+
 TEST(PngIo, WritesRgbThatReadsBack) {
     Image rgb;
     rgb.Width = 96;
