@@ -1,5 +1,7 @@
 #include "images/bmp_io.h"
 
+#include "images/bmp_pixels.h"
+
 namespace glyphsheet {
 
 namespace {
@@ -7,6 +9,11 @@ namespace {
 const size_t FileHeaderSize = 14;
 const size_t InfoHeaderSize = 40;  // BITMAPINFOHEADER; later versions only add to it
 const uint32_t NoCompression = 0;  // BI_RGB
+const uint32_t RunLength8 = 1, RunLength4 = 2, BitFields = 3, AlphaBitFields = 6;
+const size_t MasksAt = FileHeaderSize + InfoHeaderSize;  // inside a V4/V5 header, after a plain one
+const size_t MaskSize = 4;
+const BmpMasks Masks555 = {0x7C00, 0x03E0, 0x001F, 0};
+const BmpMasks Masks888 = {0xFF0000, 0x00FF00, 0x0000FF, 0};
 const int32_t PixelsPerMetre = 2835;  // 72 dpi
 const uint32_t PaletteEntrySize = 4;  // blue, green, red, unused
 
@@ -55,14 +62,38 @@ bool ReadBmpSheetImage(const std::string& bytes, Image& grey, uint32_t& scale, s
     const uint32_t bitsPerPixel = Little(bytes, 28, 2);
     const uint32_t compression = Little(bytes, 30, 4);
     const uint32_t coloursUsed = Little(bytes, 46, 4);
-    if (planes != 1 || (bitsPerPixel != 1 && bitsPerPixel != 4 && bitsPerPixel != 8 && bitsPerPixel != 24)) {
+    const bool masked = bitsPerPixel == 16 || bitsPerPixel == 32;
+    if (planes != 1 || (bitsPerPixel != 1 && bitsPerPixel != 4 && bitsPerPixel != 8 && bitsPerPixel != 24 && !masked)) {
         error = "BMP: " + std::to_string(bitsPerPixel) +
-                " bits per pixel; glyphsheet reads 24-bit and 1-, 4- and 8-bit palette BMP";
+                " bits per pixel; glyphsheet reads 1-, 4- and 8-bit palette BMP and 16-, 24- and 32-bit colour";
         return false;
     }
-    if (compression != NoCompression) {
-        error = "BMP: compressed (method " + std::to_string(compression) + "); save it uncompressed";
+    const bool runLengths = (compression == RunLength8 && bitsPerPixel == 8) ||
+                            (compression == RunLength4 && bitsPerPixel == 4);
+    const bool bitFields = (compression == BitFields || compression == AlphaBitFields) && masked;
+    if (compression != NoCompression && !runLengths && !bitFields) {
+        error = "BMP: compressed (method " + std::to_string(compression) + ") at " + std::to_string(bitsPerPixel) +
+                " bits per pixel; save it uncompressed or run-length coded";
         return false;
+    }
+    // The masks: in a V4/V5 header, or right after a plain one (where they
+    // come before any palette); without them, 5-5-5 and 8-8-8.
+    BmpMasks masks = bitsPerPixel == 16 ? Masks555 : Masks888;
+    size_t afterMasks = FileHeaderSize + headerSize;
+    if (bitFields) {
+        const bool alphaToo = headerSize >= 56 || compression == AlphaBitFields;
+        const size_t end = MasksAt + (alphaToo ? 4 : 3) * MaskSize;
+        if (bytes.size() < end) {
+            error = "BMP: the file ends inside its colour masks";
+            return false;
+        }
+        masks = {Little(bytes, MasksAt, 4), Little(bytes, MasksAt + 4, 4), Little(bytes, MasksAt + 8, 4),
+                 alphaToo ? Little(bytes, MasksAt + 12, 4) : 0};
+        if (headerSize == InfoHeaderSize) afterMasks = end;
+        if (!BmpMasksUsable(masks)) {
+            error = "BMP: its colour masks are not runs of bits";
+            return false;
+        }
     }
     // Negative height: rows top down. The most negative value has no positive twin.
     const bool topDown = signedHeight < 0;
@@ -71,12 +102,16 @@ bool ReadBmpSheetImage(const std::string& bytes, Image& grey, uint32_t& scale, s
         if (width <= 0) error = "BMP: the width " + std::to_string(width) + " is not a size";
         return false;
     }
+    if (runLengths && topDown) {
+        error = "BMP: run-length coded rows must go bottom up; this file says top down";
+        return false;
+    }
 
     std::vector<uint8_t> palette;  // grey of each entry
     if (bitsPerPixel <= 8) {
         const uint32_t full = 1u << bitsPerPixel;
         const uint32_t entries = coloursUsed == 0 ? full : coloursUsed;
-        const uint64_t paletteAt = FileHeaderSize + headerSize;
+        const uint64_t paletteAt = afterMasks;
         if (entries > full || paletteAt + uint64_t(entries) * PaletteEntrySize > bytes.size()) {
             error = "BMP: the palette of " + std::to_string(entries) + " colours does not fit the file";
             return false;
@@ -87,29 +122,50 @@ bool ReadBmpSheetImage(const std::string& bytes, Image& grey, uint32_t& scale, s
                                           static_cast<uint8_t>(bytes[at])));
         }
     }
-    const uint64_t rowBytes = RowBytes(static_cast<uint32_t>(width), bitsPerPixel);
-    if (dataOffset > bytes.size() || (bytes.size() - dataOffset) / rowBytes < height) {
-        error = "BMP: the file ends inside the pixel rows";
-        return false;
-    }
-
     grey = Image();
     grey.Width = static_cast<uint32_t>(width);
     grey.Height = height;
     grey.Channels = 1;
     grey.Pixels.resize(static_cast<size_t>(grey.Width) * height);
+    if (dataOffset > bytes.size()) {
+        error = "BMP: the file ends inside the pixel rows";
+        return false;
+    }
     const unsigned char* data = reinterpret_cast<const unsigned char*>(bytes.data()) + dataOffset;
+    std::vector<uint8_t> unpacked;  // the palette indices of a run-length coded image
+    if (runLengths && !UnpackBmpRunLengths(data, bytes.size() - dataOffset, bitsPerPixel, grey.Width, height,
+                                           unpacked, error)) {
+        return false;
+    }
+    const uint64_t rowBytes = RowBytes(static_cast<uint32_t>(width), bitsPerPixel);
+    if (!runLengths && (bytes.size() - dataOffset) / rowBytes < height) {
+        error = "BMP: the file ends inside the pixel rows";
+        return false;
+    }
     for (uint32_t y = 0; y < height; ++y) {
-        const unsigned char* row = data + static_cast<size_t>(rowBytes) * (topDown ? y : height - 1 - y);
+        const unsigned char* row =
+            runLengths ? data : data + static_cast<size_t>(rowBytes) * (topDown ? y : height - 1 - y);
         uint8_t* out = &grey.Pixels[static_cast<size_t>(y) * grey.Width];
         for (uint32_t x = 0; x < grey.Width; ++x) {
             if (bitsPerPixel == 24) {
                 out[x] = GreyFromRgb(row[x * 3 + 2], row[x * 3 + 1], row[x * 3]);
                 continue;
             }
-            // The leftmost pixel sits in the byte's high bits.
-            const uint32_t bit = x * bitsPerPixel;
-            const uint32_t index = (row[bit / 8] >> (8 - bitsPerPixel - bit % 8)) & ((1u << bitsPerPixel) - 1);
+            if (masked) {
+                const unsigned char* p = row + x * (bitsPerPixel / 8);
+                uint32_t pixel = 0;
+                for (uint32_t i = bitsPerPixel / 8; i-- > 0;) pixel = (pixel << 8) | p[i];
+                out[x] = GreyOfMaskedPixel(pixel, masks);
+                continue;
+            }
+            uint32_t index = 0;
+            if (runLengths) {
+                index = unpacked[static_cast<size_t>(y) * grey.Width + x];
+            } else {
+                // The leftmost pixel sits in the byte's high bits.
+                const uint32_t bit = x * bitsPerPixel;
+                index = (row[bit / 8] >> (8 - bitsPerPixel - bit % 8)) & ((1u << bitsPerPixel) - 1);
+            }
             if (index >= palette.size()) {
                 error = "BMP: pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is colour " +
                         std::to_string(index) + " of a palette of " + std::to_string(palette.size());

@@ -1,6 +1,7 @@
-// Our reader and writer for Windows BMP images, the kind Paint saves:
-// uncompressed, 24-bit colour or 1-, 4- and 8-bit with a palette, rows bottom
-// up or top down. The reader takes only sheet-sized images.
+// Our reader and writer for Windows BMP images as paint programs save them:
+// 1-, 4- and 8-bit with a palette (plain or run-length coded), 16-, 24- and
+// 32-bit colour (with bit masks and alpha), rows bottom up or top down. The
+// reader takes only sheet-sized images.
 #ifndef GLYPHSHEET_BMP_IO_H
 #define GLYPHSHEET_BMP_IO_H
 

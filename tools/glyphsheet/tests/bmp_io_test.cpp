@@ -26,7 +26,8 @@ struct BmpLayout {
     uint32_t Compression;
 };
 
-// value(x, y) is the palette index, or 0xRRGGBB for 24- and 32-bit; y counts from the top.
+// value(x, y) is the palette index, or 0xRRGGBB for 24-bit, 0xAARRGGBB for
+// 32-bit, the 16-bit pixel for 16-bit; y counts from the top.
 std::string MakeBmp(const BmpLayout& layout, uint32_t width, uint32_t height,
                     const std::function<uint32_t(uint32_t, uint32_t)>& value) {
     const uint32_t rowBytes = (width * layout.BitsPerPixel + 31) / 32 * 4;
@@ -53,11 +54,10 @@ std::string MakeBmp(const BmpLayout& layout, uint32_t width, uint32_t height,
         std::string row(rowBytes, '\0');
         for (uint32_t x = 0; x < width; ++x) {
             const uint32_t v = value(x, y);
-            if (layout.BitsPerPixel >= 24) {
+            if (layout.BitsPerPixel >= 16) {
+                // Little-endian: blue, green, red (and alpha) for 24 and 32 bits.
                 const uint32_t bytes = static_cast<uint32_t>(layout.BitsPerPixel) / 8;
-                row[x * bytes] = static_cast<char>(v & 0xFF);
-                row[x * bytes + 1] = static_cast<char>((v >> 8) & 0xFF);
-                row[x * bytes + 2] = static_cast<char>(v >> 16);
+                for (uint32_t b = 0; b < bytes; ++b) row[x * bytes + b] = static_cast<char>((v >> (8 * b)) & 0xFF);
             } else {
                 const uint32_t bit = x * static_cast<uint32_t>(layout.BitsPerPixel);
                 row[bit / 8] = static_cast<char>(row[bit / 8] | (v << (8 - layout.BitsPerPixel - bit % 8)));
@@ -66,6 +66,31 @@ std::string MakeBmp(const BmpLayout& layout, uint32_t width, uint32_t height,
         out += row;
     }
     return out;
+}
+
+// The colour masks at offset 54: inside a V4/V5 header, or right after a
+// plain one (MakeBmp then leaves them out, so they are inserted there).
+std::string WithMasks(std::string bmp, std::vector<uint32_t> masks) {
+    std::string field;
+    for (uint32_t mask : masks) Put(field, mask, 4);
+    const uint32_t infoSize = static_cast<uint8_t>(bmp[14]);
+    if (infoSize >= 52) {
+        bmp.replace(54, field.size(), field);
+    } else {
+        bmp.insert(54, field);
+        std::string offset;
+        Put(offset, 54 + static_cast<uint32_t>(field.size()), 4);
+        bmp.replace(10, 4, offset);
+    }
+    return bmp;
+}
+
+// A run-length coded 96x128 BMP (RLE8 or RLE4) of the given code bytes.
+std::string MakeRleBmp(int bitsPerPixel, const std::vector<uint32_t>& palette, const std::string& codes) {
+    std::string bmp = MakeBmp({bitsPerPixel, false, 40, palette, bitsPerPixel == 8 ? 1u : 2u}, 96, 128,
+                              [](uint32_t, uint32_t) { return 0u; });
+    const size_t offset = 14 + 40 + 4 * palette.size();
+    return bmp.substr(0, offset) + codes;
 }
 
 const std::vector<uint32_t> GreyPalette = [] {
@@ -101,6 +126,12 @@ TEST(BmpIo, ReadsWhatPaintSavesAsGrey) {
         {"4-bit, short palette", {4, false, 40, {0xFFFFFF, 0x00FF00, 0x000000}, 0}, 1,
          [](uint32_t x, uint32_t) { return x % 3; },
          [](uint32_t x, uint32_t) { return static_cast<uint8_t>(x % 3 == 0 ? 255 : x % 3 == 1 ? 150 : 0); }},
+        // The top byte of a plain 32-bit pixel is unused, whatever it holds.
+        {"32-bit", {32, false, 40, {}, 0}, 1, [](uint32_t x, uint32_t) { return x % 2 ? 0x12FF0000u : 0xAB808080u; },
+         [](uint32_t x, uint32_t) { return static_cast<uint8_t>(x % 2 ? 76 : 128); }},
+        // 5-5-5: 31 of red is 255; 16 of 31 is 132 (16 x 255 / 31, rounded).
+        {"16-bit, plain 5-5-5", {16, false, 40, {}, 0}, 1, [](uint32_t x, uint32_t) { return x % 2 ? 0x7C00u : 0x4210u; },
+         [](uint32_t x, uint32_t) { return static_cast<uint8_t>(x % 2 ? 76 : 132); }},
     };
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -117,6 +148,73 @@ TEST(BmpIo, ReadsWhatPaintSavesAsGrey) {
                 ASSERT_EQ(grey.Pixels[y * grey.Width + x], c.grey(x, y)) << x << ", " << y;
             }
         }
+    }
+}
+
+TEST(BmpIo, ReadsColourInBitMasksAndAlpha) {
+    struct MaskCase {
+        const char* name;
+        int bitsPerPixel;
+        uint32_t infoSize, compression;
+        std::vector<uint32_t> masks;
+        uint32_t first, rest;  // pixel (0, 0); every other pixel
+        uint8_t firstGrey, restGrey;
+    };
+    const MaskCase cases[] = {
+        // 5-6-5: green 63 of 63 is 255; grey = 587 x 255 / 1000 = 150.
+        {"16-bit 5-6-5", 16, 40, 3, {0xF800, 0x07E0, 0x001F}, 0x07E0, 0x0000, 150, 0},
+        {"16-bit 5-5-5 in masks", 16, 40, 3, {0x7C00, 0x03E0, 0x001F}, 0x001F, 0x7FFF, 29, 255},
+        // As GIMP writes an image with transparency: V5 header, BGRA masks;
+        // transparent black is white paper, half-transparent black a mid grey.
+        {"32-bit with alpha, V5 header", 32, 124, 3, {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}, 0x00000000,
+         0x80000000, 255, 127},
+        {"32-bit with alpha, V4 header, opaque", 32, 108, 3, {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000},
+         0xFF0000FF, 0xFF808080, 29, 128},
+        {"32-bit, other channel order", 32, 40, 3, {0x000000FF, 0x0000FF00, 0x00FF0000}, 0x000000FF, 0x00FF0000, 76,
+         29},
+    };
+    for (const MaskCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bmp = WithMasks(MakeBmp({c.bitsPerPixel, false, c.infoSize, {}, c.compression}, 96, 128,
+                                                  [&c](uint32_t x, uint32_t y) { return x + y == 0 ? c.first : c.rest; }),
+                                          c.masks);
+        Image grey;
+        uint32_t scale = 0;
+        std::string error;
+        ASSERT_TRUE(ReadBmpSheetImage(bmp, grey, scale, error)) << error;
+        EXPECT_EQ(grey.Pixels[0], c.firstGrey);
+        EXPECT_EQ(grey.Pixels[1], c.restGrey);
+        EXPECT_EQ(grey.Pixels[96 * 128 - 1], c.restGrey);
+    }
+}
+
+TEST(BmpIo, ReadsRunLengthCodedPaletteImages) {
+    const std::vector<uint32_t> palette = {0xFFFFFF, 0x000000, 0x808080};
+    // Bottom row first: a run of 3 of colour 1, a literal run of 3 (1, 2, 1,
+    // padded), end of line; a delta of 5 right, a run of 1 of colour 2; the end.
+    const std::string rle8("\x03\x01\x00\x03\x01\x02\x01\x00\x00\x00\x00\x02\x05\x00\x01\x02\x00\x01", 18);
+    // Nibbles: a run of 3 alternating 1 and 2, a literal run of 3 (2, 1, 1).
+    const std::string rle4("\x03\x12\x00\x03\x21\x10\x00\x01", 8);
+    struct RleCase {
+        const char* name;
+        int bitsPerPixel;
+        std::string codes;
+        std::vector<uint8_t> bottomRow;  // its first pixels
+        std::vector<uint8_t> rowAbove;
+    };
+    const RleCase cases[] = {
+        {"RLE8", 8, rle8, {0, 0, 0, 0, 128, 0, 255}, {255, 255, 255, 255, 255, 128, 255}},
+        {"RLE4", 4, rle4, {0, 128, 0, 128, 0, 0, 255}, {255, 255, 255}},
+    };
+    for (const RleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image grey;
+        uint32_t scale = 0;
+        std::string error;
+        ASSERT_TRUE(ReadBmpSheetImage(MakeRleBmp(c.bitsPerPixel, palette, c.codes), grey, scale, error)) << error;
+        for (size_t x = 0; x < c.bottomRow.size(); ++x) EXPECT_EQ(grey.Pixels[127 * 96 + x], c.bottomRow[x]) << x;
+        for (size_t x = 0; x < c.rowAbove.size(); ++x) EXPECT_EQ(grey.Pixels[126 * 96 + x], c.rowAbove[x]) << x;
+        EXPECT_EQ(grey.Pixels[0], 255);  // never coded: colour 0
     }
 }
 
@@ -140,10 +238,22 @@ TEST(BmpIo, RefusesWhatItCannotReadCleanly) {
         {"OS/2 header", os2, "BMP: an old OS/2 bitmap; save it again as a 24-bit or 256-colour BMP"},
         {"cut in the header", good.substr(0, 30), "BMP: the file ends inside its header"},
         {"cut in the pixels", good.substr(0, good.size() - 1), "BMP: the file ends inside the pixel rows"},
-        {"run-length coded", MakeBmp({8, false, 40, GreyPalette, 1}, 96, 128, zero),
-         "BMP: compressed (method 1); save it uncompressed"},
-        {"32-bit", MakeBmp({32, false, 40, {}, 0}, 96, 128, zero),
-         "BMP: 32 bits per pixel; glyphsheet reads 24-bit and 1-, 4- and 8-bit palette BMP"},
+        {"JPEG inside", MakeBmp({24, false, 40, {}, 4}, 96, 128, zero),
+         "BMP: compressed (method 4) at 24 bits per pixel; save it uncompressed or run-length coded"},
+        {"RLE8 at 4 bits", MakeBmp({4, false, 40, {0, 0xFFFFFF}, 1}, 96, 128, zero),
+         "BMP: compressed (method 1) at 4 bits per pixel; save it uncompressed or run-length coded"},
+        {"2 bits per pixel", MakeBmp({2, false, 40, {}, 0}, 96, 128, zero),
+         "BMP: 2 bits per pixel; glyphsheet reads 1-, 4- and 8-bit palette BMP and 16-, 24- and 32-bit colour"},
+        {"masks that are no runs", WithMasks(MakeBmp({32, false, 40, {}, 3}, 96, 128, zero), {0xF0F0, 0xFF0000, 0xFF}),
+         "BMP: its colour masks are not runs of bits"},
+        {"RLE without its end", MakeRleBmp(8, {0, 0xFFFFFF}, std::string("\x03\x01", 2)),
+         "BMP: its compressed pixels end without the end-of-image code"},
+        {"RLE past the right edge", MakeRleBmp(8, {0, 0xFFFFFF}, std::string("\x61\x01\x00\x01", 4)),
+         "BMP: its compressed pixels run past the image's edge"},
+        {"RLE past the palette", MakeRleBmp(8, {0, 0xFFFFFF}, std::string("\x01\x07\x00\x01", 4)),
+         "BMP: pixel (0, 127) is colour 7 of a palette of 2"},
+        {"RLE top down", MakeBmp({8, true, 40, GreyPalette, 1}, 96, 128, zero),
+         "BMP: run-length coded rows must go bottom up; this file says top down"},
         {"index past the palette", bigIndex, "BMP: pixel (5, 0) is colour 2 of a palette of 2"},
         {"palette past the end", good.substr(0, 600), "BMP: the palette of 256 colours does not fit the file"},
         {"other size", MakeBmp({24, false, 40, {}, 0}, 100, 50, zero),
