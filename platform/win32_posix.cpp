@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <string>
+
 static thread_local DWORD ThreadLastError = 0;
 
 DWORD WINAPI GetLastError(void) { return ThreadLastError; }
@@ -98,19 +100,32 @@ HANDLE WINAPI GetStdHandle(DWORD which) {
     return StdFdMissing[fd] ? nullptr : HandleForFd(fd);
 }
 
-// Whether the parent directory of a path exists, to tell Windows' "path not
-// found" from "file not found".
-static bool ParentDirectoryExists(const char* name) {
-    const char* slash = strrchr(name, '/');
-    if (!slash) return true;
-    char parent[4096];
-    size_t length = static_cast<size_t>(slash - name);
-    if (length == 0) return true;
-    if (length >= sizeof parent) return false;
-    memcpy(parent, name, length);
-    parent[length] = '\0';
+// As the kernel's own limit on links followed in one lookup.
+static const int MaxLinkHops = 40;
+
+static bool ParentDirectoryExists(const std::string& name) {
+    size_t slash = name.rfind('/');
+    if (slash == std::string::npos || slash == 0) return true;
     struct stat info;
-    return stat(parent, &info) == 0 && S_ISDIR(info.st_mode);
+    return stat(name.substr(0, slash).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Whether the folder a missing file would be in exists, to tell Windows'
+// "path not found" from "file not found". A symbolic link is followed to the
+// name it gives, as Windows follows it to its target.
+static bool FolderOfMissingFileExists(const char* name) {
+    std::string path = name;
+    for (int hops = 0; hops < MaxLinkHops; ++hops) {
+        struct stat info;
+        if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return ParentDirectoryExists(path);
+        std::string text(static_cast<size_t>(info.st_size) + 1, '\0');
+        ssize_t length = readlink(path.c_str(), &text[0], text.size());
+        if (length < 0 || static_cast<size_t>(length) >= text.size()) return true;
+        text.resize(static_cast<size_t>(length));
+        size_t slash = path.rfind('/');
+        path = text[0] == '/' || slash == std::string::npos ? text : path.substr(0, slash + 1) + text;
+    }
+    return true;
 }
 
 HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD shareMode,
@@ -130,7 +145,10 @@ HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD shareMode,
             SetLastError(ERROR_ACCESS_DENIED);
             return INVALID_HANDLE_VALUE;
         }
-        if (S_ISREG(info.st_mode) && ConflictsWithStandardHandle(info, wanted)) {
+        // A standard handle's file is judged by the shell's sharing alone:
+        // the standard handle itself would stand against any lease.
+        if (S_ISREG(info.st_mode) && (IsStandardFile(info) ? ConflictsWithStandardHandle(info, wanted)
+                                                           : OtherProgramsRefuse(name, wanted))) {
             SetLastError(ERROR_SHARING_VIOLATION);
             return INVALID_HANDLE_VALUE;
         }
@@ -152,7 +170,7 @@ HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD shareMode,
     do fd = open(name, flags, 0666);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        if (errno == ENOENT && !ParentDirectoryExists(name)) SetLastError(ERROR_PATH_NOT_FOUND);
+        if (errno == ENOENT && !FolderOfMissingFileExists(name)) SetLastError(ERROR_PATH_NOT_FOUND);
         else FailWithErrno(errno);
         return INVALID_HANDLE_VALUE;
     }

@@ -24,6 +24,11 @@ bool ConflictsWithStandardHandle(const struct stat& file, const Sharing& wanted)
 // Announces the sharing of a new handle on fd and tells whether every other
 // handle on the file allows it.
 bool SharedWithOtherProcesses(int fd, const Sharing& wanted);
+// Whether opens of other programs stand against wanted, as far as file leases
+// tell; called before this handle's own open, which would count as one.
+bool OtherProgramsRefuse(const char* name, const Sharing& wanted);
+// Whether one of the standard descriptors is open on the file.
+bool IsStandardFile(const struct stat& file);
 
 // win32_console_posix.cpp
 void DecideConsoleGlyphs(int fd);

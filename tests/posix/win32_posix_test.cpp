@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -443,6 +444,128 @@ TEST_F(PosixLayer, ShareModesBetweenHandlesAndProcesses) {
             EXPECT_NE(after, INVALID_HANDLE_VALUE) << "code " << GetLastError();
             if (after != INVALID_HANDLE_VALUE) CloseHandle(after);
         }
+    }
+}
+
+// --- Other programs ------------------------------------------------------------
+// Programs that do not use this layer announce nothing; what file leases tell
+// of their opens counts, their own locks (flock, lockf, fcntl) do not.
+
+enum class Holder { Writer, Reader, FlockExclusive, LockfExclusive, SharedWholeFileLock };
+
+// A child process that opens path in its own way and keeps it until killed.
+pid_t StartHolder(const std::string& path, Holder kind) {
+    int ready[2];
+    if (pipe(ready) != 0) return -1;
+    pid_t child = fork();
+    if (child == 0) {
+        close(ready[0]);
+        int fd = open(path.c_str(), kind == Holder::Writer || kind == Holder::LockfExclusive ? O_RDWR : O_RDONLY);
+        bool ok = fd >= 0;
+        if (ok && kind == Holder::FlockExclusive) ok = flock(fd, LOCK_EX) == 0;
+        if (ok && kind == Holder::LockfExclusive) ok = lockf(fd, F_LOCK, 0) == 0;
+        if (ok && kind == Holder::SharedWholeFileLock) {
+            struct flock lock = {};
+            lock.l_type = F_RDLCK;
+            lock.l_whence = SEEK_SET;
+            ok = fcntl(fd, F_SETLK, &lock) == 0;
+        }
+        char said = ok ? 'y' : 'n';
+        if (write(ready[1], &said, 1) != 1) _exit(1);
+        for (;;) pause();
+    }
+    close(ready[1]);
+    char said = 0;
+    if (read(ready[0], &said, 1) != 1 || said != 'y') {
+        if (child > 0) kill(child, SIGKILL);
+        child = -1;
+    }
+    close(ready[0]);
+    return child;
+}
+
+// Whether this file system grants leases to this user at all.
+bool LeasesWork(const std::string& path) {
+    int fd = open(path.c_str(), O_RDONLY);
+    bool granted = fd >= 0 && fcntl(fd, F_SETLEASE, F_RDLCK) == 0;
+    if (fd >= 0) close(fd);
+    return granted;
+}
+
+struct OtherProgramCase {
+    const char* name;
+    Holder holder;
+    DWORD access, share;
+    bool refused;
+};
+
+const OtherProgramCase kOtherProgramCases[] = {
+    // chars2inc | tee Chars.inc: the include file's create shares reading only.
+    {"a writer, then the include file's create", Holder::Writer, W, ShareR, true},
+    {"a reader, then the include file's create", Holder::Reader, W, ShareR, false},
+    {"a reader, then a reader sharing nothing", Holder::Reader, R, 0, true},
+    {"a writer, then the sheet's open sharing both", Holder::Writer, RW, ShareRW, false},
+    {"an flock holder, then the sheet's open", Holder::FlockExclusive, RW, ShareRW, false},
+    {"a lockf holder, then the sheet's open", Holder::LockfExclusive, RW, ShareRW, false},
+    {"a reader's shared whole-file lock, then the sheet's open", Holder::SharedWholeFileLock, RW, ShareRW, false},
+    {"a reader's shared whole-file lock, then a writer sharing reading", Holder::SharedWholeFileLock, W, ShareR,
+     false},
+};
+
+TEST_F(PosixLayer, OtherProgramsOpensCountTheirLocksDoNot) {
+    std::string path = Path("target");
+    WriteFileBytes(path, "old");
+    bool leases = LeasesWork(path);
+    for (const OtherProgramCase& c : kOtherProgramCases) {
+        SCOPED_TRACE(c.name);
+        if (c.refused && !leases) {
+            printf("[ SKIPPED  ] row \"%s\": this file system grants no leases here\n", c.name);
+            continue;
+        }
+        WriteFileBytes(path, "old");
+        pid_t holder = StartHolder(path, c.holder);
+        ASSERT_GT(holder, 0);
+        SetLastError(0);
+        HANDLE handle = OpenForCase(path, c.access, c.share);
+        if (c.refused) {
+            EXPECT_EQ(handle, INVALID_HANDLE_VALUE);
+            EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+            EXPECT_EQ(ReadAll(path), "old") << "a refused open changed the file";
+        } else {
+            EXPECT_NE(handle, INVALID_HANDLE_VALUE) << "code " << GetLastError();
+        }
+        if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+        kill(holder, SIGKILL);
+        waitpid(holder, nullptr, 0);
+    }
+}
+
+// Windows follows a link to its target: a target in a missing folder is a
+// path that is not found (3), a missing target in a folder that exists is a
+// file that is not found (2).
+TEST_F(PosixLayer, LinksToMissingFilesTellFolderFromFile) {
+    struct LinkCase {
+        const char* name;
+        const char* target;
+        DWORD code;
+    };
+    const LinkCase cases[] = {
+        {"into a missing folder", "nowhere/Chars.inc", ERROR_PATH_NOT_FOUND},
+        {"to a missing file", "elsewhere.inc", ERROR_FILE_NOT_FOUND},
+        {"through a second link into a missing folder", "second-link", ERROR_PATH_NOT_FOUND},
+    };
+    ASSERT_EQ(symlink("nowhere/other.inc", Path("second-link").c_str()), 0);
+    for (const LinkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string link = Path("Chars.inc");
+        unlink(link.c_str());
+        ASSERT_EQ(symlink(c.target, link.c_str()), 0);
+        SetLastError(0);
+        HANDLE handle = CreateFileA(link.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        EXPECT_EQ(handle, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(GetLastError(), c.code);
+        if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
     }
 }
 
