@@ -54,6 +54,17 @@ bool IsPlainlyNotASheet(const std::string& bytes, std::string& what) {
     return true;
 }
 
+// As cp refuses to copy a file onto itself: the output would replace the
+// input it was made from.
+bool OutputIsNoInput(const std::string& output, const std::vector<std::string>& inputs, std::string& error) {
+    for (const std::string& input : inputs) {
+        if (input.empty() || !IsSameFile(input, output)) continue;
+        error = output + ": the same file as the input " + input + "; name another output";
+        return false;
+    }
+    return true;
+}
+
 bool ReadInput(const std::string& path, std::string& bytes, std::string& error) {
     if (ReadWholeFile(path, bytes, error)) return true;
     error = path + ": " + error;
@@ -139,6 +150,7 @@ bool ImportSheet(const std::string& source, const std::string& output, const Imp
                          "or make an image of a sheet with glyphsheet export";
         return false;
     }
+    if (!OutputIsNoInput(output, {source, options.MapFile}, error)) return false;
     CodeMap page;
     if (!options.MapFile.empty()) {
         std::string text;
@@ -173,6 +185,7 @@ bool ExportSheet(const std::string& sheetPath, const std::string& output, uint32
                  const PictureOptions& picture, Warnings& warnings, std::string& error) {
     ImageFormat format;
     if (!OutputImageFormat(output, format, error)) return false;
+    if (!OutputIsNoInput(output, {sheetPath}, error)) return false;
     std::string bytes;
     if (!ReadInput(sheetPath, bytes, error)) return false;
     std::string what;
@@ -200,6 +213,7 @@ bool PreviewInclude(const std::string& includePath, const std::string& output, c
                     uint32_t scale, const PictureOptions& picture, std::string& error) {
     ImageFormat format;
     if (!OutputImageFormat(output, format, error)) return false;
+    if (!OutputIsNoInput(output, {includePath}, error)) return false;
     std::string bytes;
     if (!ReadInput(includePath, bytes, error)) return false;
     ColumnTable table;

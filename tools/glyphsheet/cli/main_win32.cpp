@@ -8,20 +8,32 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "files/file_io.h"
 #include "files/windows_text.h"
 
 namespace {
 
-void WriteText(DWORD which, const std::string& text) {
-    if (text.empty()) return;
+// False with error set when the text could not be written whole.
+bool WriteText(DWORD which, const std::string& text, std::string& error) {
+    if (text.empty()) return true;
     HANDLE handle = GetStdHandle(which);
-    DWORD mode = 0, written = 0;
+    DWORD mode = 0;
     if (GetConsoleMode(handle, &mode)) {
         const std::wstring wide = glyphsheet::WideFromUtf8(text);
-        WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
-    } else {
-        WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+        for (size_t done = 0; done < wide.size();) {
+            DWORD written = 0;
+            if (!WriteConsoleW(handle, wide.data() + done, static_cast<DWORD>(wide.size() - done), &written, nullptr) ||
+                written == 0) {
+                error = "cannot write standard output: " + glyphsheet::ErrorText(GetLastError());
+                return false;
+            }
+            done += written;
+        }
+        return true;
     }
+    if (which == STD_OUTPUT_HANDLE) return glyphsheet::WriteOutput(glyphsheet::StandardOutputName, text, error);
+    DWORD written = 0;
+    return WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) != 0;
 }
 
 }  // namespace
@@ -30,8 +42,13 @@ int wmain(int argc, wchar_t** argv) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.push_back(glyphsheet::Utf8FromWide(argv[i]));
     std::ostringstream out, err;
-    const int status = glyphsheet::RunGlyphsheet(args, out, err);
-    WriteText(STD_OUTPUT_HANDLE, out.str());
-    WriteText(STD_ERROR_HANDLE, err.str());
+    int status = glyphsheet::RunGlyphsheet(args, out, err);
+    // A failed write of help or shown glyphs fails the run, as any output would.
+    std::string error;
+    if (!WriteText(STD_OUTPUT_HANDLE, out.str(), error)) {
+        err << "glyphsheet: " << error << "\n";
+        if (status == glyphsheet::ExitSuccess) status = glyphsheet::ExitFailure;
+    }
+    WriteText(STD_ERROR_HANDLE, err.str(), error);
     return status;
 }

@@ -20,11 +20,19 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& err
 //  - a symbolic link is followed and its target replaced, in the target's folder;
 //  - a regular file is replaced through a fresh temporary file beside it and
 //    keeps its mode; one the user may not write is refused ("is write-protected");
+//  - a file whose owner and group a new file cannot take, or with more than
+//    one link, is written in place once the new bytes are complete, so that it
+//    keeps owner, group, mode and links, as cp keeps them;
 //  - a character device, FIFO or socket is opened and written directly;
 //  - a folder is refused.
 // On failure error names path and the real cause, and whatever stood at path
 // is as it was; no temporary file stays behind.
 bool WriteOutput(const std::string& path, const std::string& bytes, std::string& error);
+
+// Whether two names reach one file (device and inode, or volume and file
+// index): through "./", a symbolic link or a hard link alike. False when
+// either does not exist, and for "-".
+bool IsSameFile(const std::string& a, const std::string& b);
 
 }  // namespace glyphsheet
 

@@ -1,5 +1,6 @@
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -10,6 +11,7 @@
 
 #include "files/file_io.h"
 #include "files/file_system.h"
+#include "files/pending_temporary.h"
 
 namespace glyphsheet {
 
@@ -20,13 +22,28 @@ const int MaxLinkHops = 40;
 // Short, so that a name as long as the folder allows still has room beside it.
 const char TemporaryTemplate[] = ".glyphsheet-XXXXXX";
 
+// Waits until a non-blocking descriptor takes more, as a blocking one would.
+bool WaitForRoom(int fd) {
+    struct pollfd wanted = {fd, POLLOUT, 0};
+    for (;;) {
+        if (poll(&wanted, 1, -1) >= 0) return true;
+        if (errno != EINTR) return false;
+    }
+}
+
 bool WriteAll(int fd, const std::string& bytes, int& code) {
     size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
         if (written < 0) {
             if (errno == EINTR) continue;
+            if ((errno == EAGAIN || errno == EWOULDBLOCK) && WaitForRoom(fd)) continue;
             code = errno;
+            return false;
+        }
+        // A device that takes nothing and names no reason would be asked forever.
+        if (written == 0) {
+            code = EIO;
             return false;
         }
         done += static_cast<size_t>(written);
@@ -86,13 +103,33 @@ bool WriteDirectly(const std::string& path, const std::string& bytes, std::strin
     return false;
 }
 
+// For a file the rename could not keep as it is: another's, whose owner and
+// group a new file cannot take, or one with more than one link. As cp does,
+// the complete new bytes go into the file itself, then its old tail is cut.
+bool WriteInPlace(const std::string& path, const std::string& target, const std::string& bytes, std::string& error) {
+    int code = 0;
+    const int fd = open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        code = errno;
+    } else {
+        WriteAll(fd, bytes, code);
+        if (code == 0 && ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) code = errno;
+        if (code == 0 && fsync(fd) != 0) code = errno;
+        if (close(fd) != 0 && code == 0) code = errno;
+    }
+    if (code == 0) return true;
+    error = "cannot write " + path + ": " + strerror(code);
+    return false;
+}
+
 // The bytes go to a fresh file in target's folder, reach the disk, and only
 // then take target's place in one rename; until then target is untouched.
 bool ReplaceAtomically(const std::string& path, const std::string& target, const struct stat* old,
                        const std::string& bytes, std::string& error) {
+    if (old && old->st_nlink > 1) return WriteInPlace(path, target, bytes, error);
     const std::string folder = FolderOf(target);
     std::string temporary = InFolder(folder, TemporaryTemplate);
-    const int fd = mkstemp(&temporary[0]);
+    const int fd = CreatePendingTemporary(temporary);
     if (fd < 0) {
         const int code = errno;
         struct stat status;
@@ -105,12 +142,16 @@ bool ReplaceAtomically(const std::string& path, const std::string& target, const
     }
     int code = 0;
     mode_t mode = 0;
+    bool inPlace = false;
     if (old) {
         mode = old->st_mode & 07777;
-        // Keeps the owner where we may (as root). A plain user cannot give a
-        // file away, so theirs stays theirs, as with cp: no failure. The mode
-        // follows, since chown may clear set-id bits.
-        if (fchown(fd, old->st_uid, old->st_gid) != 0 && errno != EPERM) code = errno;
+        // The new file takes the old one's owner and group where we may: as
+        // root, or for a file of our own and our group. The mode follows,
+        // since chown may clear set-id bits.
+        if (fchown(fd, old->st_uid, old->st_gid) != 0) {
+            if (errno == EPERM) inPlace = true;
+            else code = errno;
+        }
     } else {
         // umask can only be read by setting it: once, so that no two readers
         // ever see each other's zero.
@@ -121,13 +162,20 @@ bool ReplaceAtomically(const std::string& path, const std::string& target, const
         }();
         mode = 0666 & ~mask;
     }
+    if (inPlace) {
+        close(fd);
+        unlink(temporary.c_str());
+        ForgetPendingTemporary(temporary);
+        return WriteInPlace(path, target, bytes, error);
+    }
     if (code == 0 && fchmod(fd, mode) != 0) code = errno;
     if (code == 0) WriteAll(fd, bytes, code);
     if (code == 0 && fsync(fd) != 0) code = errno;
     if (close(fd) != 0 && code == 0) code = errno;
     if (code == 0 && rename(temporary.c_str(), target.c_str()) != 0) code = errno;
+    if (code != 0) unlink(temporary.c_str());
+    ForgetPendingTemporary(temporary);
     if (code == 0) return true;
-    unlink(temporary.c_str());
     error = "cannot write " + path + ": " + strerror(code);
     return false;
 }
@@ -137,6 +185,12 @@ bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b
 }  // namespace
 
 FILE* OpenForReading(const std::string& path) { return fopen(path.c_str(), "rb"); }
+
+bool IsSameFile(const std::string& a, const std::string& b) {
+    if (a == StandardOutputName || b == StandardOutputName) return false;
+    struct stat first, second;
+    return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && SameFile(first, second);
+}
 
 bool WriteOutput(const std::string& path, const std::string& bytes, std::string& error) {
     int code = 0;

@@ -1,6 +1,7 @@
 #include <stdio.h>
 #include <windows.h>
 
+#include <atomic>
 #include <vector>
 
 #include "files/file_io.h"
@@ -11,8 +12,10 @@ namespace glyphsheet {
 
 namespace {
 
-// GetTempFileNameW takes three characters of it.
+// The temporary file's name: the prefix, process and counter in hex, .tmp.
 const wchar_t TemporaryPrefix[] = L"gsh";
+const size_t TemporaryNameRoom = 24;
+const int TemporaryAttempts = 100;
 // What a replaced file keeps of its old attributes: what the user set on it.
 const DWORD KeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
                              FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
@@ -29,6 +32,11 @@ bool WriteAll(HANDLE handle, const std::string& bytes, DWORD& code) {
             code = GetLastError();
             return false;
         }
+        // A handle that takes nothing would be asked forever.
+        if (written == 0) {
+            code = ERROR_WRITE_FAULT;
+            return false;
+        }
         done += written;
     }
     return true;
@@ -42,8 +50,8 @@ std::wstring FolderOf(const std::wstring& path) {
 
 // A symbolic link's final target, so that the target is replaced, not the link.
 bool FinalPath(const std::wstring& path, std::wstring& target, DWORD& code) {
-    HANDLE handle = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE handle = CreateFileW(LongPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         code = GetLastError();
         return false;
@@ -76,6 +84,68 @@ bool FullPath(const std::wstring& path, std::wstring& full, DWORD& code) {
     return true;
 }
 
+// A name the wide calls take at any length: a full path longer than MAX_PATH
+// goes with the \\?\ prefix, which lifts that limit (and is why the path must
+// be full and in backslashes first). A short name is left as the user wrote it.
+std::wstring LongPath(const std::wstring& path) {
+    const std::wstring verbatim = L"\\\\?\\";
+    if (path.size() < MAX_PATH - TemporaryNameRoom || path.compare(0, verbatim.size(), verbatim) == 0) return path;
+    std::wstring full;
+    DWORD code = 0;
+    if (!FullPath(path, full, code)) return path;
+    if (full.compare(0, 2, L"\\\\") == 0) return verbatim + L"UNC" + full.substr(1);
+    return verbatim + full;
+}
+
+// A fresh file beside target, for this run alone: CREATE_NEW never takes a
+// name another run holds. GetTempFileNameW would need a MAX_PATH buffer.
+HANDLE CreateTemporary(const std::wstring& folder, std::wstring& temporary, DWORD& code) {
+    static std::atomic<unsigned> counter(0);
+    const std::wstring base = folder.empty() || folder.back() == L'\\' || folder.back() == L'/' ? folder : folder + L"\\";
+    for (int attempt = 0; attempt < TemporaryAttempts; ++attempt) {
+        wchar_t unique[24];
+        swprintf(unique, sizeof unique / sizeof unique[0], L"%lx%04x", GetCurrentProcessId(),
+                 static_cast<unsigned>((GetTickCount() + ++counter) & 0xFFFF));
+        temporary = base + TemporaryPrefix + unique + L".tmp";
+        HANDLE file = CreateFileW(LongPath(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) return file;
+        code = GetLastError();
+        if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) return INVALID_HANDLE_VALUE;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+// For a file with more than one link, which a rename would split from its
+// other names: the complete new bytes go into the file itself, as cp does.
+bool WriteInPlace(const std::wstring& target, const std::string& bytes, DWORD& code) {
+    HANDLE file = CreateFileW(LongPath(target).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        code = GetLastError();
+        return false;
+    }
+    bool ok = WriteAll(file, bytes, code);
+    if (ok && !SetEndOfFile(file)) ok = false;
+    if (ok && !FlushFileBuffers(file)) ok = false;
+    if (!ok && code == 0) code = GetLastError();
+    if (!CloseHandle(file) && ok) {
+        code = GetLastError();
+        ok = false;
+    }
+    return ok;
+}
+
+DWORD LinkCount(const std::wstring& path) {
+    HANDLE handle = CreateFileW(LongPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return 1;
+    BY_HANDLE_FILE_INFORMATION info;
+    const DWORD links = GetFileInformationByHandle(handle, &info) ? info.nNumberOfLinks : 1;
+    CloseHandle(handle);
+    return links;
+}
+
 bool Fail(const std::string& path, const std::string& reason, std::string& error) {
     error = "cannot write " + path + ": " + reason;
     return false;
@@ -83,7 +153,24 @@ bool Fail(const std::string& path, const std::string& reason, std::string& error
 
 }  // namespace
 
-FILE* OpenForReading(const std::string& path) { return _wfopen(WideFromUtf8(path).c_str(), L"rb"); }
+FILE* OpenForReading(const std::string& path) { return _wfopen(LongPath(WideFromUtf8(path)).c_str(), L"rb"); }
+
+bool IsSameFile(const std::string& a, const std::string& b) {
+    if (a == StandardOutputName || b == StandardOutputName) return false;
+    BY_HANDLE_FILE_INFORMATION info[2];
+    const std::string* names[2] = {&a, &b};
+    for (int i = 0; i < 2; ++i) {
+        HANDLE handle = CreateFileW(LongPath(WideFromUtf8(*names[i])).c_str(), 0,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) return false;
+        const bool known = GetFileInformationByHandle(handle, &info[i]) != 0;
+        CloseHandle(handle);
+        if (!known) return false;
+    }
+    return info[0].dwVolumeSerialNumber == info[1].dwVolumeSerialNumber &&
+           info[0].nFileIndexHigh == info[1].nFileIndexHigh && info[0].nFileIndexLow == info[1].nFileIndexLow;
+}
 
 bool WriteOutput(const std::string& path, const std::string& bytes, std::string& error) {
     DWORD code = 0;
@@ -94,7 +181,7 @@ bool WriteOutput(const std::string& path, const std::string& bytes, std::string&
     }
     const std::wstring wide = WideFromUtf8(path);
     // A console, NUL or a pipe is written directly, never replaced.
-    HANDLE direct = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    HANDLE direct = CreateFileW(LongPath(wide).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 nullptr, OPEN_EXISTING, 0, nullptr);
     if (direct != INVALID_HANDLE_VALUE) {
         if (GetFileType(direct) != FILE_TYPE_DISK) {
@@ -104,7 +191,7 @@ bool WriteOutput(const std::string& path, const std::string& bytes, std::string&
         }
         CloseHandle(direct);
     }
-    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    const DWORD attributes = GetFileAttributesW(LongPath(wide).c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
     if (!exists && GetLastError() != ERROR_FILE_NOT_FOUND) return Fail(path, ErrorText(GetLastError()), error);
     std::wstring target = wide;
@@ -117,20 +204,16 @@ bool WriteOutput(const std::string& path, const std::string& bytes, std::string&
     }
     // A full path with backslashes, whatever the user typed, for the folder part.
     if (!FullPath(target, target, code)) return Fail(path, ErrorText(code), error);
-    const std::wstring folder = FolderOf(target);
-    wchar_t temporary[MAX_PATH];
-    if (!GetTempFileNameW(folder.c_str(), TemporaryPrefix, 0, temporary)) {
-        return Fail(path, ErrorText(GetLastError()), error);
-    }
-    HANDLE file = CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    bool ok = file != INVALID_HANDLE_VALUE;
-    if (!ok) code = GetLastError();
-    if (ok) ok = WriteAll(file, bytes, code);
+    if (exists && LinkCount(target) > 1) return WriteInPlace(target, bytes, code) || Fail(path, ErrorText(code), error);
+    std::wstring temporary;
+    HANDLE file = CreateTemporary(FolderOf(target), temporary, code);
+    if (file == INVALID_HANDLE_VALUE) return Fail(path, ErrorText(code), error);
+    bool ok = WriteAll(file, bytes, code);
     if (ok && !FlushFileBuffers(file)) {
         code = GetLastError();
         ok = false;
     }
-    if (file != INVALID_HANDLE_VALUE && !CloseHandle(file) && ok) {
+    if (!CloseHandle(file) && ok) {
         code = GetLastError();
         ok = false;
     }
@@ -139,16 +222,17 @@ bool WriteOutput(const std::string& path, const std::string& bytes, std::string&
     // two runs at once trip over each other). The old file's attributes go
     // over first; read-only ones were refused above.
     const DWORD kept = attributes & KeptAttributes;
-    if (ok && exists && !SetFileAttributesW(temporary, kept ? kept : FILE_ATTRIBUTE_NORMAL)) {
+    if (ok && exists && !SetFileAttributesW(LongPath(temporary).c_str(), kept ? kept : FILE_ATTRIBUTE_NORMAL)) {
         code = GetLastError();
         ok = false;
     }
-    if (ok && !MoveFileExW(temporary, target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (ok && !MoveFileExW(LongPath(temporary).c_str(), LongPath(target).c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         code = GetLastError();
         ok = false;
     }
     if (ok) return true;
-    DeleteFileW(temporary);
+    DeleteFileW(LongPath(temporary).c_str());
     return Fail(path, ErrorText(code), error);
 }
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #ifndef _WIN32
 #include <fcntl.h>
+#include <grp.h>
 #include <pwd.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -118,20 +119,11 @@ mode_t ModeOf(const std::string& path) {
     return stat(path.c_str(), &status) == 0 ? status.st_mode : 0;
 }
 
-// Runs the command as the user nobody in a child process, when we are root:
-// root may replace a write-protected file, so only another user shows the case.
-// Returns -1 with reason set when that cannot be shown here.
-int RunAsPlainUser(const CommandRow& command, const std::string& output, std::string& err, std::string& reason) {
-    if (geteuid() != 0) {
-        const RunResult result = RunCommand(command, output);
-        err = result.Err;
-        return result.Status;
-    }
-    const passwd* nobody = getpwnam("nobody");
-    if (!nobody) {
-        reason = "no user nobody to drop privileges to";
-        return -1;
-    }
+// Runs the command in a child process as the given user and group (the
+// group's only member), as root can. Returns -1 with reason set when the
+// child could not become them or reach the files.
+int RunAs(uid_t user, gid_t group, const CommandRow& command, const std::string& output, std::string& err,
+          std::string& reason) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) {
         reason = "no pipe";
@@ -140,7 +132,7 @@ int RunAsPlainUser(const CommandRow& command, const std::string& output, std::st
     const pid_t child = fork();
     if (child == 0) {
         close(pipeFds[0]);
-        if (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) _exit(100);
+        if (setgroups(1, &group) != 0 || setgid(group) != 0 || setuid(user) != 0) _exit(100);
         if (access(".", W_OK | X_OK) != 0 || access(command.args[1].c_str(), R_OK) != 0) _exit(101);
         const RunResult result = RunCommand(command, output);
         if (write(pipeFds[1], result.Err.data(), result.Err.size()) < 0) _exit(102);
@@ -155,10 +147,27 @@ int RunAsPlainUser(const CommandRow& command, const std::string& output, std::st
     waitpid(child, &status, 0);
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     if (code >= 100) {
-        reason = code == 101 ? "the user nobody cannot reach the scratch folder" : "could not become the user nobody";
+        reason = code == 101 ? "that user cannot reach the scratch folder" : "could not become that user";
         return -1;
     }
     return code;
+}
+
+// Runs the command as the user nobody in a child process, when we are root:
+// root may replace a write-protected file, so only another user shows the case.
+// Returns -1 with reason set when that cannot be shown here.
+int RunAsPlainUser(const CommandRow& command, const std::string& output, std::string& err, std::string& reason) {
+    if (geteuid() != 0) {
+        const RunResult result = RunCommand(command, output);
+        err = result.Err;
+        return result.Status;
+    }
+    const passwd* nobody = getpwnam("nobody");
+    if (!nobody) {
+        reason = "no user nobody to drop privileges to";
+        return -1;
+    }
+    return RunAs(nobody->pw_uid, nobody->pw_gid, command, output, err, reason);
 }
 #endif
 
@@ -205,6 +214,14 @@ TEST_F(OutputFile, EveryKindOfOutputAgainstEveryCommand) {
 #ifndef _WIN32
              chmod(output.c_str(), 0640);
 #endif
+             return true;
+         },
+         same, nullptr},
+        // Longer than any output: a file written over in place, not cut, would
+        // keep its old tail.
+        {"longer regular file",
+         [](const std::string& output, std::string&) {
+             WriteBytes(output, std::string(200000, 'x'));
              return true;
          },
          same, nullptr},
@@ -396,3 +413,116 @@ TEST_F(OutputFile, RunsWritingOneOutputAtOnceDoNotCollide) {
         EXPECT_FALSE(IsTemporaryName(name)) << name;
     }
 }
+
+// As cp refuses to copy a file onto itself, every name that reaches an input
+// is refused as the output, and the input stays as it was.
+TEST_F(OutputFile, RefusesAnOutputThatIsAnInput) {
+    WriteInputs();
+    struct SameCase {
+        const char* name;
+        std::vector<std::string> args;  // the output last
+        const char* input;
+    };
+    const SameCase cases[] = {
+        {"import, the font itself", {"import", "font.bdf", "-o", "font.bdf"}, "font.bdf"},
+        {"import, through ./", {"import", "font.bdf", "-o", "./font.bdf"}, "font.bdf"},
+        {"import, the map", {"import", "font.bdf", "--map", "map.txt", "-o", "map.txt"}, "map.txt"},
+        {"export, a hard link", {"export", "Chars.raw", "-o", "hard.pgm"}, "Chars.raw"},
+#ifndef _WIN32
+        {"preview, a symbolic link", {"preview", "Chars.inc", "-o", "link.bmp"}, "Chars.inc"},
+#endif
+    };
+    WriteBytes("map.txt", "0x41 U+0041\n");
+    fs::create_hard_link("Chars.raw", "hard.pgm");
+#ifndef _WIN32
+    fs::create_symlink("Chars.inc", "link.bmp");
+#endif
+    for (const SameCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::map<std::string, std::string> before = Snapshot(Folder);
+        std::ostringstream out, err;
+        EXPECT_EQ(RunGlyphsheet(c.args, out, err), 1);
+        EXPECT_EQ(err.str(), "glyphsheet: " + c.args.back() + ": the same file as the input " + c.input +
+                                 "; name another output\n");
+        EXPECT_EQ(Differences(Snapshot(Folder), before), "");
+    }
+}
+
+#ifndef _WIN32
+// What cp keeps of a file it writes over: the owner, the group, the mode and
+// every link. Where the rename of a new file cannot keep them, the new bytes
+// go into the file itself, whole, and its longer old tail is cut.
+TEST_F(OutputFile, KeepsOwnerGroupModeAndLinksAsCpDoes) {
+    WriteInputs();
+    const CommandRow& command = Commands[0];
+    const std::string expected = Expected(command);
+    const std::string old(200000, 'x');
+    struct KeepCase {
+        const char* name;
+        bool asGroupMember;  // run as a member of the file's group, not its owner (root only)
+        bool hardLink;
+    };
+    const KeepCase cases[] = {
+        {"a second hard link", false, true},
+        {"a team's file, by a member of the team", true, false},
+        {"a team's file with a second link", true, true},
+    };
+    const uid_t owner = 1001, member = 1002;
+    const gid_t team = 5000;
+    std::vector<std::string> skipped;
+    for (const KeepCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.asGroupMember && geteuid() != 0) {
+            skipped.push_back(std::string(c.name) + ": only root can make another's file");
+            continue;
+        }
+        WriteBytes("team.raw", old);
+        if (c.hardLink) {
+            ASSERT_EQ(link("team.raw", "other-name.raw"), 0);
+        }
+        if (c.asGroupMember) {
+            ASSERT_EQ(chown("team.raw", owner, team), 0);
+            ASSERT_EQ(chmod("team.raw", 0660), 0);
+            chmod(Folder.c_str(), 0777);  // the member may make files beside it
+        }
+        struct stat before;
+        ASSERT_EQ(stat("team.raw", &before), 0);
+        std::string err, reason;
+        int status = 0;
+        if (c.asGroupMember) {
+            status = RunAs(member, team, command, "team.raw", err, reason);
+            chmod(Folder.c_str(), 0755);
+        } else {
+            const RunResult result = RunCommand(command, "team.raw");
+            status = result.Status;
+            err = result.Err;
+        }
+        if (status < 0) {
+            skipped.push_back(std::string(c.name) + ": " + reason);
+        } else {
+            EXPECT_EQ(status, 0) << err;
+            struct stat after;
+            ASSERT_EQ(stat("team.raw", &after), 0);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(after.st_uid, before.st_uid);
+            EXPECT_EQ(after.st_gid, before.st_gid);
+            EXPECT_EQ(after.st_mode, before.st_mode);
+            EXPECT_EQ(after.st_nlink, before.st_nlink);
+            EXPECT_TRUE(ReadBytes("team.raw") == expected);
+            if (c.hardLink) {
+                EXPECT_TRUE(ReadBytes("other-name.raw") == expected);
+            }
+        }
+        for (const std::string& name : FolderEntries(Folder)) {
+            EXPECT_FALSE(IsTemporaryName(name)) << name;
+        }
+        fs::remove("team.raw");
+        fs::remove("other-name.raw");
+    }
+    if (!skipped.empty()) {
+        std::string reasons;
+        for (const std::string& s : skipped) reasons += "\n  " + s;
+        GTEST_SKIP() << "these cases could not be shown here:" << reasons;
+    }
+}
+#endif

@@ -5,7 +5,9 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 #include <string>
@@ -130,6 +132,61 @@ TEST_F(Process, ExitStatusesAreAsTheHelpSays) {
         EXPECT_EQ(glyphsheet_test::WithoutWarnings(run.Err).empty(), c.status == 0);
     }
 }
+
+#ifndef _WIN32
+// Standard output that takes nothing fails the run, whatever went there: help,
+// the version, shown glyphs or an image.
+TEST_F(Process, AFullStandardOutputFailsTheRun) {
+    WriteBytes("font.bdf", TestFontBdf);
+    ASSERT_EQ(RunProgram(GlyphsheetPath, {"import", "font.bdf", "-o", "sheet.raw"}).Status, 0);
+    const std::vector<std::vector<std::string>> cases = {
+        {"--help"}, {"--version"}, {"import", "--help"}, {"help", "show"},
+        {"show", "sheet.raw"}, {"export", "sheet.raw", "-o", "-"},
+    };
+    for (const std::vector<std::string>& args : cases) {
+        SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
+        std::string line = Quote(GlyphsheetPath);
+        for (const std::string& arg : args) line += " " + Quote(arg);
+        EXPECT_EQ(RunCommand(line + " </dev/null >/dev/full 2>stderr.txt"), 1);
+        EXPECT_EQ(ReadBytes("stderr.txt"), "glyphsheet: cannot write standard output: No space left on device\n");
+    }
+}
+
+// A non-blocking pipe that fills (a slow reader) is waited on, as a blocking
+// one would be, and every byte arrives.
+TEST_F(Process, ANonBlockingPipeIsWaitedOn) {
+    WriteBytes("font.bdf", TestFontBdf);
+    ASSERT_EQ(RunProgram(GlyphsheetPath, {"import", "font.bdf", "-o", "sheet.raw"}).Status, 0);
+    ASSERT_EQ(RunProgram(GlyphsheetPath, {"export", "sheet.raw", "-o", "big.png", "--scale", "32"}).Status, 0);
+    const std::string expected = ReadBytes("big.png");
+    ASSERT_GT(expected.size(), 65536u);  // more than a pipe holds
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    ASSERT_EQ(fcntl(pipeFds[1], F_SETFL, fcntl(pipeFds[1], F_GETFL) | O_NONBLOCK), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        dup2(pipeFds[1], STDOUT_FILENO);
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        execl(GlyphsheetPath.c_str(), GlyphsheetPath.c_str(), "export", "sheet.raw", "-o", "-", "--scale", "32",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    std::string got;
+    char buffer[4096];
+    ssize_t length = 0;
+    usleep(200000);  // the pipe fills first
+    while ((length = read(pipeFds[0], buffer, sizeof buffer)) > 0) got.append(buffer, static_cast<size_t>(length));
+    close(pipeFds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(got.size(), expected.size());
+    EXPECT_TRUE(got == expected);
+}
+#endif
 
 // "-o -" pipes the bytes on; the same bytes a file would have got.
 TEST_F(Process, StandardOutputTakesTheBytesAFileWould) {
