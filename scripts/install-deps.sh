@@ -4,6 +4,8 @@
 #   install-deps.sh native   compilers, CMake, GoogleTest, the stb image headers, avra, simavr for
 #                            the device test; the manual pages, Debian package
 #                            and its checks
+#   install-deps.sh converter  only what building the converter alone needs:
+#                            CMake, Ninja and a C++ compiler
 #   install-deps.sh win32    adds the mingw-w64 i686 toolchain and 32-bit Wine
 #   install-deps.sh win64    adds the x86-64 toolchain and 64-bit Wine, for hosts
 #                            whose kernel cannot run 32-bit programs
@@ -14,6 +16,9 @@ native_pkgs="cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev googlet
  scdoc groff-base man-db dpkg-dev lintian bash-completion"
 win32_pkgs="g++-mingw-w64-i686 wine wine32:i386"
 win64_pkgs="g++-mingw-w64-x86-64 wine wine64"
+
+converter_pkgs="cmake ninja-build g++"
+[ "$want" = converter ] && native_pkgs=$converter_pkgs
 
 missing=""
 for p in $native_pkgs; do

@@ -4,16 +4,20 @@
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-scripts/install-deps.sh native || true
-cmake --preset native >/dev/null
-cmake --build --preset native --target chars2inc >/dev/null
+# The converter alone needs only CMake, Ninja and a C++ compiler: nothing of
+# the test toolchain is installed for it.
+echo "Building the converter alone (it needs CMake, Ninja and g++; install-deps.sh installs only those if missing)."
+scripts/install-deps.sh converter || true
+cmake -S . -B build/sample-build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
+      -DCHARS_CONVERTER_ONLY=ON >/dev/null
+cmake --build build/sample-build --target chars2inc >/dev/null
 mkdir -p build/sample
 cp examples/Chars.raw build/sample/Chars.raw
 rm -f build/sample/Chars.inc
 cd build/sample
 echo "Running chars2inc in build/sample (press Enter after the chart):"
 status=0
-"$root/build/native/chars2inc" || status=$?
+"$root/build/sample-build/chars2inc" || status=$?
 echo
 echo "Exit status: $status"
 [ "$status" = 0 ] || exit "$status"

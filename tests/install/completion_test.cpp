@@ -87,10 +87,16 @@ protected:
 };
 
 TEST_F(GlyphsheetCompletion, OffersWhatHelpNames) {
-    // The first word: the commands and the options that stand alone.
+    // The first word: the commands and the options that stand alone, each
+    // option of a line such as "glyphsheet --help | --version".
     std::set<std::string> first = help.Commands;
-    for (const std::string& option : OptionsIn(help.Text))
-        if (help.Text.find("glyphsheet " + option) != std::string::npos) first.insert(option);
+    std::istringstream lines(help.Text);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t at = line.find("glyphsheet -");
+        if (at == std::string::npos || line.find_first_not_of(' ') != at) continue;
+        for (const std::string& option : OptionsIn(line)) first.insert(option);
+    }
+    EXPECT_TRUE(first.count("--version")) << "the help names no --version";
     EXPECT_EQ(Joined(first), Joined(Complete("glyphsheet ")));
 
     for (const std::string& command : help.Commands) {

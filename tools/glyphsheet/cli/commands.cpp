@@ -54,9 +54,13 @@ bool IsPlainlyNotASheet(const std::string& bytes, std::string& what) {
     return true;
 }
 
-// As cp refuses to copy a file onto itself: the output would replace the
-// input it was made from.
-bool OutputIsNoInput(const std::string& output, const std::vector<std::string>& inputs, std::string& error) {
+// As cp refuses to copy a file onto itself, an output that is one of the
+// inputs is refused; as compressors do, binary data is not sent to a terminal.
+bool OutputAllowed(const std::string& output, const std::vector<std::string>& inputs, std::string& error) {
+    if (output == StandardOutputName && StandardOutputIsTerminal()) {
+        error = "standard output is a terminal: binary data is not written there; redirect it to a file or a program";
+        return false;
+    }
     for (const std::string& input : inputs) {
         if (input.empty() || !IsSameFile(input, output)) continue;
         error = output + ": the same file as the input " + input + "; name another output";
@@ -150,7 +154,7 @@ bool ImportSheet(const std::string& source, const std::string& output, const Imp
                          "or make an image of a sheet with glyphsheet export";
         return false;
     }
-    if (!OutputIsNoInput(output, {source, options.MapFile}, error)) return false;
+    if (!OutputAllowed(output, {source, options.MapFile}, error)) return false;
     CodeMap page;
     if (!options.MapFile.empty()) {
         std::string text;
@@ -185,7 +189,7 @@ bool ExportSheet(const std::string& sheetPath, const std::string& output, uint32
                  const PictureOptions& picture, Warnings& warnings, std::string& error) {
     ImageFormat format;
     if (!OutputImageFormat(output, format, error)) return false;
-    if (!OutputIsNoInput(output, {sheetPath}, error)) return false;
+    if (!OutputAllowed(output, {sheetPath}, error)) return false;
     std::string bytes;
     if (!ReadInput(sheetPath, bytes, error)) return false;
     std::string what;
@@ -213,7 +217,7 @@ bool PreviewInclude(const std::string& includePath, const std::string& output, c
                     uint32_t scale, const PictureOptions& picture, std::string& error) {
     ImageFormat format;
     if (!OutputImageFormat(output, format, error)) return false;
-    if (!OutputIsNoInput(output, {includePath}, error)) return false;
+    if (!OutputAllowed(output, {includePath}, error)) return false;
     std::string bytes;
     if (!ReadInput(includePath, bytes, error)) return false;
     ColumnTable table;

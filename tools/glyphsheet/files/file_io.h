@@ -29,6 +29,9 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& err
 // is as it was; no temporary file stays behind.
 bool WriteOutput(const std::string& path, const std::string& bytes, std::string& error);
 
+// Whether standard output is a terminal (a console on Windows).
+bool StandardOutputIsTerminal();
+
 // Whether two names reach one file (device and inode, or volume and file
 // index): through "./", a symbolic link or a hard link alike. False when
 // either does not exist, and for "-".

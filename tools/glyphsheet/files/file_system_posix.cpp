@@ -186,6 +186,8 @@ bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b
 
 FILE* OpenForReading(const std::string& path) { return fopen(path.c_str(), "rb"); }
 
+bool StandardOutputIsTerminal() { return isatty(STDOUT_FILENO) != 0; }
+
 bool IsSameFile(const std::string& a, const std::string& b) {
     if (a == StandardOutputName || b == StandardOutputName) return false;
     struct stat first, second;

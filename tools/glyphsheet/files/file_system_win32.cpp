@@ -155,6 +155,11 @@ bool Fail(const std::string& path, const std::string& reason, std::string& error
 
 FILE* OpenForReading(const std::string& path) { return _wfopen(LongPath(WideFromUtf8(path)).c_str(), L"rb"); }
 
+bool StandardOutputIsTerminal() {
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+}
+
 bool IsSameFile(const std::string& a, const std::string& b) {
     if (a == StandardOutputName || b == StandardOutputName) return false;
     BY_HANDLE_FILE_INFORMATION info[2];

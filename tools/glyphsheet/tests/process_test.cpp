@@ -6,6 +6,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -149,6 +150,63 @@ TEST_F(Process, AFullStandardOutputFailsTheRun) {
         for (const std::string& arg : args) line += " " + Quote(arg);
         EXPECT_EQ(RunCommand(line + " </dev/null >/dev/full 2>stderr.txt"), 1);
         EXPECT_EQ(ReadBytes("stderr.txt"), "glyphsheet: cannot write standard output: No space left on device\n");
+    }
+}
+
+// As compressors do, binary data is not sent to a terminal; text still is.
+TEST_F(Process, BinaryDataIsNotWrittenToATerminal) {
+    WriteBytes("font.bdf", TestFontBdf);
+    ASSERT_EQ(RunProgram(GlyphsheetPath, {"import", "font.bdf", "-o", "sheet.raw"}).Status, 0);
+    struct TerminalCase {
+        std::vector<std::string> args;
+        int status;
+    };
+    const TerminalCase cases[] = {
+        {{"import", "font.bdf", "-o", "-"}, 1},
+        {{"export", "sheet.raw", "-o", "-"}, 1},
+        {{"show", "sheet.raw"}, 0},
+    };
+    for (const TerminalCase& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        const int master = posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(master, 0);
+        ASSERT_EQ(grantpt(master), 0);
+        ASSERT_EQ(unlockpt(master), 0);
+        const std::string terminal = ptsname(master);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const int slave = open(terminal.c_str(), O_WRONLY | O_NOCTTY);
+            const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (slave < 0 || err < 0 || dup2(slave, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0) _exit(126);
+            std::vector<char*> argv = {const_cast<char*>(GlyphsheetPath.c_str())};
+            for (const std::string& arg : c.args) argv.push_back(const_cast<char*>(arg.c_str()));
+            argv.push_back(nullptr);
+            execv(GlyphsheetPath.c_str(), argv.data());
+            _exit(127);
+        }
+        // The terminal's output is drained, so that no write of the child waits.
+        std::string shown;
+        int status = 0;
+        while (waitpid(child, &status, WNOHANG) == 0) {
+            char buffer[4096];
+            struct pollfd ready = {master, POLLIN, 0};
+            if (poll(&ready, 1, 50) > 0) {
+                const ssize_t got = read(master, buffer, sizeof buffer);
+                if (got > 0) shown.append(buffer, static_cast<size_t>(got));
+            }
+        }
+        close(master);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.status);
+        if (c.status != 0) {
+            EXPECT_EQ(ReadBytes("stderr.txt"),
+                      "glyphsheet: standard output is a terminal: binary data is not written there; redirect it to a "
+                      "file or a program\n");
+            EXPECT_EQ(shown, "");
+        } else {
+            EXPECT_NE(shown, "");
+        }
     }
 }
 
