@@ -48,6 +48,8 @@ std::wstring FolderOf(const std::wstring& path) {
     return slash == 0 || (slash == 2 && path[1] == L':') ? path.substr(0, slash + 1) : path.substr(0, slash);
 }
 
+std::wstring LongPath(const std::wstring& path);
+
 // A symbolic link's final target, so that the target is replaced, not the link.
 bool FinalPath(const std::wstring& path, std::wstring& target, DWORD& code) {
     HANDLE handle = CreateFileW(LongPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
