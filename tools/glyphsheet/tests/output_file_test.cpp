@@ -414,6 +414,37 @@ TEST_F(OutputFile, RunsWritingOneOutputAtOnceDoNotCollide) {
     }
 }
 
+// An output in a folder whose path is longer than Windows' old MAX_PATH (260):
+// written new, then replaced, and read again as an input, on both targets.
+TEST_F(OutputFile, WritesIntoAFolderOfAnyPathLength) {
+    WriteInputs();
+    const std::string part(120, 'd');
+    const std::string folder = part + "1/" + part + "2/" + part + "3";
+    fs::path top = fs::absolute(fs::u8path(Folder)) / fs::u8path(part + "1");
+#ifdef _WIN32
+    // The test's own calls need the long-path prefix; glyphsheet must not.
+    top = fs::path(L"\\\\?\\" + top.make_preferred().wstring());
+#endif
+    fs::create_directories(top / fs::u8path(part + "2") / fs::u8path(part + "3"));
+    const std::string output = folder + "/sheet.raw";
+    ASSERT_GT(fs::absolute(fs::u8path(Folder)).u8string().size() + output.size(), 300u);
+    for (const char* run : {"new", "replaced"}) {
+        SCOPED_TRACE(run);
+        const RunResult result = RunCommand(Commands[0], output);
+        EXPECT_EQ(result.Status, 0) << result.Err;
+    }
+    // Read back through glyphsheet itself, as the input of an export.
+    std::ostringstream out, err;
+    EXPECT_EQ(RunGlyphsheet({"export", output, "-o", "back.pgm", "--scale", "1"}, out, err), 0) << err.str();
+    std::ostringstream out2, err2;
+    EXPECT_EQ(RunGlyphsheet({"import", "font.bdf", "-o", "short.raw"}, out2, err2), 0) << err2.str();
+    std::ostringstream out3, err3;
+    EXPECT_EQ(RunGlyphsheet({"export", "short.raw", "-o", "short.pgm", "--scale", "1"}, out3, err3), 0) << err3.str();
+    EXPECT_TRUE(ReadBytes("back.pgm") == ReadBytes("short.pgm"));
+    std::error_code ignored;
+    fs::remove_all(top, ignored);
+}
+
 // As cp refuses to copy a file onto itself, every name that reaches an input
 // is refused as the output, and the input stays as it was.
 TEST_F(OutputFile, RefusesAnOutputThatIsAnInput) {
