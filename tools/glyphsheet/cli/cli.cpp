@@ -52,9 +52,11 @@ const char FilesHelp[] =
     "  IMAGE is named .png, .bmp or .pgm, and its name chooses the format; an\n"
     "  image read by import may be any of the three, told apart by its contents.\n"
     "  An output file is replaced only once the new one is complete, and keeps\n"
-    "  its mode; a symbolic link's target is replaced; a device or FIFO is\n"
-    "  written directly; a write-protected file is refused. -o - writes to\n"
-    "  standard output (images as PNG).\n";
+    "  its mode; another's file or one with hard links is written over in\n"
+    "  place, keeping owner, group, mode and links, as cp does; a symbolic\n"
+    "  link's target is replaced; a device or FIFO is written directly; a\n"
+    "  write-protected file, or an output that is an input, is refused. -o -\n"
+    "  writes to standard output (images as PNG), but not to a terminal.\n";
 const char ExitHelp[] = "Exit status: 0 done, 1 failed, 2 wrong command line.\n";
 const char SeeHelp[] = "; see glyphsheet --help";
 
