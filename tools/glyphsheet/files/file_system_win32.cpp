@@ -99,6 +99,12 @@ std::wstring LongPath(const std::wstring& path) {
     return verbatim + full;
 }
 
+bool MarkForDeletion(HANDLE file, bool deleted) {
+    FILE_DISPOSITION_INFO disposition;
+    disposition.DeleteFile = deleted ? TRUE : FALSE;
+    return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+}
+
 // A fresh file beside target, for this run alone: CREATE_NEW never takes a
 // name another run holds. GetTempFileNameW would need a MAX_PATH buffer.
 HANDLE CreateTemporary(const std::wstring& folder, std::wstring& temporary, DWORD& code) {
@@ -109,9 +115,16 @@ HANDLE CreateTemporary(const std::wstring& folder, std::wstring& temporary, DWOR
         swprintf(unique, sizeof unique / sizeof unique[0], L"%lx%04x", GetCurrentProcessId(),
                  static_cast<unsigned>((GetTickCount() + ++counter) & 0xFFFF));
         temporary = base + TemporaryPrefix + unique + L".tmp";
-        HANDLE file = CreateFileW(LongPath(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        HANDLE file = CreateFileW(LongPath(temporary).c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file != INVALID_HANDLE_VALUE) return file;
+        // Marked for deletion from the start: should Ctrl-C or anything else
+        // end the run, the system removes the file as it closes the handle.
+        if (file != INVALID_HANDLE_VALUE && MarkForDeletion(file, true)) return file;
+        if (file != INVALID_HANDLE_VALUE) {
+            code = GetLastError();
+            CloseHandle(file);
+            return INVALID_HANDLE_VALUE;
+        }
         code = GetLastError();
         if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) return INVALID_HANDLE_VALUE;
     }
@@ -216,7 +229,7 @@ bool WriteOutput(const std::string& path, const std::string& bytes, std::string&
     HANDLE file = CreateTemporary(FolderOf(target), temporary, code);
     if (file == INVALID_HANDLE_VALUE) return Fail(path, ErrorText(code), error);
     bool ok = WriteAll(file, bytes, code);
-    if (ok && !FlushFileBuffers(file)) {
+    if (ok && (!FlushFileBuffers(file) || !MarkForDeletion(file, false))) {
         code = GetLastError();
         ok = false;
     }
