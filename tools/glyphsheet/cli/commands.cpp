@@ -117,6 +117,10 @@ bool SheetFromSource(const std::string& source, const std::string& bytes, const 
         placement.ShiftY = options.ShiftY;
         placement.Verbose = options.Verbose;
         placement.JoinLines = options.JoinLines;
+        if (options.JoinLines && page == nullptr) {
+            warnings.push_back("--join-lines changes nothing without --codepage or --map: it knows the line "
+                               "characters by the code page");
+        }
         return PlaceFont(font, placement, sheet, warnings, error);
     }
     if (bytes.size() >= 2 && bytes[0] == 'P' && (bytes[1] == '6' || bytes[1] == '3')) {

@@ -115,7 +115,8 @@ bool PlaceFont(const BdfFont& font, const PlacementOptions& options, Sheet& shee
         if (found == glyphOf.end()) {
             empty.push_back(code);
             if (character == NoCharacter) {
-                details.emplace_back(code, "code " + CodeText(code) + ": " + options.Page->Name + " has no character there");
+                details.emplace_back(code,
+                                     "code " + CodeText(code) + ": " + options.Page->Name + " has no character there");
             } else {
                 details.emplace_back(code, "code " + CodeText(code) +
                                                    (options.Page ? " (" + CharacterName(character) + ")" : "") +
@@ -162,8 +163,9 @@ bool PlaceFont(const BdfFont& font, const PlacementOptions& options, Sheet& shee
     const bool moved = fit.X != 0 || fit.Y != 0;
     const bool namesNoCharset = font.CharsetRegistry.empty() && font.CharsetEncoding.empty();
     if (empty.empty() && clipped == 0 && unused == 0 && !moved && !namesNoCharset) return true;
-    std::string summary = std::to_string(codesNamed - empty.size()) + " of " + std::to_string(codesNamed) +
-                          (codesNamed < CharacterCount ? " codes named by " + options.Page->Name : " codes") + " filled";
+    const std::string codes = codesNamed < CharacterCount ? " codes named by " + options.Page->Name : " codes";
+    std::string summary =
+        std::to_string(codesNamed - empty.size()) + " of " + std::to_string(codesNamed) + codes + " filled";
     if (!empty.empty()) {
         summary += "; " + std::to_string(empty.size()) + (empty.size() == 1 ? " has" : " have") +
                    " no glyph in this font (" + CodeRanges(empty) + ")";

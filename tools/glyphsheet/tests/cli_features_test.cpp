@@ -203,6 +203,19 @@ TEST_F(CliFeatures, AMapChangesAFewCodesOfAPage) {
         << listed;
 }
 
+// Lines are known by their characters: without a page there are none.
+TEST_F(CliFeatures, JoinLinesWithoutAPageSaysItChangesNothing) {
+    WriteInputs();
+    ASSERT_EQ(Run({"import", "font.bdf", "-o", "plain.raw"}), 0);
+    ASSERT_EQ(Run({"import", "font.bdf", "-o", "joined.raw", "--join-lines"}), 0);
+    EXPECT_EQ(err.str().rfind("glyphsheet: warning: font.bdf: --join-lines changes nothing without --codepage or "
+                              "--map: it knows the line characters by the code page\n",
+                              0),
+              0u)
+        << err.str();
+    EXPECT_TRUE(ReadBytes("joined.raw") == ReadBytes("plain.raw"));
+}
+
 // Text that is not ASCII without a page is drawn byte by byte, and said so.
 TEST_F(CliFeatures, PreviewTextThatIsNotAsciiNeedsAPageOrAWarning) {
     WriteInputs();

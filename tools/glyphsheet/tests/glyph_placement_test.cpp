@@ -150,8 +150,8 @@ TEST(GlyphPlacement, ATallFontIsPlacedWhereMostInkFits) {
     EXPECT_EQ(sheet[SheetIndex(0x27, 0, 0)], InkByte);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("; origin at column 0, baseline under row 9 (moved 3 up from where the ascent and "
-                               "font box put it, to keep the most ink); 2 glyphs clipped, 2 pixels of ink lost (font box "
-                               "6x13, cell 6x8)"),
+                               "font box put it, to keep the most ink); 2 glyphs clipped, 2 pixels of ink lost "
+                               "(font box 6x13, cell 6x8)"),
               std::string::npos)
         << warnings[0];
 }
