@@ -60,6 +60,15 @@ const char FilesHelp[] =
 const char ExitHelp[] = "Exit status: 0 done, 1 failed, 2 wrong command line.\n";
 const char SeeHelp[] = "; see glyphsheet --help";
 
+const unsigned char FirstNonAscii = 0x80;
+
+bool IsAscii(const std::string& text) {
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) >= FirstNonAscii) return false;
+    }
+    return true;
+}
+
 bool RunImport(const Options& options, Warnings& warnings, std::string& error) {
     return ImportSheet(options.Input, options.Output, options.Features.Import, warnings, error);
 }
@@ -69,15 +78,19 @@ bool RunExport(const Options& options, Warnings& warnings, std::string& error) {
                        options.Features.Picture, warnings, error);
 }
 
-bool RunPreview(const Options& options, Warnings&, std::string& error) {
+bool RunPreview(const Options& options, Warnings& warnings, std::string& error) {
+    if (options.Features.TextCodePage.empty() && !IsAscii(options.RawText)) {
+        warnings.push_back("--text is not ASCII and no --codepage is given, so each byte of its UTF-8 is drawn as "
+                           "one code; --codepage NAME draws each character at its code on that page");
+    }
     return PreviewInclude(options.Input, options.Output, options.Text,
                           options.HasScale ? options.Scale : DefaultPreviewScale, options.Features.Picture, error);
 }
 
 const CommandSpec CommandTable[] = {
     {"import",
-     "import SOURCE [-o SHEET] [--codepage NAME | --map FILE]\n"
-     "                    [--shift X,Y] [--verbose]",
+     "import SOURCE [-o SHEET] [--codepage NAME] [--map FILE]\n"
+     "                    [--shift X,Y] [--join-lines] [--verbose]",
      "      Makes the glyph sheet SHEET (default Chars.raw: 96x128 grey bytes, no\n"
      "      header) from SOURCE, which is either\n"
      "      - a BDF bitmap font: the glyph with ENCODING n (0 to 255) fills the\n"
@@ -87,21 +100,28 @@ const CommandSpec CommandTable[] = {
      "        enlargement of it such as export writes (colour becomes grey).\n"
      "        Import reads the centre pixel of each enlarged block and warns of\n"
      "        blocks whose pixels disagree.\n"
-     "      A glyph is placed by the font's ascent: the pixel row FONT_ASCENT\n"
-     "      above the baseline (without it, the top of FONTBOUNDINGBOX) is the\n"
-     "      cell's top row, and the left edge of FONTBOUNDINGBOX the cell's\n"
-     "      left column. --shift X,Y then moves every glyph X pixels right\n"
-     "      and Y down (negative: left, up; -64 to 64), so that a font taller\n"
-     "      than 8 rows can be placed by its baseline instead.\n"
+     "      Each glyph is placed by its own box and offsets, all glyphs at one\n"
+     "      common origin column and baseline row: those that keep the most ink\n"
+     "      inside the cells; of equals, the nearest to FONT_ASCENT at the top\n"
+     "      row and the left edge of FONTBOUNDINGBOX at column 0, so a font\n"
+     "      that fits stays as it is. --shift X,Y then moves every glyph X\n"
+     "      pixels right and Y down (negative: left, up; -64 to 64).\n"
      "      --codepage NAME: code n takes the glyph of the character that code\n"
-     "      page NAME puts at n, read from a Unicode font (ISO10646-1) or\n"
-     "      through the font's own charset where glyphsheet has its table.\n"
-     "      NAME is cp437 (with its symbols at 0x01-0x1F and 0x7F), cp850,\n"
-     "      cp852, cp866, cp1250, cp1251, cp1252, koi8-r, koi8-u or\n"
-     "      iso8859-1 to iso8859-16 (not -12). --map FILE: a table of your own,\n"
-     "      lines such as \"0xC0 U+0410\", # begins a comment, codes it does\n"
-     "      not name stay blank. One summary line tells what was left out;\n"
-     "      --verbose lists each empty code, clipped glyph and mixed block.\n",
+     "      page NAME puts at n, read from a Unicode font (ISO10646-1, or a font\n"
+     "      naming no charset) or through the font's own charset where its\n"
+     "      table is known. NAME is cp437 (with its symbols at 0x01-0x1F and\n"
+     "      0x7F), cp850, cp852, cp866, cp1250, cp1251, cp1252, koi8-r, koi8-u\n"
+     "      or iso8859-1 to iso8859-16 (not -12).\n"
+     "      --map FILE: lines of a code (0xC0 or 192) and a character (U+0410\n"
+     "      or the character itself, UTF-8); a code alone has none; # begins a\n"
+     "      comment. Alone it is the whole table and codes it does not name\n"
+     "      stay blank; with --codepage its lines replace the page's.\n"
+     "      --join-lines: box-drawing and block characters (U+2500-U+259F)\n"
+     "      whose ink reaches the right or bottom edge of their box go on into\n"
+     "      the cell's spare columns and rows, so that neighbours meet; shades\n"
+     "      go on with their pattern. One summary line tells where the glyphs\n"
+     "      went and what was left out; --verbose lists each empty code,\n"
+     "      clipped glyph and mixed block.\n",
      "Chars.raw", RunImport},
     {"export", "export SHEET -o IMAGE [--scale N] [--labels] [--grid]",
      "      Draws SHEET N times enlarged (default 8, 1 to 32) with a faint cell\n"
@@ -116,12 +136,13 @@ const CommandSpec CommandTable[] = {
      "      Reads an include file written by chars2inc and draws its 256 glyphs\n"
      "      as the display shows them, a 16x16 chart, each display pixel N x N\n"
      "      (default 4, 1 to 16); TEXT, if given, is drawn below it: each byte is\n"
-     "      one code, \\xHH gives any code and \\\\ a backslash (64 codes at most);\n"
-     "      with --codepage NAME, TEXT is UTF-8 and each character takes its\n"
-     "      code on that page. --labels and --grid: the hex digits of the\n"
-     "      chart's rows and columns, and a line round every cell. The file may\n"
-     "      have LF or CR LF line ends, ; comments, blank lines, lower-case hex,\n"
-     "      a byte-order mark or a Ctrl-Z at its end, as the assembler allows.\n"
+     "      one code, \\xHH gives any code and \\\\ a backslash (64 codes at most;\n"
+     "      a warning when TEXT is not ASCII); with --codepage NAME, TEXT is\n"
+     "      UTF-8 and each character takes its code on that page. --labels and\n"
+     "      --grid: the hex digits of the chart's rows and columns, and a line\n"
+     "      round every cell. The file may have LF or CR LF line ends,\n"
+     "      ; comments, blank lines, lower-case hex, a byte-order mark or a\n"
+     "      Ctrl-Z at its end, as the assembler allows.\n"
      "      --plain draws TEXT alone, black on white, exactly as the display's\n"
      "      pixels are lit: no chart, no margin, no display look.\n",
      nullptr, RunPreview},
@@ -192,6 +213,9 @@ bool ApplyMap(const std::string& value, Options& options, std::string& error) {
 bool ApplyShift(const std::string& value, Options& options, std::string& error) {
     return ApplyFeature("--shift", &value, options, error);
 }
+bool ApplyJoinLines(const std::string&, Options& options, std::string& error) {
+    return ApplyFeature("--join-lines", nullptr, options, error);
+}
 bool ApplyVerbose(const std::string&, Options& options, std::string& error) {
     return ApplyFeature("--verbose", nullptr, options, error);
 }
@@ -217,6 +241,7 @@ const OptionSpec OptionTable[] = {
     {"--codepage", true, "import preview", ApplyCodePage},
     {"--map", true, "import", ApplyMap},
     {"--shift", true, "import", ApplyShift},
+    {"--join-lines", false, "import", ApplyJoinLines},
     {"--verbose", false, "import", ApplyVerbose},
     {"--labels", false, "export preview", ApplyLabels},
     {"--grid", false, "export preview", ApplyGrid},

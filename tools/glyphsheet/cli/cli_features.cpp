@@ -40,12 +40,14 @@ bool TakeFeatureOption(const std::string& command, const std::vector<std::string
                isPicture = command == "export" || isPreview;
     const bool takesValue = ((isImport || isPreview) && arg == "--codepage") ||
                             (isImport && (arg == "--map" || arg == "--shift"));
-    const bool isFlag = (isImport && arg == "--verbose") || (isPicture && (arg == "--labels" || arg == "--grid"));
+    const bool isFlag = (isImport && (arg == "--verbose" || arg == "--join-lines")) ||
+                        (isPicture && (arg == "--labels" || arg == "--grid"));
     if (!takesValue && !isFlag) return false;
     if (isFlag) {
-        bool& flag = arg == "--verbose" ? features.Import.Verbose
-                     : arg == "--labels" ? features.Picture.Labels
-                                         : features.Picture.Grid;
+        bool& flag = arg == "--verbose"      ? features.Import.Verbose
+                     : arg == "--join-lines" ? features.Import.JoinLines
+                     : arg == "--labels"     ? features.Picture.Labels
+                                             : features.Picture.Grid;
         if (flag) error = arg + " is given twice";
         flag = true;
         return true;
@@ -69,15 +71,16 @@ bool TakeFeatureOption(const std::string& command, const std::vector<std::string
         error = arg + " is given twice";
         return true;
     }
+    if (value.empty()) {
+        error = arg == "--map" ? "--map needs a file name, not ''" : arg + " needs a code page name, not ''";
+        return true;
+    }
     CodeMap page;
     if (arg == "--codepage" && !FindCodePage(value, page)) {
         error = "no code page '" + value + "'; glyphsheet knows " + CodePageNames();
         return true;
     }
     target = value;
-    if (!features.Import.MapFile.empty() && !features.Import.CodePage.empty()) {
-        error = "--codepage and --map both choose the characters; give one of them";
-    }
     return true;
 }
 

@@ -19,7 +19,7 @@ struct FeatureOptions {
 // When args[i] is one of these options for command, takes it and its value
 // (moving i past it) and returns true; a wrong value sets error. Returns false
 // for any other argument.
-//   import:  --codepage NAME, --map FILE, --shift X,Y, --verbose
+//   import:  --codepage NAME, --map FILE, --shift X,Y, --join-lines, --verbose
 //   export:  --labels, --grid
 //   preview: --labels, --grid, --codepage NAME
 bool TakeFeatureOption(const std::string& command, const std::vector<std::string>& args, size_t& i,

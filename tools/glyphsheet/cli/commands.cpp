@@ -110,8 +110,8 @@ Sheet LeadingSheet(const std::string& path, const std::string& bytes, Warnings& 
 bool SheetFromSource(const std::string& source, const std::string& bytes, const ImportOptions& options,
                      const CodeMap* page, Sheet& sheet, Warnings& warnings, std::string& error) {
     if (ImageKind(bytes)) {
-        if (page != nullptr || options.ShiftX != 0 || options.ShiftY != 0) {
-            error = "an image; --codepage, --map and --shift apply to fonts only";
+        if (page != nullptr || options.ShiftX != 0 || options.ShiftY != 0 || options.JoinLines) {
+            error = "an image; --codepage, --map, --shift and --join-lines apply to fonts only";
             return false;
         }
         Image grey;
@@ -131,6 +131,11 @@ bool SheetFromSource(const std::string& source, const std::string& bytes, const 
         placement.ShiftX = options.ShiftX;
         placement.ShiftY = options.ShiftY;
         placement.Verbose = options.Verbose;
+        placement.JoinLines = options.JoinLines;
+        if (options.JoinLines && page == nullptr) {
+            warnings.push_back("--join-lines changes nothing without --codepage or --map: it knows the line "
+                               "characters by the code page");
+        }
         return PlaceFont(font, placement, sheet, warnings, error);
     }
     if (bytes.size() >= 2 && bytes[0] == 'P' && (bytes[1] == '6' || bytes[1] == '3')) {
@@ -155,17 +160,22 @@ bool ImportSheet(const std::string& source, const std::string& output, const Imp
         return false;
     }
     if (!OutputAllowed(output, {source, options.MapFile}, error)) return false;
+    // A page alone, a map alone, or the page with the map's lines in place of its own.
     CodeMap page;
+    if (!options.CodePage.empty() && !FindCodePage(options.CodePage, page)) {
+        error = "no code page '" + options.CodePage + "'; glyphsheet knows " + CodePageNames();
+        return false;
+    }
     if (!options.MapFile.empty()) {
         std::string text;
         if (!ReadInput(options.MapFile, text, error)) return false;
-        if (!ParseCodeMapFile(text, page, error)) {
+        const bool ok = options.CodePage.empty() ? ParseCodeMapFile(text, page, error)
+                                                 : ApplyCodeMapFile(text, page, error);
+        if (!ok) {
             error = options.MapFile + ": " + error;
             return false;
         }
-    } else if (!options.CodePage.empty() && !FindCodePage(options.CodePage, page)) {
-        error = "no code page '" + options.CodePage + "'; glyphsheet knows " + CodePageNames();
-        return false;
+        if (!options.CodePage.empty()) page.Name += " with --map";
     }
     const bool hasPage = !options.MapFile.empty() || !options.CodePage.empty();
     std::string bytes;

@@ -26,6 +26,7 @@ struct ImportOptions {
     std::string CodePage;  // a name FindCodePage knows, or empty
     std::string MapFile;   // a --map file, or empty
     int ShiftX = 0, ShiftY = 0;
+    bool JoinLines = false;  // box-drawing and block characters reach the cell's edges
     bool Verbose = false;  // list each code left empty, glyph clipped, block mixed
 };
 bool ImportSheet(const std::string& source, const std::string& output, const ImportOptions& options,

@@ -1,5 +1,5 @@
 // libFuzzer target: any bytes as a BDF font, then placed on a sheet as it is
-// and through a code page, shifted.
+// and through a code page, shifted, with lines joined.
 #include <stddef.h>
 #include <stdint.h>
 
@@ -24,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         options.Page = &page;
         options.ShiftX = -3;
         options.ShiftY = 2;
+        options.JoinLines = true;
         if (!glyphsheet::PlaceFont(font, options, sheet, warnings, error) && error.empty()) __builtin_trap();
     } else if (error.empty()) {
         __builtin_trap();  // a refusal always says why

@@ -28,6 +28,7 @@ bool FromTable(const std::string& name, CodeMap& map) {
     for (size_t i = 0; i < CodePageTableCount; ++i) {
         if (name != CodePageTables[i].Name) continue;
         map.Name = name;
+        for (bool& named : map.Named) named = true;
         for (uint32_t code = 0; code < CharacterCount; ++code) {
             const uint16_t character = CodePageTables[i].Characters[code];
             map.Characters[code] = character == TableHasNoCharacter ? NoCharacter : character;
@@ -61,6 +62,77 @@ std::string CodeText(uint32_t code) {
     return text;
 }
 
+const std::string ByteOrderMark = "\xEF\xBB\xBF";
+const char CommentMark = '#';
+const unsigned char FirstPrintable = 0x21, LastPrintable = 0x7E;
+// A word shown in an error is cut here, in visible characters.
+const size_t MaxVisibleText = 40;
+// Decimal codes have at most this many digits ("255").
+const size_t MaxDecimalDigits = 3;
+
+// The blanks between words; a CR before LF is one of them.
+bool IsMapSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+bool ParseDecimal(const std::string& word, uint32_t& value) {
+    if (word.empty() || word.size() > MaxDecimalDigits) return false;
+    value = 0;
+    for (char c : word) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + static_cast<uint32_t>(c - '0');
+    }
+    return true;
+}
+
+bool ParseMapCode(const std::string& word, uint32_t& code) {
+    return HasPrefix(word, "0x", "0X") ? ParseHex(word, 2, code) : ParseDecimal(word, code);
+}
+
+bool IsCharacter(uint32_t value) {
+    return value <= static_cast<uint32_t>(LastCharacter) && !(value >= 0xD800 && value <= 0xDFFF);
+}
+
+// The UTF-8 character at text[at]: its length, or 0 when the bytes there are
+// no UTF-8 (overlong forms, surrogates and values past U+10FFFF are not).
+size_t Utf8Character(const std::string& text, size_t at, int32_t& character) {
+    const unsigned char lead = static_cast<unsigned char>(text[at]);
+    size_t length = 0;
+    if (lead < 0x80) {
+        character = lead, length = 1;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+        character = lead & 0x1F, length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        character = lead & 0x0F, length = 3;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        character = lead & 0x07, length = 4;
+    }
+    if (length == 0 || at + length > text.size()) return 0;
+    for (size_t k = 1; k < length; ++k) {
+        const unsigned char next = static_cast<unsigned char>(text[at + k]);
+        if ((next & 0xC0) != 0x80) return 0;
+        character = (character << 6) | (next & 0x3F);
+    }
+    static const int32_t lowest[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (character < lowest[length] || !IsCharacter(static_cast<uint32_t>(character))) return 0;
+    return length;
+}
+
+// U+0410 or 0x0410 (as the Unicode consortium's mapping files write it), or
+// the one character itself, written in UTF-8.
+bool ParseMapCharacter(const std::string& word, int32_t& character) {
+    uint32_t value = 0;
+    if (HasPrefix(word, "U+", "u+") || HasPrefix(word, "0x", "0X")) {
+        if (!ParseHex(word, 2, value) || !IsCharacter(value)) return false;
+        character = static_cast<int32_t>(value);
+        return true;
+    }
+    int32_t single = 0;
+    if (Utf8Character(word, 0, single) != word.size() || single < 0x20 || single == 0x7F || single == 0xFEFF) {
+        return false;
+    }
+    character = single;
+    return true;
+}
+
 }  // namespace
 
 bool FindCodePage(const std::string& name, CodeMap& map) { return FromTable(CanonicalName(name), map); }
@@ -77,38 +149,42 @@ std::string CodePageNames() {
 bool ParseCodeMapFile(const std::string& text, CodeMap& map, std::string& error) {
     map.Name = "--map";
     for (int32_t& character : map.Characters) character = NoCharacter;
+    for (bool& named : map.Named) named = false;
+    return ApplyCodeMapFile(text, map, error);
+}
+
+bool ApplyCodeMapFile(const std::string& text, CodeMap& map, std::string& error) {
     bool named[CharacterCount] = {};
-    size_t at = 0;
+    // Notepad and others begin a UTF-8 file with a byte-order mark.
+    size_t at = text.compare(0, ByteOrderMark.size(), ByteOrderMark) == 0 ? ByteOrderMark.size() : 0;
     for (int number = 1; at < text.size(); ++number) {
         size_t end = text.find('\n', at);
         if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(at, end - at);
+        const std::string line = text.substr(at, end - at);
         at = end + 1;
-        const size_t comment = line.find('#');
-        if (comment != std::string::npos) line.erase(comment);
-        std::string words[3];
-        size_t count = 0, i = 0;
-        while (i < line.size()) {
-            while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+        std::string words[2];
+        size_t count = 0;
+        for (size_t i = 0; i < line.size();) {
+            while (i < line.size() && IsMapSpace(line[i])) ++i;
             const size_t start = i;
-            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
-            if (i > start) {
-                if (count == 2) {
-                    error = "line " + std::to_string(number) + ": a line holds one code and one character at most";
-                    return false;
-                }
-                words[count++] = line.substr(start, i - start);
+            while (i < line.size() && !IsMapSpace(line[i])) ++i;
+            if (i == start) continue;
+            if (line[start] == CommentMark) break;
+            if (count == 2) {
+                error = "line " + std::to_string(number) + ": a line holds one code and one character at most";
+                return false;
             }
+            words[count++] = line.substr(start, i - start);
         }
         if (count == 0) continue;
         const std::string where = "line " + std::to_string(number) + ": ";
         uint32_t code = 0;
-        if (!HasPrefix(words[0], "0x", "0X") || !ParseHex(words[0], 2, code)) {
-            error = where + "expected a code such as 0xC0, found '" + words[0].substr(0, 20) + "'";
+        if (!ParseMapCode(words[0], code)) {
+            error = where + "expected a code such as 0xC0 or 192, found '" + VisibleText(words[0]) + "'";
             return false;
         }
         if (code >= CharacterCount) {
-            error = where + "code " + words[0] + " is beyond 0xFF";
+            error = where + "code " + words[0] + " is beyond 0xFF (255)";
             return false;
         }
         if (named[code]) {
@@ -116,18 +192,40 @@ bool ParseCodeMapFile(const std::string& text, CodeMap& map, std::string& error)
             return false;
         }
         named[code] = true;
+        map.Named[code] = true;
+        map.Characters[code] = NoCharacter;
         if (count == 1) continue;
-        uint32_t character = 0;
-        const bool plus = HasPrefix(words[1], "U+", "u+"), hex = HasPrefix(words[1], "0x", "0X");
-        if ((!plus && !hex) || !ParseHex(words[1], 2, character) || character > static_cast<uint32_t>(LastCharacter) ||
-            (character >= 0xD800 && character <= 0xDFFF)) {
-            error = where + "expected a Unicode character such as U+0410 (up to U+10FFFF), found '" +
-                    words[1].substr(0, 20) + "'";
+        int32_t character = 0;
+        if (!ParseMapCharacter(words[1], character)) {
+            error = where + "expected a Unicode character such as U+0410 (up to U+10FFFF) or the character itself, "
+                            "found '" + VisibleText(words[1]) + "'";
             return false;
         }
-        map.Characters[code] = static_cast<int32_t>(character);
+        map.Characters[code] = character;
     }
     return true;
+}
+
+std::string VisibleText(const std::string& text) {
+    std::string visible;
+    for (size_t i = 0; i < text.size() && visible.size() < MaxVisibleText;) {
+        const unsigned char byte = static_cast<unsigned char>(text[i]);
+        if (byte >= FirstPrintable && byte <= LastPrintable) {
+            visible += static_cast<char>(byte);
+            ++i;
+            continue;
+        }
+        int32_t character = 0;
+        const size_t length = Utf8Character(text, i, character);
+        if (length == 0) {
+            visible += "<byte " + CodeText(byte) + ">";
+            ++i;
+        } else {
+            visible += "<" + CharacterName(character) + ">";
+            i += length;
+        }
+    }
+    return visible;
 }
 
 FontCharsetKind FontCharset(const std::string& registry, const std::string& encoding, CodeMap& table) {
@@ -160,28 +258,9 @@ bool EncodeUtf8Text(const std::string& utf8, const CodeMap& map, std::string& co
     codes.clear();
     size_t i = 0;
     for (size_t position = 1; i < utf8.size(); ++position) {
-        const unsigned char lead = static_cast<unsigned char>(utf8[i]);
         int32_t character = 0;
-        size_t length = 0;
-        if (lead < 0x80) {
-            character = lead, length = 1;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            character = lead & 0x1F, length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            character = lead & 0x0F, length = 3;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            character = lead & 0x07, length = 4;
-        }
-        bool valid = length > 0 && i + length <= utf8.size();
-        for (size_t k = 1; valid && k < length; ++k) {
-            const unsigned char next = static_cast<unsigned char>(utf8[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            character = (character << 6) | (next & 0x3F);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-        static const int32_t lowest[5] = {0, 0, 0x80, 0x800, 0x10000};
-        if (!valid || character < lowest[length] || character > LastCharacter ||
-            (character >= 0xD800 && character <= 0xDFFF)) {
+        const size_t length = Utf8Character(utf8, i, character);
+        if (length == 0) {
             error = "--text: byte " + std::to_string(i + 1) + " is not UTF-8 (with --codepage the text is UTF-8)";
             return false;
         }

@@ -24,10 +24,12 @@ struct CodePageTable {
 extern const CodePageTable CodePageTables[];
 extern const size_t CodePageTableCount;
 
-// The character at each code, or NoCharacter.
+// The character at each code, or NoCharacter. Named: the codes the page or
+// map speaks of (all of a page's; of a --map alone, the lines it has).
 struct CodeMap {
     std::string Name;
     int32_t Characters[CharacterCount];
+    bool Named[CharacterCount];
 };
 
 // Names are matched without regard to case, and "iso-8859-5" or "koi8_r" are
@@ -36,11 +38,20 @@ bool FindCodePage(const std::string& name, CodeMap& map);
 // "cp437, cp850, ..." for messages and help.
 std::string CodePageNames();
 
-// A --map file: one "CODE CHARACTER" pair a line, CODE 0x00 to 0xFF and
-// CHARACTER U+XXXX (or 0xXXXX, as the Unicode consortium's mapping files
-// write it); a code alone has no character; '#' begins a comment. Codes the
-// file does not name have no character. Failures name the line.
+// A --map file: one "CODE CHARACTER" pair a line. CODE is 0x00 to 0xFF or
+// 0 to 255; CHARACTER is U+XXXX, 0xXXXX (as the Unicode consortium's
+// mapping files write it) or the character itself in UTF-8; a code alone has
+// no character. A word that begins with '#' begins a comment. A UTF-8
+// byte-order mark and CR LF line ends are taken. Failures name the line and
+// show what they found by VisibleText.
+// ParseCodeMapFile: the map alone; codes it does not name have no character.
 bool ParseCodeMapFile(const std::string& text, CodeMap& map, std::string& error);
+// ApplyCodeMapFile: the map's lines replace those codes of map (a page).
+bool ApplyCodeMapFile(const std::string& text, CodeMap& map, std::string& error);
+
+// Text for a message that shows every byte: printable ASCII as it is, any
+// other character as <U+FEFF>, a byte that is no UTF-8 as <byte 0xFF>.
+std::string VisibleText(const std::string& text);
 
 // How a BDF font's ENCODING values are to be read, from its charset
 // (CHARSET_REGISTRY and CHARSET_ENCODING, e.g. "ISO10646" "1" or "KOI8" "R").

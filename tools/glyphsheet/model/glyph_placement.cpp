@@ -2,8 +2,12 @@
 
 #include <stdio.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
+
+#include "model/line_joins.h"
+#include "model/placement_fit.h"
 
 namespace glyphsheet {
 
@@ -55,6 +59,15 @@ std::string Plural(size_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
+// "2 left and 1 up".
+std::string MoveText(int x, int y) {
+    std::string text;
+    if (x != 0) text = std::to_string(x < 0 ? -x : x) + (x < 0 ? " left" : " right");
+    if (x != 0 && y != 0) text += " and ";
+    if (y != 0) text += std::to_string(y < 0 ? -y : y) + (y < 0 ? " up" : " down");
+    return text;
+}
+
 }  // namespace
 
 bool PlaceFont(const BdfFont& font, const PlacementOptions& options, Sheet& sheet, std::vector<std::string>& warnings,
@@ -87,54 +100,106 @@ bool PlaceFont(const BdfFont& font, const PlacementOptions& options, Sheet& shee
     const int ascent = font.HasAscent ? font.Ascent : font.FontBox.Height + font.FontBox.OffsetY;
     std::vector<uint32_t> empty;
     std::set<const BdfGlyph*> used;
-    std::vector<std::string> details;
-    size_t clipped = 0;
+    // Lines for --verbose, each with its code so that they come in code order.
+    std::vector<std::pair<uint32_t, std::string>> details;
+    // Each code's glyph where the font's box at the cell's top left puts it.
+    std::vector<GlyphInCell> placed;
+    std::vector<uint32_t> placedCodes;
+    // A --map alone speaks of its own codes only; the rest are not counted.
+    size_t codesNamed = 0;
     for (uint32_t code = 0; code < CharacterCount; ++code) {
+        if (options.Page && !options.Page->Named[code]) continue;
+        ++codesNamed;
         const int32_t character = options.Page ? options.Page->Characters[code] : static_cast<int32_t>(code);
         const auto found = character == NoCharacter ? glyphOf.end() : glyphOf.find(character);
         if (found == glyphOf.end()) {
             empty.push_back(code);
             if (character == NoCharacter) {
-                details.push_back("code " + CodeText(code) + ": " + options.Page->Name + " has no character there");
+                details.emplace_back(code,
+                                     "code " + CodeText(code) + ": " + options.Page->Name + " has no character there");
             } else {
-                details.push_back("code " + CodeText(code) + (options.Page ? " (" + CharacterName(character) + ")" : "") +
-                                  ": no glyph in this font");
+                details.emplace_back(code, "code " + CodeText(code) +
+                                                   (options.Page ? " (" + CharacterName(character) + ")" : "") +
+                                                   ": no glyph in this font");
             }
             continue;
         }
         const BdfGlyph& glyph = *found->second;
         used.insert(&glyph);
-        const int left = glyph.Box.OffsetX - font.FontBox.OffsetX + options.ShiftX;
-        const int top = ascent - (glyph.Box.OffsetY + glyph.Box.Height) + options.ShiftY;
-        const int lost = DrawGlyph(glyph, code, left, top, sheet);
-        if (lost > 0) {
-            ++clipped;
-            details.push_back("glyph '" + glyph.Name + "' (code " + CodeText(code) +
-                              ") is clipped: " + Plural(static_cast<size_t>(lost), "pixel falls", "pixels fall") +
-                              " outside its 6x8 cell");
-        }
+        GlyphInCell cell;
+        cell.Glyph = &glyph;
+        cell.Left = glyph.Box.OffsetX - font.FontBox.OffsetX;
+        cell.Top = ascent - (glyph.Box.OffsetY + glyph.Box.Height);
+        placed.push_back(cell);
+        placedCodes.push_back(code);
     }
 
+    const FontOffset fit = ChooseFontOffset(placed);
+    const int moveX = fit.X + options.ShiftX, moveY = fit.Y + options.ShiftY;
+    size_t clipped = 0;
+    uint64_t inkLost = 0;
+    for (size_t i = 0; i < placed.size(); ++i) {
+        const uint32_t code = placedCodes[i];
+        const BdfGlyph& glyph = *placed[i].Glyph;
+        const int left = placed[i].Left + moveX, top = placed[i].Top + moveY;
+        const int lost = DrawGlyph(glyph, code, left, top, sheet);
+        if (options.JoinLines && options.Page) {
+            ContinueLines(glyph, font.FontBox, options.Page->Characters[code], code, left, top, sheet);
+        }
+        if (lost > 0) {
+            ++clipped;
+            inkLost += static_cast<uint64_t>(lost);
+            details.emplace_back(code, "glyph '" + glyph.Name + "' (code " + CodeText(code) + ") is clipped: " +
+                                           Plural(static_cast<size_t>(lost), "pixel falls", "pixels fall") +
+                                           " outside its 6x8 cell");
+        }
+    }
+    std::stable_sort(details.begin(), details.end(),
+                     [](const std::pair<uint32_t, std::string>& a, const std::pair<uint32_t, std::string>& b) {
+                         return a.first < b.first;
+                     });
+
     const size_t unused = font.Glyphs.size() - used.size();
-    if (empty.empty() && clipped == 0 && unused == 0) return true;
-    std::string summary = std::to_string(CharacterCount - empty.size()) + " of " + std::to_string(CharacterCount) +
-                          " codes filled";
+    const bool moved = fit.X != 0 || fit.Y != 0;
+    const bool namesNoCharset = font.CharsetRegistry.empty() && font.CharsetEncoding.empty();
+    if (empty.empty() && clipped == 0 && unused == 0 && !moved && !namesNoCharset) return true;
+    const std::string codes = codesNamed < CharacterCount ? " codes named by " + options.Page->Name : " codes";
+    std::string summary =
+        std::to_string(codesNamed - empty.size()) + " of " + std::to_string(codesNamed) + codes + " filled";
     if (!empty.empty()) {
         summary += "; " + std::to_string(empty.size()) + (empty.size() == 1 ? " has" : " have") +
                    " no glyph in this font (" + CodeRanges(empty) + ")";
-    }
-    if (clipped > 0) {
-        summary += "; " + Plural(clipped, "glyph", "glyphs") + " clipped (font box " +
-                   std::to_string(font.FontBox.Width) + "x" + std::to_string(font.FontBox.Height) + ", cell " +
-                   std::to_string(GlyphWidth) + "x" + std::to_string(GlyphHeight) + ")";
     }
     if (unused > 0) {
         summary += "; " + Plural(unused, "character", "characters") + " of the font " + (unused == 1 ? "is" : "are") +
                    " on no code";
         if (options.Page == nullptr) summary += " (--codepage chooses the characters)";
     }
+    if (namesNoCharset) {
+        summary += "; the font names no CHARSET_REGISTRY, so its ENCODING values were read as Unicode";
+        if (!empty.empty()) {
+            summary += options.Page ? " (if they are not, --map can name the character of each code)"
+                                    : " (--codepage or --map chooses the characters of the codes)";
+        }
+    }
+    // Where the glyphs went: the column of their origin and the row their
+    // baseline sits under, as --shift moves them.
+    summary += "; origin at column " + std::to_string(moveX - font.FontBox.OffsetX) + ", baseline under row " +
+               std::to_string(ascent - 1 + moveY);
+    if (moved) {
+        summary += " (moved " + MoveText(fit.X, fit.Y) +
+                   " from where the ascent and font box put it, to keep the most ink)";
+    }
+    if (clipped > 0) {
+        summary += "; " + Plural(clipped, "glyph", "glyphs") + " clipped, " +
+                   Plural(static_cast<size_t>(inkLost), "pixel", "pixels") + " of ink lost (font box " +
+                   std::to_string(font.FontBox.Width) + "x" + std::to_string(font.FontBox.Height) + ", cell " +
+                   std::to_string(GlyphWidth) + "x" + std::to_string(GlyphHeight) + ")";
+    }
     warnings.push_back(summary);
-    if (options.Verbose) warnings.insert(warnings.end(), details.begin(), details.end());
+    if (options.Verbose) {
+        for (const auto& detail : details) warnings.push_back(detail.second);
+    }
     return true;
 }
 

@@ -19,15 +19,21 @@ struct PlacementOptions {
     const CodeMap* Page = nullptr;
     int ShiftX = 0;  // pixels to the right; negative to the left
     int ShiftY = 0;  // pixels down; negative up
+    // Box-drawing and block characters whose ink reaches the right or bottom
+    // edge of their box go on to the cell's edges (line_joins.h).
+    bool JoinLines = false;
     bool Verbose = false;  // list each empty code and each clipped glyph
 };
 
-// Draws ink (0x00) on paper (0xFF). A glyph's box is placed by the font's
-// ascent and box: the font's box sits at the top left of the 6x8 cell, then
-// moves by the shift; ink outside the cell is left out. When anything is left
-// out (codes without a glyph, clipped glyphs, characters on no code), one
-// summary line goes to warnings. Fails only when a page is asked for and the
-// font's charset has no known table.
+// Draws ink (0x00) on paper (0xFF). Each glyph is placed by its own box and
+// offsets, all glyphs at one common offset: the one that keeps the most ink of
+// the glyphs on the sheet, and among equals the nearest to the font's ascent
+// at the top row and its box's left edge at column 0. The shift then moves
+// from there; ink outside the cell is left out. When anything is left out
+// (codes without a glyph, clipped glyphs, characters on no code) or the font
+// was moved, one summary line goes to warnings, naming where the origin and
+// baseline went. Fails only when a page is asked for and the font's charset
+// has no known table.
 bool PlaceFont(const BdfFont& font, const PlacementOptions& options, Sheet& sheet, std::vector<std::string>& warnings,
                std::string& error);
 

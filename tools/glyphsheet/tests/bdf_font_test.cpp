@@ -224,13 +224,13 @@ TEST(BdfFont, ClipsWhatDoesNotFitAndSaysSo) {
         {"one column too wide", "7 1 0 6", "FE\n", "glyph 'x' (code 0x78) is clipped: 1 pixel falls outside its 6x8 cell",
          6},
         {"wide box, blank beyond", "8 1 0 6", "F8\n", nullptr, 5},
-        {"two rows above", "1 3 0 6", "80\n80\n80\n", "glyph 'x' (code 0x78) is clipped: 2 pixels fall outside its 6x8 cell",
-         1},
-        {"two rows below", "1 3 0 -3", "80\n80\n80\n",
-         "glyph 'x' (code 0x78) is clipped: 2 pixels fall outside its 6x8 cell", 1},
-        {"left of the cell", "2 1 -1 6", "C0\n", "glyph 'x' (code 0x78) is clipped: 1 pixel falls outside its 6x8 cell",
-         1},
-        {"all outside", "1 1 9 0", "80\n", "glyph 'x' (code 0x78) is clipped: 1 pixel falls outside its 6x8 cell", 0},
+        {"one row too tall", "1 9 0 -1", "80\n80\n80\n80\n80\n80\n80\n80\n80\n",
+         "glyph 'x' (code 0x78) is clipped: 1 pixel falls outside its 6x8 cell", 8},
+        // Where the whole glyph fits at another offset, the font moves there.
+        {"two rows above", "1 3 0 6", "80\n80\n80\n", nullptr, 3},
+        {"two rows below", "1 3 0 -3", "80\n80\n80\n", nullptr, 3},
+        {"left of the cell", "2 1 -1 6", "C0\n", nullptr, 2},
+        {"all outside", "1 1 9 0", "80\n", nullptr, 1},
     };
     for (const ClipCase& c : cases) {
         SCOPED_TRACE(c.name);

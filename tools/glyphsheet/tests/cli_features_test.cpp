@@ -59,6 +59,10 @@ protected:
         WriteBytes("Chars.raw", std::string(12288, '\xFF'));
         WriteBytes("bad.map", "0xC0 U+0410\n0xC0 U+0411\n");
         WriteBytes("my.map", "# my display\n0x80 U+0416\n0x81 U+263A   # the smile\n");
+        // As Notepad saves it: a byte-order mark, CR LF, the characters themselves.
+        WriteBytes("notepad.map", "\xEF\xBB\xBF# my display\r\n0x80 \xD0\x96\r\n192 \xE2\x98\xBA\r\n");
+        // Two such files pasted together: the second mark is in the text.
+        WriteBytes("bom.map", "\xEF\xBB\xBF" "0x80 U+0416\n\xEF\xBB\xBF" "0x81 U+263A\n");
     }
     int Run(const std::vector<std::string>& args) {
         out.str("");
@@ -85,8 +89,16 @@ TEST_F(CliFeatures, EachWrongOptionIsOneLine) {
         {{"import", "font.bdf", "-o", "a.raw", "--codepage"}, 2, "glyphsheet: --codepage needs a value; see glyphsheet --help\n"},
         {{"import", "font.bdf", "-o", "a.raw", "--codepage", "cp437", "--codepage", "cp850"}, 2,
          "glyphsheet: --codepage is given twice; see glyphsheet --help\n"},
-        {{"import", "font.bdf", "-o", "a.raw", "--codepage", "cp437", "--map", "my.map"}, 2,
-         "glyphsheet: --codepage and --map both choose the characters; give one of them; see glyphsheet --help\n"},
+        {{"import", "font.bdf", "-o", "a.raw", "--map", ""}, 2,
+         "glyphsheet: --map needs a file name, not ''; see glyphsheet --help\n"},
+        {{"import", "font.bdf", "-o", "a.raw", "--codepage", ""}, 2,
+         "glyphsheet: --codepage needs a code page name, not ''; see glyphsheet --help\n"},
+        {{"import", "font.bdf", "-o", "a.raw", "--map", "my.map", "--map", "my.map"}, 2,
+         "glyphsheet: --map is given twice; see glyphsheet --help\n"},
+        {{"import", "font.bdf", "-o", "a.raw", "--codepage", "cp437", "--map", "missing.map"}, 1,
+         "glyphsheet: missing.map: cannot open it: No such file or directory\n"},
+        {{"import", "font.bdf", "-o", "a.raw", "--codepage", "cp437", "--map", "bom.map"}, 1,
+         "glyphsheet: bom.map: line 2: expected a code such as 0xC0 or 192, found '<U+FEFF>0x81'\n"},
         {{"import", "font.bdf", "-o", "a.raw", "--shift", "1"}, 2,
          "glyphsheet: --shift takes X,Y, two whole numbers from -64 to 64 (such as 0,-2), not '1'; see glyphsheet "
          "--help\n"},
@@ -111,7 +123,7 @@ TEST_F(CliFeatures, EachWrongOptionIsOneLine) {
         {{"import", "font.bdf", "-o", "a.raw", "--map", "bad.map"}, 1,
          "glyphsheet: bad.map: line 2: code 0xC0 is named a second time\n"},
         {{"import", "sheet.pgm", "-o", "a.raw", "--codepage", "cp437"}, 1,
-         "glyphsheet: sheet.pgm: an image; --codepage, --map and --shift apply to fonts only\n"},
+         "glyphsheet: sheet.pgm: an image; --codepage, --map, --shift and --join-lines apply to fonts only\n"},
         {{"show"}, 2, "glyphsheet: show takes a sheet or include file and, if wanted, the codes to show; see "
                       "glyphsheet --help\n"},
         {{"show", "Chars.inc", "0x41", "0x42"}, 2,
@@ -144,7 +156,8 @@ TEST_F(CliFeatures, CodePageAndMapChooseTheGlyphOfEachCode) {
     EXPECT_TRUE(Ink(sheet, 0x41, 2, 0));
     EXPECT_EQ(err.str(),
               "glyphsheet: warning: cyrillic.bdf: 2 of 256 codes filled; 254 have no glyph in this font (0x00-0x40, "
-              "0x42-0xC5, 0xC7-0xFF); 1 character of the font is on no code\n");
+              "0x42-0xC5, 0xC7-0xFF); 1 character of the font is on no code; origin at column 0, baseline under row "
+              "6\n");
 
     ASSERT_EQ(Run({"import", "cyrillic.bdf", "-o", "cp437.raw", "--codepage", "cp437", "--shift", "2,-0"}), 0);
     sheet = ReadBytes("cp437.raw");
@@ -156,13 +169,68 @@ TEST_F(CliFeatures, CodePageAndMapChooseTheGlyphOfEachCode) {
     EXPECT_TRUE(Ink(sheet, 0x80, 0, 0));
     EXPECT_TRUE(Ink(sheet, 0x81, 1, 0));
     EXPECT_FALSE(Ink(sheet, 0x41, 2, 0));  // the map leaves code 0x41 empty
+    // The map names two codes: those are the ones counted and listed.
+    EXPECT_EQ(err.str(), "glyphsheet: warning: cyrillic.bdf: 2 of 2 codes named by --map filled; 1 character of the "
+                         "font is on no code; origin at column 0, baseline under row 6\n");
+
+    ASSERT_EQ(Run({"import", "cyrillic.bdf", "-o", "notepad.raw", "--map", "notepad.map"}), 0) << err.str();
+    sheet = ReadBytes("notepad.raw");
+    EXPECT_TRUE(Ink(sheet, 0x80, 0, 0));  // Ж
+    EXPECT_TRUE(Ink(sheet, 0xC0, 1, 0));  // ☺
+}
+
+// With --codepage, the map's lines replace the page's codes that they name.
+TEST_F(CliFeatures, AMapChangesAFewCodesOfAPage) {
+    WriteInputs();
+    WriteBytes("change.map", "0x80 \xD0\x96\n0x01\n");  // Ж for Ç; the smile's code left empty
+    ASSERT_EQ(Run({"import", "cyrillic.bdf", "-o", "both.raw", "--codepage", "cp437", "--map", "change.map",
+                   "--verbose"}),
+              0)
+        << err.str();
+    const std::string sheet = ReadBytes("both.raw");
+    EXPECT_TRUE(Ink(sheet, 0x80, 0, 0));   // Ж, from the map
+    EXPECT_FALSE(Ink(sheet, 0x01, 1, 0));  // the map took ☺ off its code
+    EXPECT_TRUE(Ink(sheet, 0x41, 2, 0));   // A, from the page
     const std::string listed = err.str();
-    EXPECT_EQ(listed.rfind("glyphsheet: warning: cyrillic.bdf: 2 of 256 codes filled; 254 have no glyph in this "
-                           "font (0x00-0x7F, 0x82-0xFF); 1 character of the font is on no code\n"
-                           "glyphsheet: warning: cyrillic.bdf: code 0x00: --map has no character there\n",
+    EXPECT_EQ(listed.rfind("glyphsheet: warning: cyrillic.bdf: 2 of 256 codes filled; 254 have no glyph in this font "
+                           "(0x00-0x40, 0x42-0x7F, 0x81-0xFF); 1 character of the font is on no code; origin at "
+                           "column 0, baseline under row 6\n",
                            0),
               0u)
         << listed;
+    EXPECT_NE(listed.find("glyphsheet: warning: cyrillic.bdf: code 0x01: cp437 with --map has no character there\n"),
+              std::string::npos)
+        << listed;
+}
+
+// Lines are known by their characters: without a page there are none.
+TEST_F(CliFeatures, JoinLinesWithoutAPageSaysItChangesNothing) {
+    WriteInputs();
+    ASSERT_EQ(Run({"import", "font.bdf", "-o", "plain.raw"}), 0);
+    ASSERT_EQ(Run({"import", "font.bdf", "-o", "joined.raw", "--join-lines"}), 0);
+    EXPECT_EQ(err.str().rfind("glyphsheet: warning: font.bdf: --join-lines changes nothing without --codepage or "
+                              "--map: it knows the line characters by the code page\n",
+                              0),
+              0u)
+        << err.str();
+    EXPECT_TRUE(ReadBytes("joined.raw") == ReadBytes("plain.raw"));
+}
+
+// Text that is not ASCII without a page is drawn byte by byte, and said so.
+TEST_F(CliFeatures, PreviewTextThatIsNotAsciiNeedsAPageOrAWarning) {
+    WriteInputs();
+    const std::string warning =
+        "glyphsheet: warning: --text is not ASCII and no --codepage is given, so each byte of its UTF-8 is drawn as "
+        "one code; --codepage NAME draws each character at its code on that page\n";
+    ASSERT_EQ(Run({"preview", "Chars.inc", "-o", "utf8.pgm", "--text", "A\xC3\x85"}), 0) << err.str();
+    EXPECT_EQ(err.str(), warning);
+    for (const char* text : {"A\\xC5", "Hello"}) {
+        SCOPED_TRACE(text);
+        ASSERT_EQ(Run({"preview", "Chars.inc", "-o", "codes.pgm", "--text", text}), 0);
+        EXPECT_EQ(err.str(), "");
+    }
+    ASSERT_EQ(Run({"preview", "Chars.inc", "-o", "page.pgm", "--codepage", "cp437", "--text", "A\xC3\x85"}), 0);
+    EXPECT_EQ(err.str(), "");
 }
 
 TEST_F(CliFeatures, PreviewTextIsUtf8OnAPage) {

@@ -168,7 +168,7 @@ TEST_F(Cli, ImportWritesChars_rawByDefaultAndReplacesIt) {
     EXPECT_EQ(err.str(),
               "glyphsheet: warning: font.bdf: 6 of 256 codes filled; 250 have no glyph in this font (0x01-0x40, "
               "0x42-0x66, 0x68-0x7B, 0x7D-0xE8, 0xEA-0xFE); 1 character of the font is on no code (--codepage "
-              "chooses the characters)\n");
+              "chooses the characters); origin at column 0, baseline under row 6\n");
     const std::string sheet = ReadBytes("Chars.raw");
     ASSERT_EQ(sheet.size(), 12288u);
     for (const std::string& name : FolderEntries(Folder)) {
@@ -192,7 +192,9 @@ TEST_F(Cli, WarningsGoToTheErrorStreamAndTheRunStillSucceeds) {
     ASSERT_EQ(Run({"import", "wide.bdf", "-o", "wide.raw"}), 0);
     EXPECT_EQ(err.str(),
               "glyphsheet: warning: wide.bdf: 1 of 256 codes filled; 255 have no glyph in this font (0x00-0x56, "
-              "0x58-0xFF); 1 glyph clipped (font box 7x8, cell 6x8)\n");
+              "0x58-0xFF); the font names no CHARSET_REGISTRY, so its ENCODING values were read as Unicode "
+              "(--codepage or --map chooses the characters of the codes); origin at column 0, baseline under row 6; "
+              "1 glyph clipped, 1 pixel of ink lost (font box 7x8, cell 6x8)\n");
     EXPECT_EQ(ReadBytes("wide.raw").size(), 12288u);
 
     WriteBytes("long.raw", std::string(12300, '\xFF'));

@@ -31,7 +31,7 @@ TEST_F(Examples, SheetIncludeFileAndPreviewAgree) {
     ASSERT_TRUE(ImportSheet(ExamplesFolder + "/font/5x8-ISO8859-1.bdf", "Chars.raw", warnings, error)) << error;
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0], ExamplesFolder + "/font/5x8-ISO8859-1.bdf: 223 of 256 codes filled; 33 have no glyph in this "
-                                            "font (0x7F-0x9F)");
+                                            "font (0x7F-0x9F); origin at column 0, baseline under row 6");
     EXPECT_TRUE(ReadBytes("Chars.raw") == sheet) << "examples/Chars.raw is not the font's sheet";
 
     // Bit r of column byte c of code ch is set when that sheet pixel is below 128.
@@ -74,7 +74,8 @@ TEST_F(Examples, AUnicodeFontThroughCp437) {
     std::string error;
     ASSERT_TRUE(ImportSheet(font, "cp437.raw", options, warnings, error)) << error;
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_EQ(warnings[0], font + ": 256 of 256 codes filled; 1170 characters of the font are on no code");
+    EXPECT_EQ(warnings[0], font + ": 256 of 256 codes filled; 1170 characters of the font are on no code; origin at "
+                                  "column 0, baseline under row 6");
     const std::string sheet = ReadBytes("cp437.raw");
     ASSERT_EQ(sheet.size(), 12288u);
 

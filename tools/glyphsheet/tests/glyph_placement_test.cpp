@@ -55,8 +55,9 @@ TEST(GlyphPlacement, OneLineSaysWhatWasLeftOut) {
     ASSERT_EQ(warnings.size(), 1u);
     // The glyph without a code is no character: it is not counted.
     EXPECT_EQ(warnings[0],
-              "3 of 256 codes filled; 253 have no glyph in this font (0x00-0x40, 0x43-0xBF, 0xC1-0xFF); 1 glyph "
-              "clipped (font box 6x8, cell 6x8); 2 characters of the font are on no code");
+              "3 of 256 codes filled; 253 have no glyph in this font (0x00-0x40, 0x43-0xBF, 0xC1-0xFF); 2 characters "
+              "of the font are on no code; origin at column 0, baseline under row 6; 1 glyph clipped, 1 pixel of ink "
+              "lost (font box 6x8, cell 6x8)");
 
     // --verbose: the summary, then each empty code and each clipped glyph in
     // code order; the characters on no code are still only counted.
@@ -77,7 +78,8 @@ TEST(GlyphPlacement, TheSummaryNamesAFewRangesAndCountsTheRest) {
     std::vector<std::string> warnings = Place(MakeFont(UnicodeHeader, glyphs), PlacementOptions(), sheet);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0],
-              "128 of 256 codes filled; 128 have no glyph in this font (0x01, 0x03, 0x05, 0x07, 0x09, 0x0B, ...)");
+              "128 of 256 codes filled; 128 have no glyph in this font (0x01, 0x03, 0x05, 0x07, 0x09, 0x0B, ...); "
+              "origin at column 0, baseline under row 6");
 
     // A font that fills every code and loses nothing says nothing.
     glyphs.clear();
@@ -111,7 +113,9 @@ TEST(GlyphPlacement, ShiftMovesEveryGlyphWithinItsCell) {
         if (c.column < 0) {
             EXPECT_EQ(ink, 0);
             ASSERT_EQ(warnings.size(), 1u);
-            EXPECT_NE(warnings[0].find("; 1 glyph clipped (font box 6x8, cell 6x8)"), std::string::npos) << warnings[0];
+            EXPECT_NE(warnings[0].find("; 1 glyph clipped, 1 pixel of ink lost (font box 6x8, cell 6x8)"),
+                      std::string::npos)
+                << warnings[0];
         } else {
             EXPECT_EQ(ink, 1);
             EXPECT_EQ(sheet[SheetIndex(0x2E, c.column, c.row)], InkByte);
@@ -120,8 +124,10 @@ TEST(GlyphPlacement, ShiftMovesEveryGlyphWithinItsCell) {
 }
 
 // A font 13 rows tall: by its ascent the baseline falls below the cell; three
-// rows up, the baseline is the cell's seventh row and a one-row descender fits.
-TEST(GlyphPlacement, ATallFontIsPlacedByItsBaseline) {
+// rows up, the baseline is the cell's seventh row and a one-row descender
+// fits, which keeps two of the three glyphs: that is where it goes. --shift
+// moves from there, here back to the ascent.
+TEST(GlyphPlacement, ATallFontIsPlacedWhereMostInkFits) {
     const BdfFont font = MakeFont(
         "FONT -Test-Tall-Medium-R-Normal--13-120-75-75-C-60-ISO10646-1\nFONTBOUNDINGBOX 6 13 0 -3\n"
         "STARTPROPERTIES 1\nFONT_ASCENT 10\nENDPROPERTIES\n",
@@ -129,15 +135,67 @@ TEST(GlyphPlacement, ATallFontIsPlacedByItsBaseline) {
          Glyph("high", 0x27, "1 1 0 9", "80\n")});
     Sheet sheet;
     std::vector<std::string> warnings = Place(font, PlacementOptions(), sheet);
-    EXPECT_EQ(sheet[SheetIndex(0x27, 0, 0)], InkByte);
-    ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_NE(warnings[0].find("; 2 glyphs clipped (font box 6x13, cell 6x8)"), std::string::npos) << warnings[0];
-
-    PlacementOptions options;
-    options.ShiftY = -3;
-    warnings = Place(font, options, sheet);
     EXPECT_EQ(sheet[SheetIndex(0x5F, 0, 6)], InkByte);
     EXPECT_EQ(sheet[SheetIndex(0x2C, 1, 7)], InkByte);
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_NE(warnings[0].find("; 1 glyph clipped (font box 6x13, cell 6x8)"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find("; origin at column 0, baseline under row 6 (moved 3 up from where the ascent and "
+                               "font box put it, to keep the most ink); 1 glyph clipped, 1 pixel of ink lost (font box "
+                               "6x13, cell 6x8)"),
+              std::string::npos)
+        << warnings[0];
+
+    PlacementOptions options;
+    options.ShiftY = 3;
+    warnings = Place(font, options, sheet);
+    EXPECT_EQ(sheet[SheetIndex(0x27, 0, 0)], InkByte);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("; origin at column 0, baseline under row 9 (moved 3 up from where the ascent and "
+                               "font box put it, to keep the most ink); 2 glyphs clipped, 2 pixels of ink lost "
+                               "(font box 6x13, cell 6x8)"),
+              std::string::npos)
+        << warnings[0];
+}
+
+// A font that names no charset is read as Unicode, and the summary says so,
+// with what chooses other characters when codes stayed empty.
+TEST(GlyphPlacement, AFontWithoutACharsetIsSaidToBeReadAsUnicode) {
+    const char NoCharsetHeader[] = "FONTBOUNDINGBOX 6 8 0 -1\nSTARTPROPERTIES 1\nFONT_ASCENT 7\nENDPROPERTIES\n";
+    std::vector<std::string> all;
+    for (int code = 0; code < 256; ++code) all.push_back(Glyph("any", code, "1 1 0 0", "80\n"));
+    struct CharsetCase {
+        const char* name;
+        std::vector<std::string> glyphs;
+        const char* page;
+        const char* summary;
+    };
+    const CharsetCase cases[] = {
+        {"every code filled", all, nullptr,
+         "256 of 256 codes filled; the font names no CHARSET_REGISTRY, so its ENCODING values were read as Unicode; "
+         "origin at column 0, baseline under row 6"},
+        {"codes left empty",
+         {Glyph("A", 0x41, "1 1 0 0", "80\n")},
+         nullptr,
+         "1 of 256 codes filled; 255 have no glyph in this font (0x00-0x40, 0x42-0xFF); the font names no "
+         "CHARSET_REGISTRY, so its ENCODING values were read as Unicode (--codepage or --map chooses the characters "
+         "of the codes); origin at column 0, baseline under row 6"},
+        {"codes left empty on a page",
+         {Glyph("A", 0x41, "1 1 0 0", "80\n")},
+         "cp437",
+         "1 of 256 codes filled; 255 have no glyph in this font (0x00-0x40, 0x42-0xFF); the font names no "
+         "CHARSET_REGISTRY, so its ENCODING values were read as Unicode (if they are not, --map can name the "
+         "character of each code); origin at column 0, baseline under row 6"},
+    };
+    for (const CharsetCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CodeMap page;
+        PlacementOptions options;
+        if (c.page) {
+            ASSERT_TRUE(FindCodePage(c.page, page));
+            options.Page = &page;
+        }
+        Sheet sheet;
+        const std::vector<std::string> warnings = Place(MakeFont(NoCharsetHeader, c.glyphs), options, sheet);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings[0], c.summary);
+    }
 }

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "model/glyph_placement.h"
+#include "model/placement_fit.h"
+#include "test_files.h"
+
+using namespace glyphsheet;
+using glyphsheet_test::ReadBytes;
+
+namespace {
+
+const std::string FontsFolder = GLYPHSHEET_TEST_FONTS_DIR;
+
+// A placement of a whole font as a BDF font states it: the cell column of
+// every glyph's origin and the cell row its baseline lies under (the row of
+// a pixel drawn just above the baseline).
+struct Origin {
+    int Column;
+    int Row;
+};
+
+// The glyph each code takes from a Unicode font.
+const BdfGlyph* GlyphOfCode(const BdfFont& font, const CodeMap* page, int code) {
+    const int32_t character = page ? page->Characters[code] : code;
+    if (character == NoCharacter) return nullptr;
+    for (const BdfGlyph& glyph : font.Glyphs) {
+        if (glyph.Code == character) return &glyph;
+    }
+    return nullptr;
+}
+
+// Whether pixel (column, row) of the cell is ink when the glyph's origin is
+// at origin, straight from the glyph's BBX: x offset from the origin, y
+// offset of the bottom row above the baseline.
+bool InkAt(const BdfGlyph& glyph, Origin origin, int column, int row) {
+    const int x = column - origin.Column - glyph.Box.OffsetX;
+    const int aboveBaseline = origin.Row - row;  // 0: the row on the baseline
+    const int y = glyph.Box.Height - 1 - (aboveBaseline - glyph.Box.OffsetY);
+    if (x < 0 || x >= glyph.Box.Width || y < 0 || y >= glyph.Box.Height) return false;
+    return glyph.Ink[static_cast<size_t>(y) * glyph.Box.Width + x] != 0;
+}
+
+int InkKept(const std::vector<const BdfGlyph*>& glyphs, Origin origin) {
+    int kept = 0;
+    for (const BdfGlyph* glyph : glyphs) {
+        if (!glyph) continue;
+        for (int row = 0; row < 8; ++row) {
+            for (int column = 0; column < 6; ++column) kept += InkAt(*glyph, origin, column, row);
+        }
+    }
+    return kept;
+}
+
+bool SheetIsAt(const Sheet& sheet, const std::vector<const BdfGlyph*>& glyphs, Origin origin) {
+    for (int code = 0; code < 256; ++code) {
+        for (int row = 0; row < 8; ++row) {
+            for (int column = 0; column < 6; ++column) {
+                const bool ink = glyphs[code] && InkAt(*glyphs[code], origin, column, row);
+                if ((sheet[SheetIndex(code, column, row)] == InkByte) != ink) return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Far enough for every font here: their boxes are at most 16 pixels tall.
+const int SearchFrom = -24, SearchTo = 32;
+
+}  // namespace
+
+// Real fonts as Debian's xfonts-base and xfonts-75dpi ship them, in a few
+// pages: the sheet holds every code's glyph at one common origin and
+// baseline, and no other origin and baseline would keep more ink.
+TEST(PlacementFit, RealFontsKeepTheMostInkAtOneCommonOffset) {
+    // Debian ships all six in ISO10646-1: a page puts each character's glyph
+    // on its code; without one, ENCODING n is code n.
+    struct FontCase {
+        const char* file;
+        const char* page;
+    };
+    const FontCase cases[] = {
+        {"helvR08.bdf", "cp1252"},    {"helvR08.bdf", nullptr}, {"courR08.bdf", "cp1252"}, {"timR08.bdf", "iso8859-1"},
+        {"6x13.bdf", "cp437"},        {"6x13.bdf", "cp1252"},   {"5x7.bdf", "cp437"},      {"5x7.bdf", "koi8-r"},
+        {"5x8.bdf", "cp437"},         {"5x8.bdf", "cp1251"},
+    };
+    for (const FontCase& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + (c.page ? c.page : "(no page)"));
+        BdfFont font;
+        std::string error;
+        ASSERT_TRUE(ReadBdfFont(ReadBytes(FontsFolder + "/" + c.file), font, error)) << error;
+        CodeMap page;
+        PlacementOptions options;
+        if (c.page) {
+            ASSERT_TRUE(FindCodePage(c.page, page));
+            options.Page = &page;
+        }
+        Sheet sheet;
+        std::vector<std::string> warnings;
+        ASSERT_TRUE(PlaceFont(font, options, sheet, warnings, error)) << error;
+
+        std::vector<const BdfGlyph*> glyphs(256);
+        int codesWithInk = 0;
+        for (int code = 0; code < 256; ++code) {
+            glyphs[code] = GlyphOfCode(font, c.page ? &page : nullptr, code);
+            codesWithInk += glyphs[code] != nullptr;
+        }
+        ASSERT_GT(codesWithInk, 150);
+
+        bool found = false;
+        Origin chosen{0, 0};
+        int best = -1;
+        for (int row = SearchFrom; row <= SearchTo; ++row) {
+            for (int column = SearchFrom; column <= SearchTo; ++column) {
+                const Origin origin{column, row};
+                best = std::max(best, InkKept(glyphs, origin));
+                if (!found && SheetIsAt(sheet, glyphs, origin)) found = true, chosen = origin;
+            }
+        }
+        ASSERT_TRUE(found) << "the sheet is no placement of the font at one common origin and baseline";
+        EXPECT_EQ(InkKept(glyphs, chosen), best) << "origin at column " << chosen.Column << ", baseline under row "
+                                                 << chosen.Row << " keeps less ink than another placement";
+
+        // The summary names the placement it made.
+        ASSERT_FALSE(warnings.empty());
+        char named[64];
+        snprintf(named, sizeof named, "origin at column %d, baseline under row %d", chosen.Column, chosen.Row);
+        EXPECT_NE(warnings[0].find(named), std::string::npos) << warnings[0];
+    }
+}
+
+TEST(PlacementFit, TheMostInkWinsAndTiesGoToTheFontBox) {
+    struct FitCase {
+        const char* name;
+        std::vector<GlyphInCell> glyphs;  // boxes given below by index
+        int x, y;
+        uint64_t kept, total;
+    };
+    // Glyphs of solid ink: 7x1 (one column too many), 1x10, 1x1.
+    BdfGlyph wide, tall, dot;
+    wide.Box.Width = 7, wide.Box.Height = 1, wide.Ink.assign(7, 1);
+    tall.Box.Width = 1, tall.Box.Height = 10, tall.Ink.assign(10, 1);
+    dot.Box.Width = 1, dot.Box.Height = 1, dot.Ink.assign(1, 1);
+    const FitCase cases[] = {
+        {"a fitting font stays", {{&dot, 0, 0}, {&dot, 5, 7}}, 0, 0, 2, 2},
+        {"ink right of the cell moves left", {{&dot, 7, 0}}, -2, 0, 1, 1},
+        {"ink above moves down", {{&dot, 0, -3}, {&dot, 2, 2}}, 0, 3, 2, 2},
+        {"too wide: either end is lost, the font box stays", {{&wide, 0, 0}}, 0, 0, 6, 7},
+        {"too wide and one column left: as much either way, no move", {{&wide, -1, 0}}, 0, 0, 6, 7},
+        {"too tall: the nearest of the equal moves", {{&tall, 0, 0}}, 0, 0, 8, 10},
+        {"too tall, below: up", {{&tall, 0, 3}}, 0, -3, 8, 10},
+        {"two glyphs win over one", {{&dot, 0, 0}, {&dot, 0, 9}, {&dot, 1, 9}}, 0, -2, 2, 3},
+        {"two against two: no move", {{&dot, 0, 0}, {&dot, 1, 0}, {&dot, 0, 9}, {&dot, 1, 9}}, 0, 0, 2, 4},
+        {"no ink: no move", {}, 0, 0, 0, 0},
+    };
+    for (const FitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FontOffset fit = ChooseFontOffset(c.glyphs);
+        EXPECT_EQ(fit.X, c.x);
+        EXPECT_EQ(fit.Y, c.y);
+        EXPECT_EQ(fit.InkKept, c.kept);
+        EXPECT_EQ(fit.InkTotal, c.total);
+    }
+}
