@@ -128,10 +128,6 @@ bool SheetFromSource(const std::string& source, const std::string& bytes, const 
 
 }  // namespace
 
-bool ImportSheet(const std::string& source, const std::string& output, Warnings& warnings, std::string& error) {
-    return ImportSheet(source, output, ImportOptions(), warnings, error);
-}
-
 bool ImportSheet(const std::string& source, const std::string& output, const ImportOptions& options,
                  Warnings& warnings, std::string& error) {
     if (output != StandardOutputName && HasImageExtension(output)) {
@@ -139,34 +135,27 @@ bool ImportSheet(const std::string& source, const std::string& output, const Imp
                          "or make an image of a sheet with glyphsheet export";
         return false;
     }
-    CodeMap page;
+    CodeMap mapped;
+    const CodeMap* page = options.CodePage;
     if (!options.MapFile.empty()) {
         std::string text;
         if (!ReadInput(options.MapFile, text, error)) return false;
-        if (!ParseCodeMapFile(text, page, error)) {
+        if (!ParseCodeMapFile(text, mapped, error)) {
             error = options.MapFile + ": " + error;
             return false;
         }
-    } else if (!options.CodePage.empty() && !FindCodePage(options.CodePage, page)) {
-        error = "no code page '" + options.CodePage + "'; glyphsheet knows " + CodePageNames();
-        return false;
+        page = &mapped;
     }
-    const bool hasPage = !options.MapFile.empty() || !options.CodePage.empty();
     std::string bytes;
     if (!ReadInput(source, bytes, error)) return false;
     Sheet sheet;
     Warnings found;
-    if (!SheetFromSource(source, bytes, options, hasPage ? &page : nullptr, sheet, found, error)) {
+    if (!SheetFromSource(source, bytes, options, page, sheet, found, error)) {
         error = source + ": " + error;
         return false;
     }
     for (const std::string& warning : found) warnings.push_back(source + ": " + warning);
     return WriteOutput(output, std::string(sheet.begin(), sheet.end()), error);
-}
-
-bool ExportSheet(const std::string& sheetPath, const std::string& output, uint32_t scale, Warnings& warnings,
-                 std::string& error) {
-    return ExportSheet(sheetPath, output, scale, PictureOptions(), warnings, error);
 }
 
 bool ExportSheet(const std::string& sheetPath, const std::string& output, uint32_t scale,
@@ -189,11 +178,6 @@ bool ExportSheet(const std::string& sheetPath, const std::string& output, uint32
     if (picture.Grid) DrawPixelGrid(image, 0, 0, scale);
     if (picture.Labels) image = AddCodeLabels(image, 0, 0, scale, ExportLabelGround, ExportLabelInk);
     return WriteImage(output, format, image, error);
-}
-
-bool PreviewInclude(const std::string& includePath, const std::string& output, const std::string& text,
-                    uint32_t scale, std::string& error) {
-    return PreviewInclude(includePath, output, text, scale, PictureOptions(), error);
 }
 
 bool PreviewInclude(const std::string& includePath, const std::string& output, const std::string& text,

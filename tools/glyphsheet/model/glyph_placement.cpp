@@ -1,9 +1,9 @@
 #include "model/glyph_placement.h"
 
-#include <stdio.h>
-
 #include <map>
 #include <set>
+
+#include "model/hex_digit.h"
 
 namespace glyphsheet {
 
@@ -11,12 +11,6 @@ namespace {
 
 // Ranges of empty codes named in the summary line; --verbose names them all.
 const size_t MaxRangesInSummary = 6;
-
-std::string CodeText(uint32_t code) {
-    char text[8];
-    snprintf(text, sizeof text, "0x%02X", code);
-    return text;
-}
 
 std::string CodeRanges(const std::vector<uint32_t>& codes) {
     std::string text;

@@ -87,6 +87,20 @@ TEST_F(CliFeatures, EachWrongOptionIsOneLine) {
          "glyphsheet: --codepage is given twice; see glyphsheet --help\n"},
         {{"import", "font.bdf", "-o", "a.raw", "--codepage", "cp437", "--map", "my.map"}, 2,
          "glyphsheet: --codepage and --map both choose the characters; give one of them; see glyphsheet --help\n"},
+        {{"import", "font.bdf", "-o", "a.raw", "--map", "my.map", "--codepage", "cp437"}, 2,
+         "glyphsheet: --codepage and --map both choose the characters; give one of them; see glyphsheet --help\n"},
+        {{"import", "font.bdf", "-o", "a.raw", "--map", "my.map", "--map", "my.map"}, 2,
+         "glyphsheet: --map is given twice; see glyphsheet --help\n"},
+        {{"preview", "Chars.inc", "-o", "a.pgm", "--codepage", "cp437", "--codepage", "cp437"}, 2,
+         "glyphsheet: --codepage is given twice; see glyphsheet --help\n"},
+        {{"preview", "Chars.inc", "-o", "a.pgm", "--codepage", "cp999", "--text", "A"}, 2,
+         "glyphsheet: no code page 'cp999'; glyphsheet knows cp437, cp850, cp852, cp866, cp1250, cp1251, cp1252, "
+         "koi8-r, koi8-u, iso8859-1, iso8859-2, iso8859-3, iso8859-4, iso8859-5, iso8859-6, iso8859-7, iso8859-8, "
+         "iso8859-9, iso8859-10, iso8859-11, iso8859-13, iso8859-14, iso8859-15, iso8859-16; see glyphsheet --help\n"},
+        {{"preview", "Chars.inc", "-o", "a.pgm", "--text", "A", "--plain", "--plain"}, 2,
+         "glyphsheet: --plain is given twice; see glyphsheet --help\n"},
+        {{"import", "font.bdf", "-o", "a.raw", "--verbose", "--verbose"}, 2,
+         "glyphsheet: --verbose is given twice; see glyphsheet --help\n"},
         {{"import", "font.bdf", "-o", "a.raw", "--shift", "1"}, 2,
          "glyphsheet: --shift takes X,Y, two whole numbers from -64 to 64 (such as 0,-2), not '1'; see glyphsheet "
          "--help\n"},
@@ -120,6 +134,7 @@ TEST_F(CliFeatures, EachWrongOptionIsOneLine) {
         {{"show", "Chars.inc", "0x41-0x3F"}, 2,
          "glyphsheet: '0x41-0x3F' is no code or range of codes from 0 to 255 (such as 65, 0x41 or 0x41-0x5A); see "
          "glyphsheet --help\n"},
+        {{"show", "Chars.inc", "-o", "x.png"}, 2, "glyphsheet: unknown option '-o' for show; see glyphsheet --help\n"},
         {{"show", "missing.inc"}, 1, "glyphsheet: missing.inc: cannot open it: No such file or directory\n"},
         {{"show", "font.bdf"}, 1,
          "glyphsheet: font.bdf: line 1, column 1: expected \".org\", found 'S'\n"},

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/option_values.h"
 #include "test_files.h"
 
 using namespace glyphsheet;

@@ -5,6 +5,7 @@
 #include "cli/commands.h"
 #include "fonts/include_decode.h"
 #include "images/png_io.h"
+#include "model/codepage.h"
 #include "test_files.h"
 
 using namespace glyphsheet;
@@ -28,7 +29,7 @@ TEST_F(Examples, SheetIncludeFileAndPreviewAgree) {
 
     Warnings warnings;
     std::string error;
-    ASSERT_TRUE(ImportSheet(ExamplesFolder + "/font/5x8-ISO8859-1.bdf", "Chars.raw", warnings, error)) << error;
+    ASSERT_TRUE(ImportSheet(ExamplesFolder + "/font/5x8-ISO8859-1.bdf", "Chars.raw", ImportOptions(), warnings, error)) << error;
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0], ExamplesFolder + "/font/5x8-ISO8859-1.bdf: 223 of 256 codes filled; 33 have no glyph in this "
                                             "font (0x7F-0x9F)");
@@ -68,8 +69,10 @@ bool CellInk(const std::string& sheet, int code, int column, int row) {
 TEST_F(Examples, AUnicodeFontThroughCp437) {
     const std::string font = ExamplesFolder + "/font/5x8.bdf";
     if (!Exists(font)) GTEST_SKIP() << "no " << font;
+    CodeMap cp437;
+    ASSERT_TRUE(FindCodePage("cp437", cp437));
     ImportOptions options;
-    options.CodePage = "cp437";
+    options.CodePage = &cp437;
     Warnings warnings;
     std::string error;
     ASSERT_TRUE(ImportSheet(font, "cp437.raw", options, warnings, error)) << error;

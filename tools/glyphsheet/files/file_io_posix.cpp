@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "files/file_io.h"
-#include "files/file_system.h"
 
 namespace glyphsheet {
 
