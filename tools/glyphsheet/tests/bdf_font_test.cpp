@@ -4,11 +4,10 @@
 
 #include "fonts/bdf_font.h"
 #include "model/glyph_placement.h"
-#include "test_files.h"
+#include "tests/support/files.h"
+#include "tests/support/fonts.h"
 
 using namespace glyphsheet;
-using glyphsheet_test::TestFontBdf;
-using glyphsheet_test::TestFontInk;
 
 namespace {
 

@@ -20,16 +20,12 @@
 #include <vector>
 
 #include "cli/cli.h"
-#include "test_files.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch.h"
+#include "tests/support/fonts.h"
+#include "tests/support/messages.h"
 
 using glyphsheet::RunGlyphsheet;
-using glyphsheet_test::Exists;
-using glyphsheet_test::FolderEntries;
-using glyphsheet_test::IsTemporaryName;
-using glyphsheet_test::ReadBytes;
-using glyphsheet_test::ScratchTest;
-using glyphsheet_test::TestFontBdf;
-using glyphsheet_test::WriteBytes;
 
 namespace fs = std::filesystem;
 
@@ -77,7 +73,7 @@ std::map<std::string, std::string> Snapshot(const std::string& folder) {
         if (fs::is_symlink(status)) {
             description += fs::read_symlink(entry.path()).u8string();
         } else if (fs::is_regular_file(status)) {
-            description += ReadBytes(entry.path().u8string());
+            description += ReadFileBytes(entry.path().u8string());
         }
         entries[entry.path().lexically_relative(fs::u8path(folder)).u8string()] = description;
     }
@@ -165,16 +161,16 @@ int RunAsPlainUser(const CommandRow& command, const std::string& output, std::st
 class OutputFile : public ScratchTest {
 protected:
     void WriteInputs() {
-        WriteBytes("font.bdf", TestFontBdf);
-        WriteBytes("Chars.raw", ReadBytes(ExamplesFolder + "/Chars.raw"));
-        WriteBytes("Chars.inc", ReadBytes(ExamplesFolder + "/Chars.inc"));
+        WriteFileBytes("font.bdf", TestFontBdf);
+        WriteFileBytes("Chars.raw", ReadFileBytes(ExamplesFolder + "/Chars.raw"));
+        WriteFileBytes("Chars.inc", ReadFileBytes(ExamplesFolder + "/Chars.inc"));
     }
     // What each command writes to a plain new file.
     std::string Expected(const CommandRow& command) {
         const std::string name = std::string("reference") + command.extension;
         const RunResult result = RunCommand(command, name);
         EXPECT_EQ(result.Status, 0) << result.Err;
-        const std::string bytes = ReadBytes(name);
+        const std::string bytes = ReadFileBytes(name);
         fs::remove(name);
         return bytes;
     }
@@ -201,7 +197,7 @@ TEST_F(OutputFile, EveryKindOfOutputAgainstEveryCommand) {
         {"new file", [](const std::string&, std::string&) { return true; }, same, nullptr},
         {"regular file",
          [](const std::string& output, std::string&) {
-             WriteBytes(output, "old contents");
+             WriteFileBytes(output, "old contents");
 #ifndef _WIN32
              chmod(output.c_str(), 0640);
 #endif
@@ -210,7 +206,7 @@ TEST_F(OutputFile, EveryKindOfOutputAgainstEveryCommand) {
          same, nullptr},
         {"255-byte name",
          [](const std::string& output, std::string&) {
-             WriteBytes(output, "old contents");
+             WriteFileBytes(output, "old contents");
              return true;
          },
          same, nullptr},
@@ -224,7 +220,7 @@ TEST_F(OutputFile, EveryKindOfOutputAgainstEveryCommand) {
          [](const std::string&) { return std::string(); }, "No such file or directory"},
         {"write-protected file",
          [](const std::string& output, std::string&) {
-             WriteBytes(output, "old contents");
+             WriteFileBytes(output, "old contents");
              fs::permissions(fs::u8path(output), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
              return true;
          },
@@ -232,7 +228,7 @@ TEST_F(OutputFile, EveryKindOfOutputAgainstEveryCommand) {
 #ifndef _WIN32
         {"symbolic link",
          [](const std::string& output, std::string&) {
-             WriteBytes(output + ".target", "old target");
+             WriteFileBytes(output + ".target", "old target");
              chmod((output + ".target").c_str(), 0600);
              fs::create_symlink(output + ".target", output);
              return true;
@@ -251,7 +247,7 @@ TEST_F(OutputFile, EveryKindOfOutputAgainstEveryCommand) {
                  reason = "only root may replace a write-protected file";
                  return false;
              }
-             WriteBytes(output, "old contents");
+             WriteFileBytes(output, "old contents");
              chmod(output.c_str(), 0444);
              return true;
          },
@@ -288,7 +284,7 @@ TEST_F(OutputFile, EveryKindOfOutputAgainstEveryCommand) {
             std::string fromFifo;
             std::thread reader;
             if (isFifo) {
-                reader = std::thread([&] { fromFifo = ReadBytes(output); });
+                reader = std::thread([&] { fromFifo = ReadFileBytes(output); });
             }
             RunResult result;
 #ifndef _WIN32
@@ -319,16 +315,16 @@ TEST_F(OutputFile, EveryKindOfOutputAgainstEveryCommand) {
             const std::map<std::string, std::string> after = Snapshot(Folder);
             if (kind.error) {
                 EXPECT_EQ(result.Status, 1);
-                EXPECT_EQ(glyphsheet_test::WithoutWarnings(result.Err), "glyphsheet: cannot write " + output + ": " + kind.error + "\n");
+                EXPECT_EQ(WithoutWarnings(result.Err), "glyphsheet: cannot write " + output + ": " + kind.error + "\n");
                 EXPECT_EQ(Differences(after, before), "");
             } else {
                 EXPECT_EQ(result.Status, 0) << result.Err;
-                EXPECT_EQ(glyphsheet_test::WithoutWarnings(result.Err), "");
+                EXPECT_EQ(WithoutWarnings(result.Err), "");
                 if (isFifo) {
                     EXPECT_TRUE(fromFifo == expected);
                 }
                 if (!written.empty()) {
-                    EXPECT_TRUE(ReadBytes(written) == expected) << written;
+                    EXPECT_TRUE(ReadFileBytes(written) == expected) << written;
                 }
                 // Every other entry as it was; the written file keeps its mode.
                 std::map<std::string, std::string> left = after, right = before;
@@ -382,7 +378,7 @@ TEST_F(OutputFile, RunsWritingOneOutputAtOnceDoNotCollide) {
     for (const RunResult& result : results) {
 #ifdef _WIN32
         if (result.Status == 1) {
-            EXPECT_EQ(glyphsheet_test::WithoutWarnings(result.Err),
+            EXPECT_EQ(WithoutWarnings(result.Err),
                       "glyphsheet: cannot write same.raw: Permission denied\n");
             continue;
         }
@@ -391,7 +387,7 @@ TEST_F(OutputFile, RunsWritingOneOutputAtOnceDoNotCollide) {
         succeeded += result.Status == 0;
     }
     EXPECT_GT(succeeded, 0);
-    EXPECT_TRUE(ReadBytes("same.raw") == expected);
+    EXPECT_TRUE(ReadFileBytes("same.raw") == expected);
     for (const std::string& name : FolderEntries(Folder)) {
         EXPECT_FALSE(IsTemporaryName(name)) << name;
     }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "fonts/bdf_font.h"
 #include "model/glyph_placement.h"
 
 using namespace glyphsheet;
