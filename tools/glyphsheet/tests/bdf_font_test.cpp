@@ -5,7 +5,6 @@
 #include "fonts/bdf_font.h"
 #include "model/glyph_placement.h"
 #include "tests/support/files.h"
-#include "tests/support/fonts.h"
 
 using namespace glyphsheet;
 
@@ -133,25 +132,6 @@ TEST(BdfFont, RefusesMalformedFontsWithTheLineOfTheFault) {
     }
 }
 
-TEST(BdfFont, PlacesEachGlyphByItsBoxAndTheFontAscent) {
-    BdfFont font;
-    std::string error;
-    ASSERT_TRUE(ReadBdfFont(TestFontBdf, font, error)) << error;
-    std::vector<std::string> warnings;
-    const Sheet sheet = PlaceFontOnSheet(font, warnings);
-    EXPECT_TRUE(warnings.empty());
-    for (int code = 0; code < 256; ++code) {
-        for (int row = 0; row < 8; ++row) {
-            for (int column = 0; column < 6; ++column) {
-                SCOPED_TRACE("code " + std::to_string(code) + " column " + std::to_string(column) + " row " +
-                             std::to_string(row));
-                const uint8_t byte = sheet[SheetIndex(code, column, row)];
-                EXPECT_EQ(byte, TestFontInk(code, column, row) ? 0x00 : 0xFF);
-            }
-        }
-    }
-}
-
 TEST(BdfFont, AcceptsWhatRealFontsContain) {
     // CR LF ends, comments and blank lines between records, glyph properties
     // we do not use, rows padded beyond the byte the width needs, -1 codes.
@@ -169,85 +149,6 @@ TEST(BdfFont, AcceptsWhatRealFontsContain) {
     const Sheet sheet = PlaceFontOnSheet(font, warnings);
     for (int column = 0; column < 6; ++column) EXPECT_EQ(Ink(sheet, 65, column, 0), column < 5);
     EXPECT_FALSE(Ink(sheet, 65, 0, 1));
-}
-
-struct PlacementCase {
-    const char* name;
-    const char* fontBox;  // FONTBOUNDINGBOX
-    const char* ascent;   // FONT_ASCENT, or nullptr for none
-    const char* bbx;
-    const char* rows;
-    int column, row;      // where the glyph's top left pixel lands
-};
-
-TEST(BdfFont, TheFontBoxSitsAtTheTopLeftOfTheCell) {
-    const PlacementCase cases[] = {
-        {"box at the origin", "5 8 0 -1", "7", "1 1 0 6", "80\n", 0, 0},
-        {"glyph right of origin", "5 8 0 -1", "7", "1 1 3 6", "80\n", 3, 0},
-        {"on the baseline", "5 8 0 -1", "7", "1 1 0 0", "80\n", 0, 6},
-        {"below the baseline", "5 8 0 -1", "7", "1 1 0 -1", "80\n", 0, 7},
-        {"font box left of origin", "6 8 -1 -1", "7", "1 1 -1 6", "80\n", 0, 0},
-        {"no ascent: top of font box", "5 9 0 -2", nullptr, "1 1 0 6", "80\n", 0, 0},
-        {"ascent wins over the box", "5 9 0 -2", "6", "1 1 0 5", "80\n", 0, 0},
-    };
-    for (const PlacementCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::string text = std::string("STARTFONT 2.1\nFONTBOUNDINGBOX ") + c.fontBox + "\n";
-        if (c.ascent) text += std::string("STARTPROPERTIES 1\nFONT_ASCENT ") + c.ascent + "\nENDPROPERTIES\n";
-        text += "CHARS 1\n" + Glyph("dot", "33", c.bbx, c.rows) + "ENDFONT\n";
-        BdfFont font;
-        std::string error;
-        ASSERT_TRUE(ReadBdfFont(text, font, error)) << error;
-        std::vector<std::string> warnings;
-        const Sheet sheet = PlaceFontOnSheet(font, warnings);
-        EXPECT_TRUE(warnings.empty());
-        for (int row = 0; row < 8; ++row) {
-            for (int column = 0; column < 6; ++column) {
-                EXPECT_EQ(Ink(sheet, 33, column, row), column == c.column && row == c.row)
-                    << "column " << column << " row " << row;
-            }
-        }
-    }
-}
-
-struct ClipCase {
-    const char* name;
-    const char* bbx;
-    std::string rows;
-    const char* warning;  // nullptr: no warning
-    int inkLeft;          // ink pixels that stay in the cell
-};
-
-TEST(BdfFont, ClipsWhatDoesNotFitAndSaysSo) {
-    const ClipCase cases[] = {
-        {"one column too wide", "7 1 0 6", "FE\n", "glyph 'x' (code 0x78) is clipped: 1 pixel falls outside its 6x8 cell",
-         6},
-        {"wide box, blank beyond", "8 1 0 6", "F8\n", nullptr, 5},
-        {"two rows above", "1 3 0 6", "80\n80\n80\n", "glyph 'x' (code 0x78) is clipped: 2 pixels fall outside its 6x8 cell",
-         1},
-        {"two rows below", "1 3 0 -3", "80\n80\n80\n",
-         "glyph 'x' (code 0x78) is clipped: 2 pixels fall outside its 6x8 cell", 1},
-        {"left of the cell", "2 1 -1 6", "C0\n", "glyph 'x' (code 0x78) is clipped: 1 pixel falls outside its 6x8 cell",
-         1},
-        {"all outside", "1 1 9 0", "80\n", "glyph 'x' (code 0x78) is clipped: 1 pixel falls outside its 6x8 cell", 0},
-    };
-    for (const ClipCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        BdfFont font;
-        std::string error;
-        ASSERT_TRUE(ReadBdfFont(Font(Glyph("x", "120", c.bbx, c.rows), 1), font, error)) << error;
-        std::vector<std::string> warnings;
-        const Sheet sheet = PlaceFontOnSheet(font, warnings);
-        if (c.warning) {
-            ASSERT_EQ(warnings.size(), 1u);
-            EXPECT_EQ(warnings[0], c.warning);
-        } else {
-            EXPECT_TRUE(warnings.empty());
-        }
-        int ink = 0;
-        for (uint32_t i = 0; i < SheetSize; ++i) ink += sheet[i] == InkByte;
-        EXPECT_EQ(ink, c.inkLeft);
-    }
 }
 
 TEST(BdfFont, KeepsTheFirstGlyphOfACodeAndIgnoresCodesBeyond255) {

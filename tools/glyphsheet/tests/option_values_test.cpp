@@ -7,7 +7,7 @@
 
 using namespace glyphsheet;
 
-TEST(CliText, EscapesGiveAnyCode) {
+TEST(OptionValues, TextEscapesGiveAnyCode) {
     struct TextCase {
         const char* argument;
         std::string text;
