@@ -3,7 +3,6 @@
 #include <string>
 
 #include "fonts/bdf_font.h"
-#include "model/glyph_placement.h"
 #include "tests/support/files.h"
 
 using namespace glyphsheet;
@@ -28,26 +27,6 @@ std::string Glyph(const char* name, const char* encoding, const char* bbx, const
 }
 
 const std::string EightRows = "F8\nF8\nF8\nF8\nF8\nF8\nF8\nF8\n";
-
-bool Ink(const Sheet& sheet, int code, int column, int row) {
-    return sheet[SheetIndex(static_cast<uint32_t>(code), static_cast<uint32_t>(column), static_cast<uint32_t>(row))] ==
-           InkByte;
-}
-
-// The sheet as import places a font without a code page or shift; warnings
-// gets only the notes on clipped glyphs, not the summary line.
-Sheet PlaceFontOnSheet(const BdfFont& font, std::vector<std::string>& warnings) {
-    PlacementOptions options;
-    options.Verbose = true;
-    Sheet sheet;
-    std::vector<std::string> all;
-    std::string error;
-    EXPECT_TRUE(PlaceFont(font, options, sheet, all, error)) << error;
-    for (const std::string& warning : all) {
-        if (warning.rfind("glyph '", 0) == 0) warnings.push_back(warning);
-    }
-    return sheet;
-}
 
 struct MalformedCase {
     const char* name;
@@ -145,24 +124,10 @@ TEST(BdfFont, AcceptsWhatRealFontsContain) {
     std::string error;
     ASSERT_TRUE(ReadBdfFont(text, font, error)) << error;
     ASSERT_EQ(font.Glyphs.size(), 1u);
-    std::vector<std::string> warnings;
-    const Sheet sheet = PlaceFontOnSheet(font, warnings);
-    for (int column = 0; column < 6; ++column) EXPECT_EQ(Ink(sheet, 65, column, 0), column < 5);
-    EXPECT_FALSE(Ink(sheet, 65, 0, 1));
-}
-
-TEST(BdfFont, KeepsTheFirstGlyphOfACodeAndIgnoresCodesBeyond255) {
-    const std::string glyphs = Glyph("first", "66", "1 1 0 6", "80\n") + Glyph("second", "66", "1 1 1 6", "80\n") +
-                               Glyph("big", "256", "1 1 0 6", "80\n") + Glyph("none", "-1", "1 1 0 6", "80\n");
-    BdfFont font;
-    std::string error;
-    ASSERT_TRUE(ReadBdfFont(Font(glyphs, 4), font, error)) << error;
-    ASSERT_EQ(font.Warnings.size(), 1u);
-    EXPECT_EQ(font.Warnings[0], "glyph 'second' at line 13 repeats code 0x42; the first glyph with that code is kept");
-    std::vector<std::string> warnings;
-    const Sheet sheet = PlaceFontOnSheet(font, warnings);
-    int ink = 0;
-    for (uint32_t i = 0; i < SheetSize; ++i) ink += sheet[i] == InkByte;
-    EXPECT_EQ(ink, 1);
-    EXPECT_TRUE(Ink(sheet, 66, 0, 0));
+    const BdfGlyph& a = font.Glyphs[0];
+    EXPECT_EQ(a.Code, 65);
+    EXPECT_EQ(a.Box.Width, 5);
+    EXPECT_EQ(a.Box.Height, 1);
+    EXPECT_EQ(a.Box.OffsetY, 6);
+    EXPECT_EQ(a.Ink, std::vector<uint8_t>(5, 1));  // the padding byte is no ink
 }

@@ -273,3 +273,19 @@ TEST(GlyphPlacement, ClipsWhatDoesNotFitAndSaysSo) {
         EXPECT_EQ(ink, c.inkLeft);
     }
 }
+
+TEST(GlyphPlacement, KeepsTheFirstGlyphOfACodeAndIgnoresCodesBeyond255) {
+    const std::string glyphs = Glyph("first", 66, "1 1 0 6", "80\n") + Glyph("second", 66, "1 1 1 6", "80\n") +
+                               Glyph("big", 256, "1 1 0 6", "80\n") + Glyph("none", -1, "1 1 0 6", "80\n");
+    BdfFont font;
+    std::string error;
+    ASSERT_TRUE(ReadBdfFont(Font(glyphs, 4), font, error)) << error;
+    ASSERT_EQ(font.Warnings.size(), 1u);
+    EXPECT_EQ(font.Warnings[0], "glyph 'second' at line 13 repeats code 0x42; the first glyph with that code is kept");
+    std::vector<std::string> warnings;
+    const Sheet sheet = PlaceFontOnSheet(font, warnings);
+    int ink = 0;
+    for (uint32_t i = 0; i < SheetSize; ++i) ink += sheet[i] == InkByte;
+    EXPECT_EQ(ink, 1);
+    EXPECT_TRUE(Ink(sheet, 66, 0, 0));
+}
