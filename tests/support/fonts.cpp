@@ -65,3 +65,8 @@ bool TestFontInk(int code, int column, int row) {
     }
     return false;
 }
+
+std::string BoxFont(const std::string& glyphs, int chars) {
+    return "STARTFONT 2.1\nFONTBOUNDINGBOX 5 8 0 -1\nSTARTPROPERTIES 1\nFONT_ASCENT 7\nENDPROPERTIES\nCHARS " +
+           std::to_string(chars) + "\n" + glyphs + "ENDFONT\n";
+}

@@ -3,12 +3,14 @@
 #include <string>
 
 #include "fonts/bdf_font.h"
+#include "tests/support/fonts.h"
 #include "tests/support/files.h"
 
 using namespace glyphsheet;
 
 namespace {
 
+// BoxFont's lines before CHARS, for fonts that break off there.
 const char Header[] =
     "STARTFONT 2.1\n"
     "FONTBOUNDINGBOX 5 8 0 -1\n"
@@ -16,10 +18,6 @@ const char Header[] =
     "FONT_ASCENT 7\n"
     "ENDPROPERTIES\n";
 
-// A font of the given glyph records; its CHARS line is line 6.
-std::string Font(const std::string& glyphs, int chars) {
-    return std::string(Header) + "CHARS " + std::to_string(chars) + "\n" + glyphs + "ENDFONT\n";
-}
 
 std::string Glyph(const char* name, const char* encoding, const char* bbx, const std::string& rows) {
     return std::string("STARTCHAR ") + name + "\nENCODING " + encoding + "\nBBX " + bbx + "\nBITMAP\n" + rows +
@@ -61,44 +59,44 @@ TEST(BdfFont, RefusesMalformedFontsWithTheLineOfTheFault) {
         {"chars overflow", std::string(Header) + "CHARS 99999999999999999999\n",
          "line 6: CHARS should give the number of glyphs"},
         {"glyph before chars", std::string(Header) + "STARTCHAR A\n", "line 6: STARTCHAR comes before the CHARS line"},
-        {"fewer glyphs", Font(Glyph("A", "65", "5 8 0 -1", EightRows), 2),
+        {"fewer glyphs", BoxFont(Glyph("A", "65", "5 8 0 -1", EightRows), 2),
          "line 20: the font has 1 glyphs, but CHARS at line 6 announced 2"},
-        {"more glyphs", Font(Glyph("A", "65", "5 8 0 -1", EightRows), 0),
+        {"more glyphs", BoxFont(Glyph("A", "65", "5 8 0 -1", EightRows), 0),
          "line 7: glyph 1 is one more than CHARS at line 6 announced"},
-        {"no encoding", Font("STARTCHAR A\nBBX 5 8 0 -1\nBITMAP\n" + EightRows + "ENDCHAR\n", 1),
+        {"no encoding", BoxFont("STARTCHAR A\nBBX 5 8 0 -1\nBITMAP\n" + EightRows + "ENDCHAR\n", 1),
          "line 18: glyph 'A' has no ENCODING"},
-        {"encoding word", Font(Glyph("A", "sixty-five", "5 8 0 -1", EightRows), 1),
+        {"encoding word", BoxFont(Glyph("A", "sixty-five", "5 8 0 -1", EightRows), 1),
          "line 8: ENCODING of glyph 'A' should be a code from -1 up"},
-        {"encoding huge", Font(Glyph("A", "99999999999999", "5 8 0 -1", EightRows), 1),
+        {"encoding huge", BoxFont(Glyph("A", "99999999999999", "5 8 0 -1", EightRows), 1),
          "line 8: ENCODING of glyph 'A' should be a code from -1 up"},
-        {"encoding below -1", Font(Glyph("A", "-2", "5 8 0 -1", EightRows), 1),
+        {"encoding below -1", BoxFont(Glyph("A", "-2", "5 8 0 -1", EightRows), 1),
          "line 8: ENCODING of glyph 'A' should be a code from -1 up"},
-        {"bbx short", Font(Glyph("A", "65", "5 8 0", EightRows), 1),
+        {"bbx short", BoxFont(Glyph("A", "65", "5 8 0", EightRows), 1),
          "line 9: BBX of glyph 'A' needs width, height (0 to 256) and two offsets"},
-        {"bbx huge", Font(Glyph("A", "65", "5 257 0 -1", EightRows), 1),
+        {"bbx huge", BoxFont(Glyph("A", "65", "5 257 0 -1", EightRows), 1),
          "line 9: BBX of glyph 'A' needs width, height (0 to 256) and two offsets"},
-        {"too few rows", Font(Glyph("A", "65", "5 8 0 -1", "F8\nF8\nF8\nF8\nF8\nF8\nF8\n"), 1),
+        {"too few rows", BoxFont(Glyph("A", "65", "5 8 0 -1", "F8\nF8\nF8\nF8\nF8\nF8\nF8\n"), 1),
          "line 18: bitmap row 8 of glyph 'A' should be 2 hexadecimal digits (its BBX says 8 rows of 5 pixels)"},
-        {"odd digits", Font(Glyph("A", "65", "5 8 0 -1", "F8\nF\n" + EightRows.substr(6)), 1),
+        {"odd digits", BoxFont(Glyph("A", "65", "5 8 0 -1", "F8\nF\n" + EightRows.substr(6)), 1),
          "line 12: bitmap row 2 of glyph 'A' should be 2 hexadecimal digits (its BBX says 8 rows of 5 pixels)"},
-        {"too narrow", Font(Glyph("W", "87", "9 8 0 -1", EightRows), 1),
+        {"too narrow", BoxFont(Glyph("W", "87", "9 8 0 -1", EightRows), 1),
          "line 11: bitmap row 1 of glyph 'W' should be 4 hexadecimal digits (its BBX says 8 rows of 9 pixels)"},
-        {"two words", Font(Glyph("A", "65", "5 8 0 -1", "F8 00\n" + EightRows.substr(3)), 1),
+        {"two words", BoxFont(Glyph("A", "65", "5 8 0 -1", "F8 00\n" + EightRows.substr(3)), 1),
          "line 11: bitmap row 1 of glyph 'A' should be 2 hexadecimal digits (its BBX says 8 rows of 5 pixels)"},
-        {"not hex", Font(Glyph("A", "65", "5 8 0 -1", "F8\nF8\nG8\n" + EightRows.substr(9)), 1),
+        {"not hex", BoxFont(Glyph("A", "65", "5 8 0 -1", "F8\nF8\nG8\n" + EightRows.substr(9)), 1),
          "line 13: bitmap row 3 of glyph 'A' holds 'G', not a hexadecimal digit"},
         {"ends inside bitmap", std::string(Header) + "CHARS 1\nSTARTCHAR A\nENCODING 65\nBBX 5 8 0 -1\nBITMAP\nF8\n",
          "end of file after line 11: glyph 'A' ends inside its BITMAP"},
-        {"no endchar", Font("STARTCHAR A\nENCODING 65\nBBX 5 8 0 -1\nBITMAP\n" + EightRows + Glyph("B", "66", "5 8 0 -1", EightRows), 2),
+        {"no endchar", BoxFont("STARTCHAR A\nENCODING 65\nBBX 5 8 0 -1\nBITMAP\n" + EightRows + Glyph("B", "66", "5 8 0 -1", EightRows), 2),
          "line 19: glyph 'A' ends without ENDCHAR"},
         {"ends in glyph", std::string(Header) + "CHARS 1\nSTARTCHAR A\nENCODING 65\n",
          "end of file after line 8: glyph 'A' ends without ENDCHAR"},
-        {"no bitmap", Font("STARTCHAR A\nENCODING 65\nBBX 5 8 0 -1\nENDCHAR\n", 1), "line 10: glyph 'A' has no BITMAP"},
-        {"two bitmaps", Font("STARTCHAR A\nENCODING 65\nBBX 5 1 0 -1\nBITMAP\nF8\nBITMAP\nF8\nENDCHAR\n", 1),
+        {"no bitmap", BoxFont("STARTCHAR A\nENCODING 65\nBBX 5 8 0 -1\nENDCHAR\n", 1), "line 10: glyph 'A' has no BITMAP"},
+        {"two bitmaps", BoxFont("STARTCHAR A\nENCODING 65\nBBX 5 1 0 -1\nBITMAP\nF8\nBITMAP\nF8\nENDCHAR\n", 1),
          "line 12: glyph 'A' has a second BITMAP"},
-        {"bbx after bitmap", Font("STARTCHAR A\nENCODING 65\nBITMAP\n" + EightRows + "BBX 5 8 0 -1\nENDCHAR\n", 1),
+        {"bbx after bitmap", BoxFont("STARTCHAR A\nENCODING 65\nBITMAP\n" + EightRows + "BBX 5 8 0 -1\nENDCHAR\n", 1),
          "line 18: BBX of glyph 'A' comes after its BITMAP"},
-        {"junk between glyphs", Font("JUNK 1\n", 0), "line 7: expected STARTCHAR or ENDFONT, found 'JUNK'"},
+        {"junk between glyphs", BoxFont("JUNK 1\n", 0), "line 7: expected STARTCHAR or ENDFONT, found 'JUNK'"},
         {"no endfont", std::string(Header) + "CHARS 1\n" + Glyph("A", "65", "5 8 0 -1", EightRows),
          "end of file after line 19: the font ends without ENDFONT"},
     };

@@ -37,17 +37,6 @@ std::vector<std::string> Place(const BdfFont& font, const PlacementOptions& opti
     return warnings;
 }
 
-const char Header[] =
-    "STARTFONT 2.1\n"
-    "FONTBOUNDINGBOX 5 8 0 -1\n"
-    "STARTPROPERTIES 1\n"
-    "FONT_ASCENT 7\n"
-    "ENDPROPERTIES\n";
-
-// A font of the given glyph records.
-std::string Font(const std::string& glyphs, int chars) {
-    return std::string(Header) + "CHARS " + std::to_string(chars) + "\n" + glyphs + "ENDFONT\n";
-}
 
 bool Ink(const Sheet& sheet, int code, int column, int row) {
     return sheet[SheetIndex(static_cast<uint32_t>(code), static_cast<uint32_t>(column), static_cast<uint32_t>(row))] ==
@@ -259,7 +248,7 @@ TEST(GlyphPlacement, ClipsWhatDoesNotFitAndSaysSo) {
         SCOPED_TRACE(c.name);
         BdfFont font;
         std::string error;
-        ASSERT_TRUE(ReadBdfFont(Font(Glyph("x", 120, c.bbx, c.rows.c_str()), 1), font, error)) << error;
+        ASSERT_TRUE(ReadBdfFont(BoxFont(Glyph("x", 120, c.bbx, c.rows.c_str()), 1), font, error)) << error;
         std::vector<std::string> warnings;
         const Sheet sheet = PlaceFontOnSheet(font, warnings);
         if (c.warning) {
@@ -279,7 +268,7 @@ TEST(GlyphPlacement, KeepsTheFirstGlyphOfACodeAndIgnoresCodesBeyond255) {
                                Glyph("big", 256, "1 1 0 6", "80\n") + Glyph("none", -1, "1 1 0 6", "80\n");
     BdfFont font;
     std::string error;
-    ASSERT_TRUE(ReadBdfFont(Font(glyphs, 4), font, error)) << error;
+    ASSERT_TRUE(ReadBdfFont(BoxFont(glyphs, 4), font, error)) << error;
     ASSERT_EQ(font.Warnings.size(), 1u);
     EXPECT_EQ(font.Warnings[0], "glyph 'second' at line 13 repeats code 0x42; the first glyph with that code is kept");
     std::vector<std::string> warnings;
