@@ -4,7 +4,6 @@
 
 #include "runtime/io_check.h"
 
-TextStream IncludeStream;
 TextStream ConsoleOut;
 TextStream ConsoleIn;
 

@@ -33,7 +33,6 @@ struct TextStream {
     StandardRole Standard;  // set at start-up; binding a name leaves it alone
 };
 
-extern TextStream IncludeStream;
 extern TextStream ConsoleOut;
 extern TextStream ConsoleIn;
 

@@ -18,12 +18,4 @@ void LoadGlyphSheet(void) {
     CheckIo(SiteSheetClose);
 }
 
-ColumnByte EncodeColumnByte(uint32_t column, uint32_t code) {
-    uint32_t firstRow = (code / GlyphsPerRow) * GlyphHeight;
-    uint32_t x = (code % GlyphsPerRow) * GlyphWidth + column;
-    ColumnByte value = 0;
-    for (uint32_t r = 0; r < GlyphHeight; ++r)
-        if (SheetBuffer[(firstRow + r) * SheetWidth + x] < PixelSetBelow)
-            value = static_cast<ColumnByte>(value | (1u << r));
-    return value;
-}
+ColumnByte EncodeColumnByte(uint32_t column, uint32_t code) { return EncodeSheetColumn(SheetBuffer, column, code); }

@@ -6,9 +6,8 @@
 
 #include <stdint.h>
 
+#include "sheet/column_encoding.h"
 #include "sheet/sheet_format.h"
-
-typedef uint8_t ColumnByte;
 
 extern uint8_t SheetBuffer[SheetSize];
 
@@ -16,6 +15,7 @@ extern uint8_t SheetBuffer[SheetSize];
 // each step, so it returns only after a complete load.
 void LoadGlyphSheet(void);
 
+// EncodeSheetColumn over SheetBuffer.
 ColumnByte EncodeColumnByte(uint32_t column, uint32_t code);
 
 #endif

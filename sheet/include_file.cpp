@@ -12,6 +12,7 @@ static const char HexDigits[] = "0123456789ABCDEF";
 const uint32_t HexByteLength = 3;  // "$" and two digits
 
 static const char IncludeFileName[] = "Chars.inc";
+static TextStream IncludeStream;
 static const char OriginLine[] = ".org\t0x80";
 static const char DataLineStart[] = ".db\t";
 static const char ValuePrefix = '$';

@@ -14,9 +14,9 @@
 
 #include "outputs/drawing.h"
 #include "images/png_io.h"
-#include "process.h"
+#include "tests/support/processes.h"
 #include "simulated_board.h"
-#include "tests/test_files.h"
+#include "tests/support/files.h"
 
 namespace {
 

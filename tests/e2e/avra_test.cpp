@@ -12,7 +12,7 @@
 #include <string>
 
 #include "tests/expected_output.h"
-#include "process.h"
+#include "tests/support/processes.h"
 #include "target.h"
 
 namespace {

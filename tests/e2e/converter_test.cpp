@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "tests/expected_output.h"
-#include "process.h"
+#include "tests/support/processes.h"
 #include "target.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/expected_output.h"
-#include "process.h"
+#include "tests/support/processes.h"
 
 static Target Chosen;
 

@@ -7,6 +7,7 @@
 
 #include "glyphsheet_help.h"
 #include "shell.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ TEST(ManualPages, RenderWithoutWarnings) {
     for (const char* page : {"chars2inc.1", "glyphsheet.1"}) {
         SCOPED_TRACE(page);
         const std::string path = std::string(INSTALL_BUILD_DIR) + "/doc/" + page;
-        if (ReadWholeFile(path).empty())
+        if (ReadFileBytes(path).empty())
             GTEST_SKIP() << path << " was not built: scdoc is missing (Debian package scdoc)";
         // man's own warnings and groff's go to the error stream; the page to a file.
         ShellResult rendered = RunShell("MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l " + ShellQuote(path) +
@@ -76,7 +77,7 @@ TEST(GlyphsheetManual, NamesTheCommandsAndOptionsOfHelp) {
     const GlyphsheetHelp help = ReadGlyphsheetHelp(INSTALL_GLYPHSHEET);
     ASSERT_TRUE(help.Ok) << "glyphsheet --help failed";
     ASSERT_FALSE(help.Commands.empty()) << "no usage lines in glyphsheet --help:\n" << help.Text;
-    const std::string page = ReadWholeFile(ManualSource);
+    const std::string page = ReadFileBytes(ManualSource);
     ASSERT_FALSE(page.empty()) << ManualSource;
 
     // Every option the page mentions anywhere, examples included, exists, and

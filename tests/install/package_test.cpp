@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "shell.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ TEST_F(DebianPackage, InstalledConverterConvertsTheSample) {
                                ShellQuote(Doc + "/examples/Chars.raw") + " . && rm -f Chars.inc && " +
                                ShellQuote(Root + "/usr/bin/chars2inc") + " >chart.txt");
     EXPECT_EQ(0, run.Status);
-    EXPECT_EQ(ReadWholeFile(Source + "/examples/Chars.inc"), ReadWholeFile(work + "/Chars.inc"));
+    EXPECT_EQ(ReadFileBytes(Source + "/examples/Chars.inc"), ReadFileBytes(work + "/Chars.inc"));
 }
 
 TEST_F(DebianPackage, InstalledGlyphsheetRuns) {

@@ -3,8 +3,8 @@
 #include <stdio.h>
 #include <sys/wait.h>
 
-#include <fstream>
-#include <sstream>
+
+#include "tests/support/processes.h"
 
 ShellResult RunShell(const std::string& command) {
     ShellResult result;
@@ -24,9 +24,7 @@ std::string ShellQuote(const std::string& word) {
     return quoted + "'";
 }
 
-bool HaveProgram(const std::string& program) {
-    return RunShell("command -v " + ShellQuote(program) + " >/dev/null 2>&1").Status == 0;
-}
+bool HaveProgram(const std::string& program) { return !FindOnPath(program.c_str()).empty(); }
 
 static bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 static bool IsNameChar(char c) { return IsLetter(c) || (c >= '0' && c <= '9') || c == '-'; }
@@ -44,11 +42,4 @@ std::set<std::string> OptionsIn(const std::string& text) {
         i = end - 1;
     }
     return options;
-}
-
-std::string ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }

@@ -24,6 +24,4 @@ bool HaveProgram(const std::string& program);
 // standing at the start of a line or after a space or one of "[](|,*".
 std::set<std::string> OptionsIn(const std::string& text);
 
-std::string ReadWholeFile(const std::string& path);
-
 #endif

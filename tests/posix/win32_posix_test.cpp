@@ -21,7 +21,7 @@
 
 #include "platform/win32.h"
 #include "platform/win32_posix.h"
-#include "tests/test_files.h"
+#include "tests/support/files.h"
 
 namespace {
 

@@ -16,6 +16,8 @@ namespace {
 using namespace recording;
 
 const char* const ScratchName = "scratch.txt";
+// A stream of the program's own kind on a disk file, as the include file's is.
+TextStream DiskStream;
 
 // Runs body as a process that has done the stream layer's start-up.
 Outcome RunStreams(const ProcessSetup& setup, const std::function<void()>& body) {
@@ -35,9 +37,9 @@ std::string Letters(uint32_t from, uint32_t count) {
 // A disk file stream holding `waiting` bytes put in one WriteChar at a time,
 // which never writes them out by itself.
 void OpenScratchWithWaiting(uint32_t waiting) {
-    BindStream(IncludeStream, ScratchName);
-    OpenForWriting(IncludeStream);
-    for (char byte : Letters(0, waiting)) WriteChar(IncludeStream, static_cast<uint8_t>(byte));
+    BindStream(DiskStream, ScratchName);
+    OpenForWriting(DiskStream);
+    for (char byte : Letters(0, waiting)) WriteChar(DiskStream, static_cast<uint8_t>(byte));
 }
 
 struct FillCase {
@@ -67,14 +69,14 @@ TEST(TextStream, BufferReachesTheFileAtItsBoundaries) {
         Outcome run = RunStreams(ProcessSetup(), [&] {
             OpenScratchWithWaiting(c.waiting);
             const std::string text = Letters(c.waiting, c.length);
-            if (c.single) WriteChar(IncludeStream, static_cast<uint8_t>(text[0]));
-            else WriteText(IncludeStream, text.data(), c.length);
-            EndWrite(IncludeStream);
+            if (c.single) WriteChar(DiskStream, static_cast<uint8_t>(text[0]));
+            else WriteText(DiskStream, text.data(), c.length);
+            EndWrite(DiskStream);
             code = LastIoError;
         });
         EXPECT_EQ(code, 0u);
         EXPECT_EQ(run.WriteSizes(ScratchName), c.writes);
-        EXPECT_EQ(IncludeStream.Cursor, c.cursor);
+        EXPECT_EQ(DiskStream.Cursor, c.cursor);
         uint32_t written = 0;
         for (DWORD size : c.writes) written += size;
         EXPECT_EQ(run.files[ScratchName].bytes, Letters(0, written));
@@ -105,14 +107,14 @@ TEST(TextStream, FailedWriteDropsWhatWasWaiting) {
         Outcome run = RunStreams(setup, [&] {
             OpenScratchWithWaiting(c.waiting);
             const std::string text = Letters(c.waiting, c.length);
-            if (c.single) WriteChar(IncludeStream, static_cast<uint8_t>(text[0]));
-            else WriteText(IncludeStream, text.data(), c.length);
+            if (c.single) WriteChar(DiskStream, static_cast<uint8_t>(text[0]));
+            else WriteText(DiskStream, text.data(), c.length);
             code = LastIoError;
         });
         EXPECT_EQ(code, ERROR_DISK_FULL);
         EXPECT_EQ(run.WriteSizes(ScratchName), c.writes);
-        EXPECT_EQ(IncludeStream.Cursor, 0u);
-        EXPECT_EQ(IncludeStream.State, Writing);
+        EXPECT_EQ(DiskStream.Cursor, 0u);
+        EXPECT_EQ(DiskStream.State, Writing);
         EXPECT_EQ(run.files[ScratchName].bytes, Letters(0, c.inFile));
     }
 }
@@ -124,8 +126,8 @@ TEST(TextStream, WriteReportingFewerBytesCountsAsComplete) {
     Outcome run = RunStreams(setup, [&] {
         OpenScratchWithWaiting(0);
         const std::string text = Letters(0, 130);
-        WriteText(IncludeStream, text.data(), 130);
-        CloseStream(IncludeStream);
+        WriteText(DiskStream, text.data(), 130);
+        CloseStream(DiskStream);
         code = LastIoError;
     });
     EXPECT_EQ(code, 0u);
@@ -233,8 +235,8 @@ TEST(TextStream, BoundNameIsCutAt259Characters) {
         SCOPED_TRACE(c.length);
         std::string name(c.length, 'n');
         Outcome run = RunStreams(ProcessSetup(), [&] {
-            BindStream(IncludeStream, name.c_str());
-            OpenForWriting(IncludeStream);
+            BindStream(DiskStream, name.c_str());
+            OpenForWriting(DiskStream);
         });
         ASSERT_EQ(run.Count(Call::CreateFileA), 1u);
         EXPECT_EQ(run.calls[0].target, name.substr(0, c.opened));

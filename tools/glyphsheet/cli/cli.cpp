@@ -1,9 +1,9 @@
 #include "cli/cli.h"
 
-#include "cli/cli_features.h"
 #include "cli/commands.h"
+#include "cli/option_values.h"
+#include "model/codepage.h"
 #include "outputs/drawing.h"
-#include "model/hex_digit.h"
 #include "outputs/terminal_show.h"
 
 #ifndef GLYPHSHEET_VERSION
@@ -14,31 +14,44 @@ namespace glyphsheet {
 
 namespace {
 
+// What the command line asks for, each option already read and checked.
 struct Options {
     std::string Command;
     std::string Input;
     bool HasInput = false;
+    std::string Codes;  // show's second operand, as given
+    bool HasCodes = false;
+    std::vector<uint8_t> CodeList;  // what Codes names; empty: all
     std::string Output;
     bool HasOutput = false;
-    uint32_t Scale = 0;
+    uint32_t Scale = 0;  // the command's default unless --scale is given
+    uint32_t MaxScale = 0;
     bool HasScale = false;
     std::string Text;     // the codes to draw, decoded once every option is known
     std::string RawText;  // --text as given
     bool HasText = false;
-    FeatureOptions Features;
+    CodeMap CodePage;  // --codepage, found once: import places by it, preview reads --text by it
+    bool HasCodePage = false;
+    ImportOptions Import;  // the rest of import's options; its CodePage is set when it runs
+    PictureOptions Picture;
 };
 
 // The commands. Synopsis follows "glyphsheet "; Help is indented six spaces.
-typedef bool (*CommandRun)(const Options& options, Warnings& warnings, std::string& error);
+// out is the command's own output on standard output, where it has one.
+typedef bool (*CommandRun)(const Options& options, std::ostream& out, Warnings& warnings, std::string& error);
 struct CommandSpec {
     const char* Name;
     const char* Synopsis;
     const char* Help;
     const char* DefaultOutput;  // null: -o must be given
-    CommandRun Run;             // null: the command reads its own arguments (show)
+    uint32_t DefaultScale;      // with MaxScale: --scale from 1 to MaxScale; 0: no --scale
+    uint32_t MaxScale;
+    bool TakesCodes;  // a second operand, the codes to show, and no options
+    CommandRun Run;
 };
 
-// The options. Commands lists, space-separated, the commands that take it.
+// The options, each with the function that reads its value into Options.
+// Commands lists, space-separated, the commands that take it.
 typedef bool (*OptionApply)(const std::string& value, Options& options, std::string& error);
 struct OptionSpec {
     const char* Name;
@@ -69,22 +82,31 @@ bool IsAscii(const std::string& text) {
     return true;
 }
 
-bool RunImport(const Options& options, Warnings& warnings, std::string& error) {
-    return ImportSheet(options.Input, options.Output, options.Features.Import, warnings, error);
+const char ShowOperands[] = "show takes a sheet or include file and, if wanted, the codes to show";
+
+bool RunImport(const Options& options, std::ostream&, Warnings& warnings, std::string& error) {
+    ImportOptions import = options.Import;
+    import.CodePage = options.HasCodePage ? &options.CodePage : nullptr;
+    return ImportSheet(options.Input, options.Output, import, warnings, error);
 }
 
-bool RunExport(const Options& options, Warnings& warnings, std::string& error) {
-    return ExportSheet(options.Input, options.Output, options.HasScale ? options.Scale : DefaultExportScale,
-                       options.Features.Picture, warnings, error);
+bool RunExport(const Options& options, std::ostream&, Warnings& warnings, std::string& error) {
+    return ExportSheet(options.Input, options.Output, options.Scale, options.Picture, warnings, error);
 }
 
-bool RunPreview(const Options& options, Warnings& warnings, std::string& error) {
-    if (options.Features.TextCodePage.empty() && !IsAscii(options.RawText)) {
+bool RunPreview(const Options& options, std::ostream&, Warnings& warnings, std::string& error) {
+    if (!options.HasCodePage && !IsAscii(options.RawText)) {
         warnings.push_back("--text is not ASCII and no --codepage is given, so each byte of its UTF-8 is drawn as "
                            "one code; --codepage NAME draws each character at its code on that page");
     }
-    return PreviewInclude(options.Input, options.Output, options.Text,
-                          options.HasScale ? options.Scale : DefaultPreviewScale, options.Features.Picture, error);
+    return PreviewInclude(options.Input, options.Output, options.Text, options.Scale, options.Picture, error);
+}
+
+bool RunShow(const Options& options, std::ostream& out, Warnings& warnings, std::string& error) {
+    std::string text;
+    if (!ShowGlyphFile(options.Input, options.CodeList, text, warnings, error)) return false;
+    out << text;
+    return true;
 }
 
 const CommandSpec CommandTable[] = {
@@ -122,14 +144,14 @@ const CommandSpec CommandTable[] = {
      "      go on with their pattern. One summary line tells where the glyphs\n"
      "      went and what was left out; --verbose lists each empty code,\n"
      "      clipped glyph and mixed block.\n",
-     "Chars.raw", RunImport},
+     "Chars.raw", 0, 0, false, RunImport},
     {"export", "export SHEET -o IMAGE [--scale N] [--labels] [--grid]",
      "      Draws SHEET N times enlarged (default 8, 1 to 32) with a faint cell\n"
      "      grid, to edit in any image editor and import again. --labels adds\n"
      "      the hex digit of each cell row and column above and left of the\n"
      "      chart (import skips that band); --grid outlines every pixel\n"
      "      from scale 3 on.\n",
-     nullptr, RunExport},
+     nullptr, DefaultExportScale, MaxScale, false, RunExport},
     {"preview",
      "preview INCLUDE -o IMAGE [--text TEXT] [--scale N]\n"
      "                     [--codepage NAME] [--labels] [--grid] [--plain]",
@@ -145,38 +167,41 @@ const CommandSpec CommandTable[] = {
      "      Ctrl-Z at its end, as the assembler allows.\n"
      "      --plain draws TEXT alone, black on white, exactly as the display's\n"
      "      pixels are lit: no chart, no margin, no display look.\n",
-     nullptr, RunPreview},
+     nullptr, DefaultPreviewScale, MaxPreviewScale, false, RunPreview},
     {"show", "show FILE [CODES]",
      "      Prints the glyphs of a sheet or include file in the terminal in\n"
      "      Unicode half blocks, each under its code; CODES such as\n"
      "      0x41-0x5A,0x61 or 65 (default all 256).\n",
-     nullptr, nullptr},
+     nullptr, 0, 0, true, RunShow},
 };
 
-bool ParseScale(const std::string& word, uint32_t high, uint32_t& scale) {
-    if (word.empty() || word.size() > 3) return false;
-    uint32_t value = 0;
-    for (char c : word) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + static_cast<uint32_t>(c - '0');
+// A switch that may be given once.
+bool SetOnce(const char* name, bool& flag, std::string& error) {
+    if (flag) {
+        error = std::string(name) + " is given twice";
+        return false;
     }
-    if (value < 1 || value > high) return false;
-    scale = value;
+    flag = true;
+    return true;
+}
+
+// An option's value that may be given once.
+bool TakeOnce(const char* name, const std::string& value, std::string& target, bool& given, std::string& error) {
+    if (given) {
+        error = std::string(name) + " is given twice";
+        return false;
+    }
+    target = value;
+    given = true;
     return true;
 }
 
 bool ApplyOutput(const std::string& value, Options& options, std::string& error) {
-    if (options.HasOutput) {
-        error = "-o is given twice";
-        return false;
-    }
-    options.Output = value;
-    options.HasOutput = true;
-    return true;
+    return TakeOnce("-o", value, options.Output, options.HasOutput, error);
 }
 
 bool ApplyScale(const std::string& value, Options& options, std::string& error) {
-    const uint32_t high = options.Command == "export" ? MaxScale : MaxPreviewScale;
+    const uint32_t high = options.MaxScale;
     if (options.HasScale || !ParseScale(value, high, options.Scale)) {
         error = "--scale takes one whole number from 1 to " + std::to_string(high) + ", not '" + value + "'";
         return false;
@@ -186,54 +211,65 @@ bool ApplyScale(const std::string& value, Options& options, std::string& error) 
 }
 
 bool ApplyText(const std::string& value, Options& options, std::string& error) {
-    if (options.HasText) {
-        error = "--text is given twice";
+    return TakeOnce("--text", value, options.RawText, options.HasText, error);
+}
+
+bool ApplyCodePage(const std::string& value, Options& options, std::string& error) {
+    if (options.HasCodePage) {
+        error = "--codepage is given twice";
         return false;
     }
-    options.RawText = value;
-    options.HasText = true;
+    if (value.empty()) {
+        error = "--codepage needs a code page name, not ''";
+        return false;
+    }
+    if (!FindCodePage(value, options.CodePage)) {
+        error = "no code page '" + value + "'; glyphsheet knows " + CodePageNames();
+        return false;
+    }
+    options.HasCodePage = true;
     return true;
 }
 
-// The code page, placement and picture options are parsed with their checks
-// in cli_features; each row here hands its word on.
-bool ApplyFeature(const char* name, const std::string* value, Options& options, std::string& error) {
-    std::vector<std::string> words{name};
-    if (value) words.push_back(*value);
-    size_t at = 0;
-    TakeFeatureOption(options.Command, words, at, options.Features, error);
-    return error.empty();
-}
-bool ApplyCodePage(const std::string& value, Options& options, std::string& error) {
-    return ApplyFeature("--codepage", &value, options, error);
-}
 bool ApplyMap(const std::string& value, Options& options, std::string& error) {
-    return ApplyFeature("--map", &value, options, error);
+    if (!options.Import.MapFile.empty()) {
+        error = "--map is given twice";
+        return false;
+    }
+    if (value.empty()) {
+        error = "--map needs a file name, not ''";
+        return false;
+    }
+    options.Import.MapFile = value;
+    return true;
 }
+
 bool ApplyShift(const std::string& value, Options& options, std::string& error) {
-    return ApplyFeature("--shift", &value, options, error);
+    if (!ParseShift(value, options.Import.ShiftX, options.Import.ShiftY)) {
+        error = "--shift takes X,Y, two whole numbers from -" + std::to_string(MaxShift) + " to " +
+                std::to_string(MaxShift) + " (such as 0,-2), not '" + value + "'";
+        return false;
+    }
+    return true;
 }
 bool ApplyJoinLines(const std::string&, Options& options, std::string& error) {
-    return ApplyFeature("--join-lines", nullptr, options, error);
+    return SetOnce("--join-lines", options.Import.JoinLines, error);
 }
 bool ApplyVerbose(const std::string&, Options& options, std::string& error) {
-    return ApplyFeature("--verbose", nullptr, options, error);
+    return SetOnce("--verbose", options.Import.Verbose, error);
 }
 bool ApplyLabels(const std::string&, Options& options, std::string& error) {
-    return ApplyFeature("--labels", nullptr, options, error);
+    return SetOnce("--labels", options.Picture.Labels, error);
 }
 bool ApplyGrid(const std::string&, Options& options, std::string& error) {
-    return ApplyFeature("--grid", nullptr, options, error);
+    return SetOnce("--grid", options.Picture.Grid, error);
 }
 bool ApplyPlain(const std::string&, Options& options, std::string& error) {
-    if (options.Features.Picture.Plain) {
-        error = "--plain is given twice";
-        return false;
-    }
-    options.Features.Picture.Plain = true;
-    return true;
+    return SetOnce("--plain", options.Picture.Plain, error);
 }
 
+// A new option is a row here, its Apply above, its field in Options, and its
+// words in the synopsis and help of each command that takes it.
 const OptionSpec OptionTable[] = {
     {"-o", true, "import export preview", ApplyOutput},
     {"--scale", true, "export preview", ApplyScale},
@@ -296,9 +332,26 @@ void ShowCommandHelp(const CommandSpec& command, std::ostream& out) {
     out << ExitHelp;
 }
 
+// show's operands are FILE [CODES]; every other command's one input file.
+bool TakeOperand(const CommandSpec& command, const std::string& arg, Options& options, std::string& error) {
+    if (!options.HasInput) {
+        options.Input = arg;
+        options.HasInput = true;
+    } else if (command.TakesCodes && !options.HasCodes) {
+        options.Codes = arg;
+        options.HasCodes = true;
+    } else {
+        error = command.TakesCodes ? ShowOperands : "one input file only: '" + options.Input + "' and '" + arg + "'";
+        return false;
+    }
+    return true;
+}
+
 bool ParseOptions(const CommandSpec& command, const std::vector<std::string>& args, Options& options,
                   std::string& error) {
     options.Command = command.Name;
+    options.Scale = command.DefaultScale;
+    options.MaxScale = command.MaxScale;
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg.size() > 1 && arg[0] == '-') {
@@ -316,26 +369,22 @@ bool ParseOptions(const CommandSpec& command, const std::vector<std::string>& ar
                 value = args[++i];
             }
             if (!option->Apply(value, options, error)) return false;
-        } else if (options.HasInput) {
-            error = "one input file only: '" + options.Input + "' and '" + arg + "'";
+        } else if (!TakeOperand(command, arg, options, error)) {
             return false;
-        } else {
-            options.Input = arg;
-            options.HasInput = true;
         }
     }
     if (!options.HasInput) {
-        error = options.Command + " needs an input file";
+        error = command.TakesCodes ? ShowOperands : options.Command + " needs an input file";
         return false;
     }
+    if (options.HasCodes && !ParseCodeList(options.Codes, options.CodeList, error)) return false;
     if (options.HasText) {
-        const std::string& page = options.Features.TextCodePage;
-        if (page.empty() ? !UnescapeText(options.RawText, options.Text, error)
-                         : !EncodePreviewText(options.RawText, page, options.Text, error)) {
+        if (options.HasCodePage ? !EncodePreviewText(options.RawText, options.CodePage, options.Text, error)
+                                : !UnescapeText(options.RawText, options.Text, error)) {
             return false;
         }
     }
-    const PictureOptions& picture = options.Features.Picture;
+    const PictureOptions& picture = options.Picture;
     if (picture.Plain && (picture.Labels || picture.Grid)) {
         error = "--plain draws the text alone: --labels and --grid apply to the chart";
         return false;
@@ -344,7 +393,7 @@ bool ParseOptions(const CommandSpec& command, const std::vector<std::string>& ar
         error = "--plain draws the text alone: give it --text with one code or more";
         return false;
     }
-    if (!options.HasOutput) {
+    if (!options.HasOutput && FindOption("-o", command.Name)) {
         if (!command.DefaultOutput) {
             error = options.Command + " needs -o IMAGE";
             return false;
@@ -354,62 +403,7 @@ bool ParseOptions(const CommandSpec& command, const std::vector<std::string>& ar
     return true;
 }
 
-// glyphsheet show FILE [CODES]; args[0] is "show". Returns the exit status.
-int RunShow(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::vector<uint8_t> codes;
-    std::string error;
-    if (args.size() < 2 || args.size() > 3) {
-        err << "glyphsheet: show takes a sheet or include file and, if wanted, the codes to show; see glyphsheet "
-               "--help\n";
-        return ExitUsage;
-    }
-    if (args[1].size() > 1 && args[1][0] == '-') {
-        err << "glyphsheet: unknown option '" << args[1] << "' for show; see glyphsheet --help\n";
-        return ExitUsage;
-    }
-    if (args.size() == 3 && !ParseCodeList(args[2], codes, error)) {
-        err << "glyphsheet: " << error << "; see glyphsheet --help\n";
-        return ExitUsage;
-    }
-    Warnings warnings;
-    std::string text;
-    const bool ok = ShowGlyphFile(args[1], codes, text, warnings, error);
-    for (const std::string& warning : warnings) err << "glyphsheet: warning: " << warning << "\n";
-    if (!ok) {
-        err << "glyphsheet: " << error << "\n";
-        return ExitFailure;
-    }
-    out << text;
-    return ExitSuccess;
-}
-
-
 }  // namespace
-
-bool UnescapeText(const std::string& argument, std::string& text, std::string& error) {
-    text.clear();
-    for (size_t i = 0; i < argument.size(); ++i) {
-        if (argument[i] != '\\') {
-            text += argument[i];
-        } else if (i + 1 < argument.size() && argument[i + 1] == '\\') {
-            text += '\\';
-            ++i;
-        } else if (i + 3 < argument.size() && argument[i + 1] == 'x' && HexDigitValue(argument[i + 2]) >= 0 &&
-                   HexDigitValue(argument[i + 3]) >= 0) {
-            text += static_cast<char>(HexDigitValue(argument[i + 2]) * 16 + HexDigitValue(argument[i + 3]));
-            i += 3;
-        } else {
-            error = "--text: a backslash must begin \\xHH (two hexadecimal digits) or \\\\";
-            return false;
-        }
-    }
-    if (text.size() > MaxPreviewText) {
-        error = "--text holds " + std::to_string(text.size()) + " codes; " + std::to_string(MaxPreviewText) +
-                " at most";
-        return false;
-    }
-    return true;
-}
 
 int RunGlyphsheet(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty()) {
@@ -445,7 +439,6 @@ int RunGlyphsheet(const std::vector<std::string>& args, std::ostream& out, std::
             return ExitSuccess;
         }
     }
-    if (!command->Run) return RunShow(args, out, err);
     Options options;
     std::string error;
     if (!ParseOptions(*command, args, options, error)) {
@@ -453,7 +446,7 @@ int RunGlyphsheet(const std::vector<std::string>& args, std::ostream& out, std::
         return ExitUsage;
     }
     Warnings warnings;
-    const bool ok = command->Run(options, warnings, error);
+    const bool ok = command->Run(options, out, warnings, error);
     for (const std::string& warning : warnings) err << "glyphsheet: warning: " << warning << "\n";
     if (!ok) {
         err << "glyphsheet: " << error << "\n";

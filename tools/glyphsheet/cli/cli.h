@@ -18,9 +18,6 @@ const int ExitUsage = 2;    // the command line itself is wrong
 // go to out; warnings and the error line, each prefixed "glyphsheet: ", go to err.
 int RunGlyphsheet(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-// The --text argument: each byte is a code, "\xHH" any code, "\\" a backslash.
-bool UnescapeText(const std::string& argument, std::string& text, std::string& error);
-
 }  // namespace glyphsheet
 
 #endif

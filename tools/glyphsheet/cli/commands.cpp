@@ -148,10 +148,6 @@ bool SheetFromSource(const std::string& source, const std::string& bytes, const 
 
 }  // namespace
 
-bool ImportSheet(const std::string& source, const std::string& output, Warnings& warnings, std::string& error) {
-    return ImportSheet(source, output, ImportOptions(), warnings, error);
-}
-
 bool ImportSheet(const std::string& source, const std::string& output, const ImportOptions& options,
                  Warnings& warnings, std::string& error) {
     if (output != StandardOutputName && HasImageExtension(output)) {
@@ -161,38 +157,30 @@ bool ImportSheet(const std::string& source, const std::string& output, const Imp
     }
     if (!OutputAllowed(output, {source, options.MapFile}, error)) return false;
     // A page alone, a map alone, or the page with the map's lines in place of its own.
-    CodeMap page;
-    if (!options.CodePage.empty() && !FindCodePage(options.CodePage, page)) {
-        error = "no code page '" + options.CodePage + "'; glyphsheet knows " + CodePageNames();
-        return false;
-    }
+    CodeMap mapped;
+    const CodeMap* page = options.CodePage;
     if (!options.MapFile.empty()) {
         std::string text;
         if (!ReadInput(options.MapFile, text, error)) return false;
-        const bool ok = options.CodePage.empty() ? ParseCodeMapFile(text, page, error)
-                                                 : ApplyCodeMapFile(text, page, error);
+        if (page != nullptr) mapped = *page;
+        const bool ok = page == nullptr ? ParseCodeMapFile(text, mapped, error) : ApplyCodeMapFile(text, mapped, error);
         if (!ok) {
             error = options.MapFile + ": " + error;
             return false;
         }
-        if (!options.CodePage.empty()) page.Name += " with --map";
+        if (page != nullptr) mapped.Name += " with --map";
+        page = &mapped;
     }
-    const bool hasPage = !options.MapFile.empty() || !options.CodePage.empty();
     std::string bytes;
     if (!ReadInput(source, bytes, error)) return false;
     Sheet sheet;
     Warnings found;
-    if (!SheetFromSource(source, bytes, options, hasPage ? &page : nullptr, sheet, found, error)) {
+    if (!SheetFromSource(source, bytes, options, page, sheet, found, error)) {
         error = source + ": " + error;
         return false;
     }
     for (const std::string& warning : found) warnings.push_back(source + ": " + warning);
     return WriteOutput(output, std::string(sheet.begin(), sheet.end()), error);
-}
-
-bool ExportSheet(const std::string& sheetPath, const std::string& output, uint32_t scale, Warnings& warnings,
-                 std::string& error) {
-    return ExportSheet(sheetPath, output, scale, PictureOptions(), warnings, error);
 }
 
 bool ExportSheet(const std::string& sheetPath, const std::string& output, uint32_t scale,
@@ -216,11 +204,6 @@ bool ExportSheet(const std::string& sheetPath, const std::string& output, uint32
     if (picture.Grid) DrawPixelGrid(image, 0, 0, scale);
     if (picture.Labels) image = AddCodeLabels(image, 0, 0, scale, ExportLabelGround, ExportLabelInk);
     return WriteImage(output, format, image, error);
-}
-
-bool PreviewInclude(const std::string& includePath, const std::string& output, const std::string& text,
-                    uint32_t scale, std::string& error) {
-    return PreviewInclude(includePath, output, text, scale, PictureOptions(), error);
 }
 
 bool PreviewInclude(const std::string& includePath, const std::string& output, const std::string& text,

@@ -11,20 +11,14 @@
 
 namespace glyphsheet {
 
-const uint32_t MaxPreviewScale = 16;
-
 typedef std::vector<std::string> Warnings;
 
-bool ImportSheet(const std::string& source, const std::string& output, Warnings& warnings, std::string& error);
-bool ExportSheet(const std::string& sheetPath, const std::string& output, uint32_t scale, Warnings& warnings,
-                 std::string& error);
-bool PreviewInclude(const std::string& includePath, const std::string& output, const std::string& text,
-                    uint32_t scale, std::string& error);
+struct CodeMap;
 
 // What the options of import change. A page or map applies to fonts only.
 struct ImportOptions {
-    std::string CodePage;  // a name FindCodePage knows, or empty
-    std::string MapFile;   // a --map file, or empty
+    const CodeMap* CodePage = nullptr;  // --codepage, already found; or none
+    std::string MapFile;                // a --map file, or empty
     int ShiftX = 0, ShiftY = 0;
     bool JoinLines = false;  // box-drawing and block characters reach the cell's edges
     bool Verbose = false;  // list each code left empty, glyph clipped, block mixed

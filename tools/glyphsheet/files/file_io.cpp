@@ -4,7 +4,6 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "files/file_system.h"
 
 namespace glyphsheet {
 

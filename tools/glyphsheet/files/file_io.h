@@ -1,9 +1,13 @@
 // Whole-file reads with a size limit, and output that never harms what it
 // replaces: a regular file is replaced in one step once the new bytes are
 // complete; a device, FIFO or "-" (standard output) is written directly.
-// File names are UTF-8 on every target. One implementation per platform.
+// File names are UTF-8 on every target. The system's side is in
+// file_io_posix.cpp and file_io_win32.cpp (wide-character calls, so that a
+// UTF-8 name in any script reaches the file); file_io.cpp is common to both.
 #ifndef GLYPHSHEET_FILE_IO_H
 #define GLYPHSHEET_FILE_IO_H
+
+#include <stdio.h>
 
 #include <string>
 
@@ -13,6 +17,9 @@ namespace glyphsheet {
 const size_t MaxInputBytes = 64u << 20;
 // The output name that stands for standard output.
 const char StandardOutputName[] = "-";
+
+// fopen(path, "rb"); on failure null with errno set. One per platform.
+FILE* OpenForReading(const std::string& path);
 
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error);
 

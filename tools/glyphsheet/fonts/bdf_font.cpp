@@ -79,12 +79,6 @@ std::string ShortName(const std::string& name) {
     return name.substr(0, MaxNameInMessage) + "...";
 }
 
-std::string CodeText(int code) {
-    char text[16];
-    snprintf(text, sizeof text, "0x%02X", static_cast<unsigned>(code));
-    return text;
-}
-
 // A charset property's value, one word, without its quotes.
 std::string Unquoted(const std::vector<std::string>& words) {
     if (words.size() != 2) return std::string();
@@ -193,7 +187,7 @@ bool ReadGlyph(Parse& parse, BdfFont& font, const std::string& startLine, std::s
     glyph.Code = static_cast<int>(code);
     if (!seenCodes.insert(glyph.Code).second) {
         font.Warnings.push_back("glyph '" + name + "' at line " + std::to_string(startNumber) + " repeats code " +
-                                CodeText(glyph.Code) + "; the first glyph with that code is kept");
+                                CodeText(static_cast<uint32_t>(glyph.Code)) + "; the first glyph with that code is kept");
         return true;
     }
     font.Glyphs.push_back(glyph);

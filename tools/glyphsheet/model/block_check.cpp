@@ -2,6 +2,8 @@
 
 #include <stdio.h>
 
+#include "model/hex_digit.h"
+
 namespace glyphsheet {
 
 void WarnMixedBlocks(const Image& grey, uint32_t scale, uint32_t left, uint32_t top, bool verbose,
@@ -25,9 +27,9 @@ void WarnMixedBlocks(const Image& grey, uint32_t scale, uint32_t left, uint32_t 
             const uint32_t code = (y / GlyphHeight) * GlyphsPerRow + x / GlyphWidth;
             char text[200];
             snprintf(text, sizeof text,
-                     "code 0x%02X, glyph pixel column %u row %u: its block (image x %u-%u, y %u-%u) mixes ink and "
+                     "code %s, glyph pixel column %u row %u: its block (image x %u-%u, y %u-%u) mixes ink and "
                      "paper; only its centre (%u,%u) is read, as %s",
-                     code, x % GlyphWidth, y % GlyphHeight, blockX, blockX + scale - 1, blockY, blockY + scale - 1,
+                     CodeText(code).c_str(), x % GlyphWidth, y % GlyphHeight, blockX, blockX + scale - 1, blockY, blockY + scale - 1,
                      blockX + centre, blockY + centre, centreInk ? "ink" : "paper");
             warnings.push_back(text);
         }

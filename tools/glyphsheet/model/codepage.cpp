@@ -56,12 +56,6 @@ bool HasPrefix(const std::string& word, const char* upper, const char* lower) {
     return word.size() >= 2 && (word.compare(0, 2, upper) == 0 || word.compare(0, 2, lower) == 0);
 }
 
-std::string CodeText(uint32_t code) {
-    char text[8];
-    snprintf(text, sizeof text, "0x%02X", code);
-    return text;
-}
-
 const std::string ByteOrderMark = "\xEF\xBB\xBF";
 const char CommentMark = '#';
 const unsigned char FirstPrintable = 0x21, LastPrintable = 0x7E;

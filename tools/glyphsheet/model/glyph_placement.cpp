@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "model/hex_digit.h"
 #include "model/line_joins.h"
 #include "model/placement_fit.h"
 
@@ -15,12 +16,6 @@ namespace {
 
 // Ranges of empty codes named in the summary line; --verbose names them all.
 const size_t MaxRangesInSummary = 6;
-
-std::string CodeText(uint32_t code) {
-    char text[8];
-    snprintf(text, sizeof text, "0x%02X", code);
-    return text;
-}
 
 std::string CodeRanges(const std::vector<uint32_t>& codes) {
     std::string text;

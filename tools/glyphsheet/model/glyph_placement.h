@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "fonts/bdf_font.h"
+#include "model/bitmap_font.h"
 #include "model/codepage.h"
 
 namespace glyphsheet {

@@ -11,6 +11,7 @@ namespace glyphsheet {
 
 const uint32_t DefaultExportScale = 8;
 const uint32_t DefaultPreviewScale = 4;
+const uint32_t MaxPreviewScale = 16;
 const size_t MaxPreviewText = 64;  // codes in the --text line
 const uint32_t PreviewMargin = 4;  // in display pixels, round the chart and the text
 

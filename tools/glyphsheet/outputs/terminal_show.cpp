@@ -1,10 +1,9 @@
 #include "outputs/terminal_show.h"
 
-#include <stdio.h>
-
 #include <algorithm>
 
 #include "model/hex_digit.h"
+#include "sheet/column_encoding.h"
 
 namespace glyphsheet {
 
@@ -62,11 +61,7 @@ ColumnTable ColumnTableOfSheet(const Sheet& sheet) {
     ColumnTable table = {};
     for (uint32_t code = 0; code < CharacterCount; ++code) {
         for (uint32_t column = 0; column < GlyphWidth; ++column) {
-            uint8_t bits = 0;
-            for (uint32_t row = 0; row < GlyphHeight; ++row) {
-                if (sheet[SheetIndex(code, column, row)] < PixelSetBelow) bits = static_cast<uint8_t>(bits | (1u << row));
-            }
-            table.Columns[column][code] = bits;
+            table.Columns[column][code] = EncodeSheetColumn(sheet.data(), column, code);
         }
     }
     return table;
@@ -78,9 +73,7 @@ std::string ShowGlyphs(const ColumnTable& table, const std::vector<uint8_t>& cod
         const size_t count = std::min(GlyphsPerShowRow, codes.size() - first);
         std::string line;
         for (size_t i = 0; i < count; ++i) {
-            char label[8];
-            snprintf(label, sizeof label, "0x%02X", codes[first + i]);
-            line += label;
+            line += CodeText(codes[first + i]);
             if (i + 1 < count) line += std::string(GlyphWidth + 1 - 4, ' ');
         }
         text += line + "\n";

@@ -3,15 +3,14 @@
 #include <string>
 
 #include "fonts/bdf_font.h"
-#include "model/glyph_placement.h"
-#include "test_files.h"
+#include "tests/support/fonts.h"
+#include "tests/support/files.h"
 
 using namespace glyphsheet;
-using glyphsheet_test::TestFontBdf;
-using glyphsheet_test::TestFontInk;
 
 namespace {
 
+// BoxFont's lines before CHARS, for fonts that break off there.
 const char Header[] =
     "STARTFONT 2.1\n"
     "FONTBOUNDINGBOX 5 8 0 -1\n"
@@ -19,10 +18,6 @@ const char Header[] =
     "FONT_ASCENT 7\n"
     "ENDPROPERTIES\n";
 
-// A font of the given glyph records; its CHARS line is line 6.
-std::string Font(const std::string& glyphs, int chars) {
-    return std::string(Header) + "CHARS " + std::to_string(chars) + "\n" + glyphs + "ENDFONT\n";
-}
 
 std::string Glyph(const char* name, const char* encoding, const char* bbx, const std::string& rows) {
     return std::string("STARTCHAR ") + name + "\nENCODING " + encoding + "\nBBX " + bbx + "\nBITMAP\n" + rows +
@@ -30,26 +25,6 @@ std::string Glyph(const char* name, const char* encoding, const char* bbx, const
 }
 
 const std::string EightRows = "F8\nF8\nF8\nF8\nF8\nF8\nF8\nF8\n";
-
-bool Ink(const Sheet& sheet, int code, int column, int row) {
-    return sheet[SheetIndex(static_cast<uint32_t>(code), static_cast<uint32_t>(column), static_cast<uint32_t>(row))] ==
-           InkByte;
-}
-
-// The sheet as import places a font without a code page or shift; warnings
-// gets only the notes on clipped glyphs, not the summary line.
-Sheet PlaceFontOnSheet(const BdfFont& font, std::vector<std::string>& warnings) {
-    PlacementOptions options;
-    options.Verbose = true;
-    Sheet sheet;
-    std::vector<std::string> all;
-    std::string error;
-    EXPECT_TRUE(PlaceFont(font, options, sheet, all, error)) << error;
-    for (const std::string& warning : all) {
-        if (warning.rfind("glyph '", 0) == 0) warnings.push_back(warning);
-    }
-    return sheet;
-}
 
 struct MalformedCase {
     const char* name;
@@ -84,44 +59,44 @@ TEST(BdfFont, RefusesMalformedFontsWithTheLineOfTheFault) {
         {"chars overflow", std::string(Header) + "CHARS 99999999999999999999\n",
          "line 6: CHARS should give the number of glyphs"},
         {"glyph before chars", std::string(Header) + "STARTCHAR A\n", "line 6: STARTCHAR comes before the CHARS line"},
-        {"fewer glyphs", Font(Glyph("A", "65", "5 8 0 -1", EightRows), 2),
+        {"fewer glyphs", BoxFont(Glyph("A", "65", "5 8 0 -1", EightRows), 2),
          "line 20: the font has 1 glyphs, but CHARS at line 6 announced 2"},
-        {"more glyphs", Font(Glyph("A", "65", "5 8 0 -1", EightRows), 0),
+        {"more glyphs", BoxFont(Glyph("A", "65", "5 8 0 -1", EightRows), 0),
          "line 7: glyph 1 is one more than CHARS at line 6 announced"},
-        {"no encoding", Font("STARTCHAR A\nBBX 5 8 0 -1\nBITMAP\n" + EightRows + "ENDCHAR\n", 1),
+        {"no encoding", BoxFont("STARTCHAR A\nBBX 5 8 0 -1\nBITMAP\n" + EightRows + "ENDCHAR\n", 1),
          "line 18: glyph 'A' has no ENCODING"},
-        {"encoding word", Font(Glyph("A", "sixty-five", "5 8 0 -1", EightRows), 1),
+        {"encoding word", BoxFont(Glyph("A", "sixty-five", "5 8 0 -1", EightRows), 1),
          "line 8: ENCODING of glyph 'A' should be a code from -1 up"},
-        {"encoding huge", Font(Glyph("A", "99999999999999", "5 8 0 -1", EightRows), 1),
+        {"encoding huge", BoxFont(Glyph("A", "99999999999999", "5 8 0 -1", EightRows), 1),
          "line 8: ENCODING of glyph 'A' should be a code from -1 up"},
-        {"encoding below -1", Font(Glyph("A", "-2", "5 8 0 -1", EightRows), 1),
+        {"encoding below -1", BoxFont(Glyph("A", "-2", "5 8 0 -1", EightRows), 1),
          "line 8: ENCODING of glyph 'A' should be a code from -1 up"},
-        {"bbx short", Font(Glyph("A", "65", "5 8 0", EightRows), 1),
+        {"bbx short", BoxFont(Glyph("A", "65", "5 8 0", EightRows), 1),
          "line 9: BBX of glyph 'A' needs width, height (0 to 256) and two offsets"},
-        {"bbx huge", Font(Glyph("A", "65", "5 257 0 -1", EightRows), 1),
+        {"bbx huge", BoxFont(Glyph("A", "65", "5 257 0 -1", EightRows), 1),
          "line 9: BBX of glyph 'A' needs width, height (0 to 256) and two offsets"},
-        {"too few rows", Font(Glyph("A", "65", "5 8 0 -1", "F8\nF8\nF8\nF8\nF8\nF8\nF8\n"), 1),
+        {"too few rows", BoxFont(Glyph("A", "65", "5 8 0 -1", "F8\nF8\nF8\nF8\nF8\nF8\nF8\n"), 1),
          "line 18: bitmap row 8 of glyph 'A' should be 2 hexadecimal digits (its BBX says 8 rows of 5 pixels)"},
-        {"odd digits", Font(Glyph("A", "65", "5 8 0 -1", "F8\nF\n" + EightRows.substr(6)), 1),
+        {"odd digits", BoxFont(Glyph("A", "65", "5 8 0 -1", "F8\nF\n" + EightRows.substr(6)), 1),
          "line 12: bitmap row 2 of glyph 'A' should be 2 hexadecimal digits (its BBX says 8 rows of 5 pixels)"},
-        {"too narrow", Font(Glyph("W", "87", "9 8 0 -1", EightRows), 1),
+        {"too narrow", BoxFont(Glyph("W", "87", "9 8 0 -1", EightRows), 1),
          "line 11: bitmap row 1 of glyph 'W' should be 4 hexadecimal digits (its BBX says 8 rows of 9 pixels)"},
-        {"two words", Font(Glyph("A", "65", "5 8 0 -1", "F8 00\n" + EightRows.substr(3)), 1),
+        {"two words", BoxFont(Glyph("A", "65", "5 8 0 -1", "F8 00\n" + EightRows.substr(3)), 1),
          "line 11: bitmap row 1 of glyph 'A' should be 2 hexadecimal digits (its BBX says 8 rows of 5 pixels)"},
-        {"not hex", Font(Glyph("A", "65", "5 8 0 -1", "F8\nF8\nG8\n" + EightRows.substr(9)), 1),
+        {"not hex", BoxFont(Glyph("A", "65", "5 8 0 -1", "F8\nF8\nG8\n" + EightRows.substr(9)), 1),
          "line 13: bitmap row 3 of glyph 'A' holds 'G', not a hexadecimal digit"},
         {"ends inside bitmap", std::string(Header) + "CHARS 1\nSTARTCHAR A\nENCODING 65\nBBX 5 8 0 -1\nBITMAP\nF8\n",
          "end of file after line 11: glyph 'A' ends inside its BITMAP"},
-        {"no endchar", Font("STARTCHAR A\nENCODING 65\nBBX 5 8 0 -1\nBITMAP\n" + EightRows + Glyph("B", "66", "5 8 0 -1", EightRows), 2),
+        {"no endchar", BoxFont("STARTCHAR A\nENCODING 65\nBBX 5 8 0 -1\nBITMAP\n" + EightRows + Glyph("B", "66", "5 8 0 -1", EightRows), 2),
          "line 19: glyph 'A' ends without ENDCHAR"},
         {"ends in glyph", std::string(Header) + "CHARS 1\nSTARTCHAR A\nENCODING 65\n",
          "end of file after line 8: glyph 'A' ends without ENDCHAR"},
-        {"no bitmap", Font("STARTCHAR A\nENCODING 65\nBBX 5 8 0 -1\nENDCHAR\n", 1), "line 10: glyph 'A' has no BITMAP"},
-        {"two bitmaps", Font("STARTCHAR A\nENCODING 65\nBBX 5 1 0 -1\nBITMAP\nF8\nBITMAP\nF8\nENDCHAR\n", 1),
+        {"no bitmap", BoxFont("STARTCHAR A\nENCODING 65\nBBX 5 8 0 -1\nENDCHAR\n", 1), "line 10: glyph 'A' has no BITMAP"},
+        {"two bitmaps", BoxFont("STARTCHAR A\nENCODING 65\nBBX 5 1 0 -1\nBITMAP\nF8\nBITMAP\nF8\nENDCHAR\n", 1),
          "line 12: glyph 'A' has a second BITMAP"},
-        {"bbx after bitmap", Font("STARTCHAR A\nENCODING 65\nBITMAP\n" + EightRows + "BBX 5 8 0 -1\nENDCHAR\n", 1),
+        {"bbx after bitmap", BoxFont("STARTCHAR A\nENCODING 65\nBITMAP\n" + EightRows + "BBX 5 8 0 -1\nENDCHAR\n", 1),
          "line 18: BBX of glyph 'A' comes after its BITMAP"},
-        {"junk between glyphs", Font("JUNK 1\n", 0), "line 7: expected STARTCHAR or ENDFONT, found 'JUNK'"},
+        {"junk between glyphs", BoxFont("JUNK 1\n", 0), "line 7: expected STARTCHAR or ENDFONT, found 'JUNK'"},
         {"no endfont", std::string(Header) + "CHARS 1\n" + Glyph("A", "65", "5 8 0 -1", EightRows),
          "end of file after line 19: the font ends without ENDFONT"},
     };
@@ -131,25 +106,6 @@ TEST(BdfFont, RefusesMalformedFontsWithTheLineOfTheFault) {
         std::string error;
         EXPECT_FALSE(ReadBdfFont(c.text, font, error));
         EXPECT_EQ(error, c.error);
-    }
-}
-
-TEST(BdfFont, PlacesEachGlyphByItsBoxAndTheFontAscent) {
-    BdfFont font;
-    std::string error;
-    ASSERT_TRUE(ReadBdfFont(TestFontBdf, font, error)) << error;
-    std::vector<std::string> warnings;
-    const Sheet sheet = PlaceFontOnSheet(font, warnings);
-    EXPECT_TRUE(warnings.empty());
-    for (int code = 0; code < 256; ++code) {
-        for (int row = 0; row < 8; ++row) {
-            for (int column = 0; column < 6; ++column) {
-                SCOPED_TRACE("code " + std::to_string(code) + " column " + std::to_string(column) + " row " +
-                             std::to_string(row));
-                const uint8_t byte = sheet[SheetIndex(code, column, row)];
-                EXPECT_EQ(byte, TestFontInk(code, column, row) ? 0x00 : 0xFF);
-            }
-        }
     }
 }
 
@@ -166,103 +122,10 @@ TEST(BdfFont, AcceptsWhatRealFontsContain) {
     std::string error;
     ASSERT_TRUE(ReadBdfFont(text, font, error)) << error;
     ASSERT_EQ(font.Glyphs.size(), 1u);
-    std::vector<std::string> warnings;
-    const Sheet sheet = PlaceFontOnSheet(font, warnings);
-    for (int column = 0; column < 6; ++column) EXPECT_EQ(Ink(sheet, 65, column, 0), column < 5);
-    EXPECT_FALSE(Ink(sheet, 65, 0, 1));
-}
-
-struct PlacementCase {
-    const char* name;
-    const char* fontBox;  // FONTBOUNDINGBOX
-    const char* ascent;   // FONT_ASCENT, or nullptr for none
-    const char* bbx;
-    const char* rows;
-    int column, row;      // where the glyph's top left pixel lands
-};
-
-TEST(BdfFont, TheFontBoxSitsAtTheTopLeftOfTheCell) {
-    const PlacementCase cases[] = {
-        {"box at the origin", "5 8 0 -1", "7", "1 1 0 6", "80\n", 0, 0},
-        {"glyph right of origin", "5 8 0 -1", "7", "1 1 3 6", "80\n", 3, 0},
-        {"on the baseline", "5 8 0 -1", "7", "1 1 0 0", "80\n", 0, 6},
-        {"below the baseline", "5 8 0 -1", "7", "1 1 0 -1", "80\n", 0, 7},
-        {"font box left of origin", "6 8 -1 -1", "7", "1 1 -1 6", "80\n", 0, 0},
-        {"no ascent: top of font box", "5 9 0 -2", nullptr, "1 1 0 6", "80\n", 0, 0},
-        {"ascent wins over the box", "5 9 0 -2", "6", "1 1 0 5", "80\n", 0, 0},
-    };
-    for (const PlacementCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::string text = std::string("STARTFONT 2.1\nFONTBOUNDINGBOX ") + c.fontBox + "\n";
-        if (c.ascent) text += std::string("STARTPROPERTIES 1\nFONT_ASCENT ") + c.ascent + "\nENDPROPERTIES\n";
-        text += "CHARS 1\n" + Glyph("dot", "33", c.bbx, c.rows) + "ENDFONT\n";
-        BdfFont font;
-        std::string error;
-        ASSERT_TRUE(ReadBdfFont(text, font, error)) << error;
-        std::vector<std::string> warnings;
-        const Sheet sheet = PlaceFontOnSheet(font, warnings);
-        EXPECT_TRUE(warnings.empty());
-        for (int row = 0; row < 8; ++row) {
-            for (int column = 0; column < 6; ++column) {
-                EXPECT_EQ(Ink(sheet, 33, column, row), column == c.column && row == c.row)
-                    << "column " << column << " row " << row;
-            }
-        }
-    }
-}
-
-struct ClipCase {
-    const char* name;
-    const char* bbx;
-    std::string rows;
-    const char* warning;  // nullptr: no warning
-    int inkLeft;          // ink pixels that stay in the cell
-};
-
-TEST(BdfFont, ClipsWhatDoesNotFitAndSaysSo) {
-    const ClipCase cases[] = {
-        {"one column too wide", "7 1 0 6", "FE\n", "glyph 'x' (code 0x78) is clipped: 1 pixel falls outside its 6x8 cell",
-         6},
-        {"wide box, blank beyond", "8 1 0 6", "F8\n", nullptr, 5},
-        {"one row too tall", "1 9 0 -1", "80\n80\n80\n80\n80\n80\n80\n80\n80\n",
-         "glyph 'x' (code 0x78) is clipped: 1 pixel falls outside its 6x8 cell", 8},
-        // Where the whole glyph fits at another offset, the font moves there.
-        {"two rows above", "1 3 0 6", "80\n80\n80\n", nullptr, 3},
-        {"two rows below", "1 3 0 -3", "80\n80\n80\n", nullptr, 3},
-        {"left of the cell", "2 1 -1 6", "C0\n", nullptr, 2},
-        {"all outside", "1 1 9 0", "80\n", nullptr, 1},
-    };
-    for (const ClipCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        BdfFont font;
-        std::string error;
-        ASSERT_TRUE(ReadBdfFont(Font(Glyph("x", "120", c.bbx, c.rows), 1), font, error)) << error;
-        std::vector<std::string> warnings;
-        const Sheet sheet = PlaceFontOnSheet(font, warnings);
-        if (c.warning) {
-            ASSERT_EQ(warnings.size(), 1u);
-            EXPECT_EQ(warnings[0], c.warning);
-        } else {
-            EXPECT_TRUE(warnings.empty());
-        }
-        int ink = 0;
-        for (uint32_t i = 0; i < SheetSize; ++i) ink += sheet[i] == InkByte;
-        EXPECT_EQ(ink, c.inkLeft);
-    }
-}
-
-TEST(BdfFont, KeepsTheFirstGlyphOfACodeAndIgnoresCodesBeyond255) {
-    const std::string glyphs = Glyph("first", "66", "1 1 0 6", "80\n") + Glyph("second", "66", "1 1 1 6", "80\n") +
-                               Glyph("big", "256", "1 1 0 6", "80\n") + Glyph("none", "-1", "1 1 0 6", "80\n");
-    BdfFont font;
-    std::string error;
-    ASSERT_TRUE(ReadBdfFont(Font(glyphs, 4), font, error)) << error;
-    ASSERT_EQ(font.Warnings.size(), 1u);
-    EXPECT_EQ(font.Warnings[0], "glyph 'second' at line 13 repeats code 0x42; the first glyph with that code is kept");
-    std::vector<std::string> warnings;
-    const Sheet sheet = PlaceFontOnSheet(font, warnings);
-    int ink = 0;
-    for (uint32_t i = 0; i < SheetSize; ++i) ink += sheet[i] == InkByte;
-    EXPECT_EQ(ink, 1);
-    EXPECT_TRUE(Ink(sheet, 66, 0, 0));
+    const BdfGlyph& a = font.Glyphs[0];
+    EXPECT_EQ(a.Code, 65);
+    EXPECT_EQ(a.Box.Width, 5);
+    EXPECT_EQ(a.Box.Height, 1);
+    EXPECT_EQ(a.Box.OffsetY, 6);
+    EXPECT_EQ(a.Ink, std::vector<uint8_t>(5, 1));  // the padding byte is no ink
 }

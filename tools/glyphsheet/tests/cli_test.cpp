@@ -1,4 +1,10 @@
+// glyphsheet's command line: each failure as the user sees it, help and
+// version, and what each command and option changes in the files.
 #include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <algorithm>
 
 #include <filesystem>
 #include <sstream>
@@ -6,33 +12,60 @@
 #include <vector>
 
 #include "cli/cli.h"
-#include "test_files.h"
+#include "fonts/include_decode.h"
+#include "images/pgm_io.h"
+#include "tests/support/sheets.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch.h"
+#include "tests/support/fonts.h"
 
 using namespace glyphsheet;
-using glyphsheet_test::Exists;
-using glyphsheet_test::FolderEntries;
-using glyphsheet_test::ReadBytes;
-using glyphsheet_test::ScratchTest;
-using glyphsheet_test::TestFontBdf;
-using glyphsheet_test::TestFontInk;
-using glyphsheet_test::WriteBytes;
 
 namespace {
+
+// A Unicode font with three glyphs: Ж (U+0416), ☺ (U+263A) and A.
+const char CyrillicFont[] =
+    "STARTFONT 2.1\nFONT -Test-Dots-Medium-R-Normal--8-80-75-75-C-60-ISO10646-1\nFONTBOUNDINGBOX 6 8 0 -1\n"
+    "STARTPROPERTIES 1\nFONT_ASCENT 7\nENDPROPERTIES\nCHARS 3\n"
+    "STARTCHAR uni0416\nENCODING 1046\nBBX 1 1 0 6\nBITMAP\n80\nENDCHAR\n"
+    "STARTCHAR smile\nENCODING 9786\nBBX 1 1 1 6\nBITMAP\n80\nENDCHAR\n"
+    "STARTCHAR A\nENCODING 65\nBBX 1 1 2 6\nBITMAP\n80\nENDCHAR\nENDFONT\n";
+
+// The include file as the converter writes it, every value 0 but code 0x41,
+// which holds the letter A (columns 7E 09 09 09 7E 00).
+std::string LetterInclude() {
+    const char* a[6] = {"$7E", "$09", "$09", "$09", "$7E", "$00"};
+    std::string text = ".org\t0x80\r\n";
+    for (int column = 0; column < 6; ++column) {
+        text += ".db\t";
+        for (int code = 0; code < 256; ++code) text += std::string(code ? "," : "") + (code == 0x41 ? a[column] : "$00");
+        text += "\r\n";
+    }
+    return text;
+}
 
 class Cli : public ScratchTest {
 protected:
     // Inputs every case may use, each in a file of its own.
     void WriteInputs() {
-        WriteBytes("font.bdf", TestFontBdf);
-        WriteBytes("broken.bdf", "STARTFONT 2.1\nFONTBOUNDINGBOX 5 8 0 -1\nCHARS x\n");
-        WriteBytes("Chars.raw", std::string(12288, '\xFF'));
-        WriteBytes("short.raw", std::string(12287, '\xFF'));
-        WriteBytes("small.pgm", "P5 10 10 255\n" + std::string(100, '\0'));
-        WriteBytes("sheet.pgm", "P5 96 128 255\n" + std::string(12288, '\x80'));
-        WriteBytes("colour.ppm", "P6 96 128 255\n");
-        WriteBytes("notes.txt", "hello\n");
-        WriteBytes("broken.inc", ".org 0x81\r\n");
-        WriteBytes("old.raw", "old");
+        WriteFileBytes("font.bdf", TestFontBdf);
+        WriteFileBytes("broken.bdf", "STARTFONT 2.1\nFONTBOUNDINGBOX 5 8 0 -1\nCHARS x\n");
+        WriteFileBytes("Chars.raw", std::string(12288, '\xFF'));
+        WriteFileBytes("short.raw", std::string(12287, '\xFF'));
+        WriteFileBytes("small.pgm", "P5 10 10 255\n" + std::string(100, '\0'));
+        WriteFileBytes("sheet.pgm", "P5 96 128 255\n" + std::string(12288, '\x80'));
+        WriteFileBytes("colour.ppm", "P6 96 128 255\n");
+        WriteFileBytes("notes.txt", "hello\n");
+        WriteFileBytes("broken.inc", ".org 0x81\r\n");
+        WriteFileBytes("old.raw", "old");
+        WriteFileBytes("cyrillic.bdf", CyrillicFont);
+        WriteFileBytes("Chars.inc", LetterInclude());
+        WriteFileBytes("bad.map", "0xC0 U+0410\n0xC0 U+0411\n");
+        WriteFileBytes("my.map", "# my display\n0x80 U+0416\n0x81 U+263A   # the smile\n");
+        // As Notepad saves it: a byte-order mark, CR LF, the characters themselves.
+        WriteFileBytes("notepad.map", "\xEF\xBB\xBF# my display\r\n0x80 \xD0\x96\r\n192 \xE2\x98\xBA\r\n");
+        // Two such files pasted together: the second mark is in the text.
+        WriteFileBytes("bom.map", "\xEF\xBB\xBF" "0x80 U+0416\n\xEF\xBB\xBF" "0x81 U+263A\n");
         std::filesystem::create_directory("folder");
     }
     int Run(const std::vector<std::string>& args) {
@@ -138,14 +171,14 @@ TEST_F(Cli, EachFailureIsOneLineAndLeavesNoOutput) {
         }
         EXPECT_EQ(out.str(), "");
         if (c.output) {
-            EXPECT_FALSE(Exists(c.output));
+            EXPECT_FALSE(PathExists(c.output));
         }
     }
     // Nothing half-written anywhere, and the old file is as it was.
     for (const std::string& name : FolderEntries(Folder)) {
-        EXPECT_FALSE(glyphsheet_test::IsTemporaryName(name)) << name;
+        EXPECT_FALSE(IsTemporaryName(name)) << name;
     }
-    EXPECT_EQ(ReadBytes("old.raw"), "old");
+    EXPECT_EQ(ReadFileBytes("old.raw"), "old");
     EXPECT_TRUE(std::filesystem::is_directory("folder"));
 }
 
@@ -161,7 +194,7 @@ TEST_F(Cli, HelpGoesToStandardOutput) {
 
 TEST_F(Cli, ImportWritesChars_rawByDefaultAndReplacesIt) {
     WriteInputs();
-    WriteBytes("Chars.raw", "an old sheet");
+    WriteFileBytes("Chars.raw", "an old sheet");
     ASSERT_EQ(Run({"import", "font.bdf"}), 0) << err.str();
     // What was left out, in one line: the codes without a glyph, and the one
     // glyph whose ENCODING is beyond 255.
@@ -169,16 +202,15 @@ TEST_F(Cli, ImportWritesChars_rawByDefaultAndReplacesIt) {
               "glyphsheet: warning: font.bdf: 6 of 256 codes filled; 250 have no glyph in this font (0x01-0x40, "
               "0x42-0x66, 0x68-0x7B, 0x7D-0xE8, 0xEA-0xFE); 1 character of the font is on no code (--codepage "
               "chooses the characters); origin at column 0, baseline under row 6\n");
-    const std::string sheet = ReadBytes("Chars.raw");
+    const std::string sheet = ReadFileBytes("Chars.raw");
     ASSERT_EQ(sheet.size(), 12288u);
     for (const std::string& name : FolderEntries(Folder)) {
-        EXPECT_FALSE(glyphsheet_test::IsTemporaryName(name)) << name;
+        EXPECT_FALSE(IsTemporaryName(name)) << name;
     }
     for (int code = 0; code < 256; ++code) {
         for (int row = 0; row < 8; ++row) {
             for (int column = 0; column < 6; ++column) {
-                const size_t at = static_cast<size_t>((code / 16 * 8 + row) * 96 + code % 16 * 6 + column);
-                ASSERT_EQ(static_cast<uint8_t>(sheet[at]), TestFontInk(code, column, row) ? 0x00 : 0xFF)
+                ASSERT_EQ(static_cast<uint8_t>(sheet[SheetPixelIndex(code, column, row)]), TestFontInk(code, column, row) ? 0x00 : 0xFF)
                     << "code " << code << " column " << column << " row " << row;
             }
         }
@@ -186,7 +218,7 @@ TEST_F(Cli, ImportWritesChars_rawByDefaultAndReplacesIt) {
 }
 
 TEST_F(Cli, WarningsGoToTheErrorStreamAndTheRunStillSucceeds) {
-    WriteBytes("wide.bdf",
+    WriteFileBytes("wide.bdf",
                "STARTFONT 2.1\nFONTBOUNDINGBOX 7 8 0 -1\nCHARS 1\nSTARTCHAR W\nENCODING 87\nBBX 7 1 0 6\nBITMAP\n"
                "FE\nENDCHAR\nENDFONT\n");
     ASSERT_EQ(Run({"import", "wide.bdf", "-o", "wide.raw"}), 0);
@@ -195,9 +227,9 @@ TEST_F(Cli, WarningsGoToTheErrorStreamAndTheRunStillSucceeds) {
               "0x58-0xFF); the font names no CHARSET_REGISTRY, so its ENCODING values were read as Unicode "
               "(--codepage or --map chooses the characters of the codes); origin at column 0, baseline under row 6; "
               "1 glyph clipped, 1 pixel of ink lost (font box 7x8, cell 6x8)\n");
-    EXPECT_EQ(ReadBytes("wide.raw").size(), 12288u);
+    EXPECT_EQ(ReadFileBytes("wide.raw").size(), 12288u);
 
-    WriteBytes("long.raw", std::string(12300, '\xFF'));
+    WriteFileBytes("long.raw", std::string(12300, '\xFF'));
     ASSERT_EQ(Run({"export", "long.raw", "-o", "long.pgm", "--scale", "1"}), 0);
     EXPECT_EQ(err.str(),
               "glyphsheet: warning: long.raw: only the first 12288 bytes are the sheet; the rest is left out, as the "
@@ -208,12 +240,12 @@ TEST_F(Cli, WarningsGoToTheErrorStreamAndTheRunStillSucceeds) {
 // name of a raw sheet's command, nor a picture drawn from something else.
 TEST_F(Cli, FilesThatAreNotWhatTheCommandTakesAreRefusedWithTheRightCommand) {
     WriteInputs();
-    WriteBytes("image.png", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(12288, '\0'));
-    WriteBytes("image.bmp", "BM" + std::string(12, '\0') + std::string("\x28\0\0\0", 4) + std::string(12288, '\0'));
-    WriteBytes("image.pgm", "P5\n96 128\n255\n" + std::string(12288, '\0'));
-    WriteBytes("long.bdf", TestFontBdf + std::string(12288, '\n'));
-    WriteBytes("Chars.inc", ".org\t0x80\r\n" + std::string(12288, ' '));
-    WriteBytes("notes.txt", std::string(12288, 'x') + "\n");
+    WriteFileBytes("image.png", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(12288, '\0'));
+    WriteFileBytes("image.bmp", "BM" + std::string(12, '\0') + std::string("\x28\0\0\0", 4) + std::string(12288, '\0'));
+    WriteFileBytes("image.pgm", "P5\n96 128\n255\n" + std::string(12288, '\0'));
+    WriteFileBytes("long.bdf", TestFontBdf + std::string(12288, '\n'));
+    WriteFileBytes("Chars.inc", ".org\t0x80\r\n" + std::string(12288, ' '));
+    WriteFileBytes("notes.txt", std::string(12288, 'x') + "\n");
     const FailureCase cases[] = {
         {{"import", "font.bdf", "-o", "sheet.png"}, 1,
          "glyphsheet: sheet.png: import writes a raw sheet (96x128 grey bytes, no header), not an image; name it .raw, "
@@ -250,11 +282,11 @@ TEST_F(Cli, FilesThatAreNotWhatTheCommandTakesAreRefusedWithTheRightCommand) {
         } else {
             EXPECT_NE(err.str().find("import writes a raw sheet"), std::string::npos) << err.str();
         }
-        EXPECT_FALSE(Exists(c.output));
+        EXPECT_FALSE(PathExists(c.output));
     }
     // A sheet whose first pixels happen to read "P5" or "BM" is still a sheet.
-    WriteBytes("p5.raw", "P5" + std::string(12286, '\xFF'));
-    WriteBytes("bm.raw", "BM" + std::string(12286, '\x00'));
+    WriteFileBytes("p5.raw", "P5" + std::string(12286, '\xFF'));
+    WriteFileBytes("bm.raw", "BM" + std::string(12286, '\x00'));
     for (const char* sheet : {"p5.raw", "bm.raw"}) {
         SCOPED_TRACE(sheet);
         EXPECT_EQ(Run({"export", sheet, "-o", "fine.png"}), 0) << err.str();
@@ -291,23 +323,236 @@ TEST_F(Cli, EachCommandHasItsOwnHelpAndTheVersionIsShown) {
     EXPECT_EQ(err.str(), "glyphsheet: missing.inc: cannot open it: No such file or directory\n");
 }
 
-TEST(CliText, EscapesGiveAnyCode) {
-    struct TextCase {
-        const char* argument;
-        std::string text;
+TEST_F(Cli, EachWrongOptionIsOneLine) {
+    WriteInputs();
+    struct OptionFailure {
+        std::vector<std::string> args;
+        int status;
+        const char* error;  // the whole error stream
     };
-    const TextCase cases[] = {
-        {"Hello", "Hello"},
-        {"caf\\xE9", "caf\xE9"},
-        {"\\x00\\xff", std::string("\0\xFF", 2)},
-        {"a\\\\b", "a\\b"},
-        {"\\\\x41", "\\x41"},
-        {"", ""},
+    const OptionFailure cases[] = {
+        {{"import", "font.bdf", "-o", "a.raw", "--codepage", "cp999"}, 2,
+         "glyphsheet: no code page 'cp999'; glyphsheet knows cp437, cp850, cp852, cp866, cp1250, cp1251, cp1252, "
+         "koi8-r, koi8-u, iso8859-1, iso8859-2, iso8859-3, iso8859-4, iso8859-5, iso8859-6, iso8859-7, iso8859-8, "
+         "iso8859-9, iso8859-10, iso8859-11, iso8859-13, iso8859-14, iso8859-15, iso8859-16; see glyphsheet --help\n"},
+        {{"import", "font.bdf", "-o", "a.raw", "--codepage"}, 2, "glyphsheet: --codepage needs a value; see glyphsheet --help\n"},
+        {{"import", "font.bdf", "-o", "a.raw", "--codepage", "cp437", "--codepage", "cp850"}, 2,
+         "glyphsheet: --codepage is given twice; see glyphsheet --help\n"},
+        {{"import", "font.bdf", "-o", "a.raw", "--map", ""}, 2,
+         "glyphsheet: --map needs a file name, not ''; see glyphsheet --help\n"},
+        {{"import", "font.bdf", "-o", "a.raw", "--codepage", ""}, 2,
+         "glyphsheet: --codepage needs a code page name, not ''; see glyphsheet --help\n"},
+        {{"import", "font.bdf", "-o", "a.raw", "--codepage", "cp437", "--map", "missing.map"}, 1,
+         "glyphsheet: missing.map: cannot open it: No such file or directory\n"},
+        {{"import", "font.bdf", "-o", "a.raw", "--codepage", "cp437", "--map", "bom.map"}, 1,
+         "glyphsheet: bom.map: line 2: expected a code such as 0xC0 or 192, found '<U+FEFF>0x81'\n"},
+        {{"import", "font.bdf", "-o", "a.raw", "--map", "my.map", "--map", "my.map"}, 2,
+         "glyphsheet: --map is given twice; see glyphsheet --help\n"},
+        {{"preview", "Chars.inc", "-o", "a.pgm", "--codepage", "cp437", "--codepage", "cp437"}, 2,
+         "glyphsheet: --codepage is given twice; see glyphsheet --help\n"},
+        {{"preview", "Chars.inc", "-o", "a.pgm", "--codepage", "cp999", "--text", "A"}, 2,
+         "glyphsheet: no code page 'cp999'; glyphsheet knows cp437, cp850, cp852, cp866, cp1250, cp1251, cp1252, "
+         "koi8-r, koi8-u, iso8859-1, iso8859-2, iso8859-3, iso8859-4, iso8859-5, iso8859-6, iso8859-7, iso8859-8, "
+         "iso8859-9, iso8859-10, iso8859-11, iso8859-13, iso8859-14, iso8859-15, iso8859-16; see glyphsheet --help\n"},
+        {{"preview", "Chars.inc", "-o", "a.pgm", "--text", "A", "--plain", "--plain"}, 2,
+         "glyphsheet: --plain is given twice; see glyphsheet --help\n"},
+        {{"import", "font.bdf", "-o", "a.raw", "--verbose", "--verbose"}, 2,
+         "glyphsheet: --verbose is given twice; see glyphsheet --help\n"},
+        {{"import", "font.bdf", "-o", "a.raw", "--shift", "1"}, 2,
+         "glyphsheet: --shift takes X,Y, two whole numbers from -64 to 64 (such as 0,-2), not '1'; see glyphsheet "
+         "--help\n"},
+        {{"import", "font.bdf", "-o", "a.raw", "--shift", "0,65"}, 2,
+         "glyphsheet: --shift takes X,Y, two whole numbers from -64 to 64 (such as 0,-2), not '0,65'; see glyphsheet "
+         "--help\n"},
+        {{"import", "font.bdf", "-o", "a.raw", "--shift", "+1,x"}, 2,
+         "glyphsheet: --shift takes X,Y, two whole numbers from -64 to 64 (such as 0,-2), not '+1,x'; see glyphsheet "
+         "--help\n"},
+        {{"import", "font.bdf", "-o", "a.raw", "--labels"}, 2,
+         "glyphsheet: unknown option '--labels' for import; see glyphsheet --help\n"},
+        {{"export", "Chars.raw", "-o", "a.pgm", "--codepage", "cp437"}, 2,
+         "glyphsheet: unknown option '--codepage' for export; see glyphsheet --help\n"},
+        {{"export", "Chars.raw", "-o", "a.pgm", "--grid", "--grid"}, 2,
+         "glyphsheet: --grid is given twice; see glyphsheet --help\n"},
+        {{"preview", "Chars.inc", "-o", "a.pgm", "--codepage", "cp1251", "--text", "Жé"}, 2,
+         "glyphsheet: --text: character 2 (U+00E9) has no code in cp1251; see glyphsheet --help\n"},
+        {{"preview", "Chars.inc", "-o", "a.pgm", "--codepage", "cp1251", "--text", std::string(65, 'A')}, 2,
+         "glyphsheet: --text holds 65 characters; 64 at most; see glyphsheet --help\n"},
+        {{"import", "font.bdf", "-o", "a.raw", "--map", "missing.map"}, 1,
+         "glyphsheet: missing.map: cannot open it: No such file or directory\n"},
+        {{"import", "font.bdf", "-o", "a.raw", "--map", "bad.map"}, 1,
+         "glyphsheet: bad.map: line 2: code 0xC0 is named a second time\n"},
+        {{"import", "sheet.pgm", "-o", "a.raw", "--codepage", "cp437"}, 1,
+         "glyphsheet: sheet.pgm: an image; --codepage, --map, --shift and --join-lines apply to fonts only\n"},
+        {{"show"}, 2, "glyphsheet: show takes a sheet or include file and, if wanted, the codes to show; see "
+                      "glyphsheet --help\n"},
+        {{"show", "Chars.inc", "0x41", "0x42"}, 2,
+         "glyphsheet: show takes a sheet or include file and, if wanted, the codes to show; see glyphsheet --help\n"},
+        {{"show", "--codes", "Chars.inc"}, 2, "glyphsheet: unknown option '--codes' for show; see glyphsheet --help\n"},
+        {{"show", "Chars.inc", "0x41-0x3F"}, 2,
+         "glyphsheet: '0x41-0x3F' is no code or range of codes from 0 to 255 (such as 65, 0x41 or 0x41-0x5A); see "
+         "glyphsheet --help\n"},
+        {{"show", "Chars.inc", "-o", "x.png"}, 2, "glyphsheet: unknown option '-o' for show; see glyphsheet --help\n"},
+        {{"show", "missing.inc"}, 1, "glyphsheet: missing.inc: cannot open it: No such file or directory\n"},
+        {{"show", "font.bdf"}, 1,
+         "glyphsheet: font.bdf: line 1, column 1: expected \".org\", found 'S'\n"},
     };
-    for (const TextCase& c : cases) {
-        SCOPED_TRACE(c.argument);
-        std::string text, error;
-        ASSERT_TRUE(UnescapeText(c.argument, text, error)) << error;
-        EXPECT_EQ(text, c.text);
+    for (const OptionFailure& c : cases) {
+        std::string command;
+        for (const std::string& arg : c.args) command += " " + arg;
+        SCOPED_TRACE("glyphsheet" + command);
+        EXPECT_EQ(Run(c.args), c.status);
+        EXPECT_EQ(err.str(), c.error);
+        EXPECT_EQ(out.str(), "");
+        EXPECT_FALSE(PathExists("a.raw"));
+        EXPECT_FALSE(PathExists("a.pgm"));
     }
+}
+
+TEST_F(Cli, CodePageAndMapChooseTheGlyphOfEachCode) {
+    WriteInputs();
+    ASSERT_EQ(Run({"import", "cyrillic.bdf", "-o", "cp1251.raw", "--codepage", "CP1251"}), 0) << err.str();
+    std::string sheet = ReadFileBytes("cp1251.raw");
+    EXPECT_TRUE(SheetInk(sheet, 0xC6, 0, 0));  // Ж
+    EXPECT_TRUE(SheetInk(sheet, 0x41, 2, 0));
+    EXPECT_EQ(err.str(),
+              "glyphsheet: warning: cyrillic.bdf: 2 of 256 codes filled; 254 have no glyph in this font (0x00-0x40, "
+              "0x42-0xC5, 0xC7-0xFF); 1 character of the font is on no code; origin at column 0, baseline under row "
+              "6\n");
+
+    ASSERT_EQ(Run({"import", "cyrillic.bdf", "-o", "cp437.raw", "--codepage", "cp437", "--shift", "2,-0"}), 0);
+    sheet = ReadFileBytes("cp437.raw");
+    EXPECT_TRUE(SheetInk(sheet, 0x01, 3, 0));  // ☺, moved two columns right
+    EXPECT_TRUE(SheetInk(sheet, 0x41, 4, 0));
+
+    ASSERT_EQ(Run({"import", "cyrillic.bdf", "-o", "map.raw", "--map", "my.map", "--verbose"}), 0);
+    sheet = ReadFileBytes("map.raw");
+    EXPECT_TRUE(SheetInk(sheet, 0x80, 0, 0));
+    EXPECT_TRUE(SheetInk(sheet, 0x81, 1, 0));
+    EXPECT_FALSE(SheetInk(sheet, 0x41, 2, 0));  // the map leaves code 0x41 empty
+    // The map names two codes: those are the ones counted and listed.
+    EXPECT_EQ(err.str(), "glyphsheet: warning: cyrillic.bdf: 2 of 2 codes named by --map filled; 1 character of the "
+                         "font is on no code; origin at column 0, baseline under row 6\n");
+
+    ASSERT_EQ(Run({"import", "cyrillic.bdf", "-o", "notepad.raw", "--map", "notepad.map"}), 0) << err.str();
+    sheet = ReadFileBytes("notepad.raw");
+    EXPECT_TRUE(SheetInk(sheet, 0x80, 0, 0));  // Ж
+    EXPECT_TRUE(SheetInk(sheet, 0xC0, 1, 0));  // ☺
+}
+
+// With --codepage, the map's lines replace the page's codes that they name.
+TEST_F(Cli, AMapChangesAFewCodesOfAPage) {
+    WriteInputs();
+    WriteFileBytes("change.map", "0x80 \xD0\x96\n0x01\n");  // Ж for Ç; the smile's code left empty
+    ASSERT_EQ(Run({"import", "cyrillic.bdf", "-o", "both.raw", "--codepage", "cp437", "--map", "change.map",
+                   "--verbose"}),
+              0)
+        << err.str();
+    const std::string sheet = ReadFileBytes("both.raw");
+    EXPECT_TRUE(SheetInk(sheet, 0x80, 0, 0));   // Ж, from the map
+    EXPECT_FALSE(SheetInk(sheet, 0x01, 1, 0));  // the map took ☺ off its code
+    EXPECT_TRUE(SheetInk(sheet, 0x41, 2, 0));   // A, from the page
+    const std::string listed = err.str();
+    EXPECT_EQ(listed.rfind("glyphsheet: warning: cyrillic.bdf: 2 of 256 codes filled; 254 have no glyph in this font "
+                           "(0x00-0x40, 0x42-0x7F, 0x81-0xFF); 1 character of the font is on no code; origin at "
+                           "column 0, baseline under row 6\n",
+                           0),
+              0u)
+        << listed;
+    EXPECT_NE(listed.find("glyphsheet: warning: cyrillic.bdf: code 0x01: cp437 with --map has no character there\n"),
+              std::string::npos)
+        << listed;
+}
+
+// Lines are known by their characters: without a page there are none.
+TEST_F(Cli, JoinLinesWithoutAPageSaysItChangesNothing) {
+    WriteInputs();
+    ASSERT_EQ(Run({"import", "font.bdf", "-o", "plain.raw"}), 0);
+    ASSERT_EQ(Run({"import", "font.bdf", "-o", "joined.raw", "--join-lines"}), 0);
+    EXPECT_EQ(err.str().rfind("glyphsheet: warning: font.bdf: --join-lines changes nothing without --codepage or "
+                              "--map: it knows the line characters by the code page\n",
+                              0),
+              0u)
+        << err.str();
+    EXPECT_TRUE(ReadFileBytes("joined.raw") == ReadFileBytes("plain.raw"));
+}
+
+// Text that is not ASCII without a page is drawn byte by byte, and said so.
+TEST_F(Cli, PreviewTextThatIsNotAsciiNeedsAPageOrAWarning) {
+    WriteInputs();
+    const std::string warning =
+        "glyphsheet: warning: --text is not ASCII and no --codepage is given, so each byte of its UTF-8 is drawn as "
+        "one code; --codepage NAME draws each character at its code on that page\n";
+    ASSERT_EQ(Run({"preview", "Chars.inc", "-o", "utf8.pgm", "--text", "A\xC3\x85"}), 0) << err.str();
+    EXPECT_EQ(err.str(), warning);
+    for (const char* text : {"A\\xC5", "Hello"}) {
+        SCOPED_TRACE(text);
+        ASSERT_EQ(Run({"preview", "Chars.inc", "-o", "codes.pgm", "--text", text}), 0);
+        EXPECT_EQ(err.str(), "");
+    }
+    ASSERT_EQ(Run({"preview", "Chars.inc", "-o", "page.pgm", "--codepage", "cp437", "--text", "A\xC3\x85"}), 0);
+    EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(Cli, PreviewTextIsUtf8OnAPage) {
+    WriteInputs();
+    // "AÅ" on cp437 is 0x41 0x8F: the letter, then a blank glyph.
+    ASSERT_EQ(Run({"preview", "Chars.inc", "-o", "text.pgm", "--scale", "1", "--codepage", "cp437", "--text",
+                   "A\xC3\x85"}),
+              0)
+        << err.str();
+    const std::string image = ReadFileBytes("text.pgm");
+    // The text line starts one blank cell row below the chart, inside the margin.
+    ASSERT_EQ(image.substr(0, 7), "P5\n104 ");
+    const size_t pixels = image.size() - 104u * 152u;
+    const auto dark = [&](int x, int y) { return static_cast<uint8_t>(image[pixels + y * 104 + x]) < 128; };
+    const char* a[8] = {".###..", "#...#.", "#...#.", "#####.", "#...#.", "#...#.", "#...#.", "......"};
+    for (int row = 0; row < 8; ++row) {
+        for (int column = 0; column < 6; ++column) {
+            EXPECT_EQ(dark(4 + column, 140 + row), a[row][column] == '#') << column << "," << row;
+            EXPECT_FALSE(dark(10 + column, 140 + row));
+        }
+    }
+}
+
+TEST_F(Cli, LabelledAndGriddedExportsImportAsTheSheet) {
+    WriteInputs();
+    ASSERT_EQ(Run({"import", "font.bdf", "-o", "font.raw"}), 0);
+    for (const char* scale : {"1", "3", "8"}) {
+        SCOPED_TRACE(std::string("scale ") + scale);
+        ASSERT_EQ(Run({"export", "font.raw", "-o", "sheet.pgm", "--scale", scale, "--labels", "--grid"}), 0);
+        const uint32_t n = static_cast<uint32_t>(atoi(scale));
+        const std::string header = "P5\n" + std::to_string(104 * n) + " " + std::to_string(136 * n) + "\n255\n";
+        EXPECT_EQ(ReadFileBytes("sheet.pgm").substr(0, header.size()), header);
+        ASSERT_EQ(Run({"import", "sheet.pgm", "-o", "back.raw"}), 0) << err.str();
+        EXPECT_EQ(err.str(), "");  // the grid and the labels are no mixed blocks
+        EXPECT_TRUE(ReadFileBytes("back.raw") == ReadFileBytes("font.raw"));
+    }
+    // The preview grows by the band; its chart stays as it was drawn.
+    ASSERT_EQ(Run({"preview", "Chars.inc", "-o", "plain.pgm", "--scale", "2"}), 0);
+    ASSERT_EQ(Run({"preview", "Chars.inc", "-o", "labelled.pgm", "--scale", "2", "--labels", "--grid"}), 0);
+    const std::string plain = ReadFileBytes("plain.pgm"), labelled = ReadFileBytes("labelled.pgm");
+    EXPECT_EQ(plain.substr(0, 12), "P5\n208 272\n2");
+    EXPECT_EQ(labelled.substr(0, 12), "P5\n224 288\n2");
+}
+
+TEST_F(Cli, ShowPrintsGlyphsOfAnIncludeFileOrSheet) {
+    WriteInputs();
+    const std::string letter =
+        "0x41\n\u2584\u2580\u2580\u2580\u2584\n\u2588\u2584\u2584\u2584\u2588\n\u2588   \u2588\n\u2580   \u2580\n";
+    ASSERT_EQ(Run({"show", "Chars.inc", "0x41"}), 0) << err.str();
+    EXPECT_EQ(out.str(), letter);
+    EXPECT_EQ(err.str(), "");
+    // LF line ends and a comment, as an editor may leave the file.
+    std::string edited = "; the display's font\n" + LetterInclude();
+    for (size_t at = edited.find('\r'); at != std::string::npos; at = edited.find('\r')) edited.erase(at, 1);
+    WriteFileBytes("edited.inc", edited);
+    ASSERT_EQ(Run({"show", "edited.inc", "65"}), 0) << err.str();
+    EXPECT_EQ(out.str(), letter);
+
+    ASSERT_EQ(Run({"import", "font.bdf", "-o", "font.raw"}), 0);
+    ASSERT_EQ(Run({"show", "font.raw"}), 0) << err.str();
+    // 256 codes, eight to a row: 32 rows of a code line and four pixel lines.
+    const std::string all = out.str();
+    EXPECT_EQ(static_cast<size_t>(std::count(all.begin(), all.end(), '\n')), 32u * 5u);
+    EXPECT_EQ(all.rfind("0x00   0x01   0x02", 0), 0u);
 }

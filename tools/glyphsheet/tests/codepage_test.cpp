@@ -3,6 +3,7 @@
 #include <string>
 
 #include "model/codepage.h"
+#include "fonts/bdf_font.h"
 #include "model/glyph_placement.h"
 
 using namespace glyphsheet;

@@ -5,12 +5,12 @@
 #include "cli/commands.h"
 #include "fonts/include_decode.h"
 #include "images/png_io.h"
-#include "test_files.h"
+#include "model/codepage.h"
+#include "tests/support/sheets.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch.h"
 
 using namespace glyphsheet;
-using glyphsheet_test::Exists;
-using glyphsheet_test::ReadBytes;
-using glyphsheet_test::ScratchTest;
 
 namespace {
 
@@ -22,44 +22,33 @@ class Examples : public ScratchTest {};
 
 // The sample files are made from each other; this keeps them that way.
 TEST_F(Examples, SheetIncludeFileAndPreviewAgree) {
-    if (!Exists(ExamplesFolder + "/Chars.raw")) GTEST_SKIP() << "no sample files in " << ExamplesFolder;
-    const std::string sheet = ReadBytes(ExamplesFolder + "/Chars.raw");
+    if (!PathExists(ExamplesFolder + "/Chars.raw")) GTEST_SKIP() << "no sample files in " << ExamplesFolder;
+    const std::string sheet = ReadFileBytes(ExamplesFolder + "/Chars.raw");
     ASSERT_EQ(sheet.size(), 12288u);
 
     Warnings warnings;
     std::string error;
-    ASSERT_TRUE(ImportSheet(ExamplesFolder + "/font/5x8-ISO8859-1.bdf", "Chars.raw", warnings, error)) << error;
+    ASSERT_TRUE(ImportSheet(ExamplesFolder + "/font/5x8-ISO8859-1.bdf", "Chars.raw", ImportOptions(), warnings, error)) << error;
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0], ExamplesFolder + "/font/5x8-ISO8859-1.bdf: 223 of 256 codes filled; 33 have no glyph in this "
                                             "font (0x7F-0x9F); origin at column 0, baseline under row 6");
-    EXPECT_TRUE(ReadBytes("Chars.raw") == sheet) << "examples/Chars.raw is not the font's sheet";
+    EXPECT_TRUE(ReadFileBytes("Chars.raw") == sheet) << "examples/Chars.raw is not the font's sheet";
 
     // Bit r of column byte c of code ch is set when that sheet pixel is below 128.
     ColumnTable table;
-    ASSERT_TRUE(DecodeIncludeFile(ReadBytes(ExamplesFolder + "/Chars.inc"), table, error)) << error;
+    ASSERT_TRUE(DecodeIncludeFile(ReadFileBytes(ExamplesFolder + "/Chars.inc"), table, error)) << error;
     for (int code = 0; code < 256; ++code) {
         for (int column = 0; column < 6; ++column) {
             for (int row = 0; row < 8; ++row) {
-                const size_t at = static_cast<size_t>((code / 16 * 8 + row) * 96 + code % 16 * 6 + column);
-                ASSERT_EQ((table.Columns[column][code] >> row) & 1, static_cast<uint8_t>(sheet[at]) < 128 ? 1 : 0)
+                ASSERT_EQ((table.Columns[column][code] >> row) & 1, SheetInk(sheet, code, column, row) ? 1 : 0)
                     << "code " << code << " column " << column << " row " << row;
             }
         }
     }
-    EXPECT_TRUE(LooksLikePng(ReadBytes(ExamplesFolder + "/preview.png")));
+    EXPECT_TRUE(LooksLikePng(ReadFileBytes(ExamplesFolder + "/preview.png")));
 }
 
 namespace {
-
-uint64_t Fnv1a(const std::string& bytes) {
-    uint64_t hash = 14695981039346656037ull;
-    for (char c : bytes) hash = (hash ^ static_cast<uint8_t>(c)) * 1099511628211ull;
-    return hash;
-}
-
-bool CellInk(const std::string& sheet, int code, int column, int row) {
-    return static_cast<uint8_t>(sheet[static_cast<size_t>((code / 16 * 8 + row) * 96 + code % 16 * 6 + column)]) < 128;
-}
 
 }  // namespace
 
@@ -67,24 +56,26 @@ bool CellInk(const std::string& sheet, int code, int column, int row) {
 // symbols where a console shows them, and the very same sheet on every target.
 TEST_F(Examples, AUnicodeFontThroughCp437) {
     const std::string font = ExamplesFolder + "/font/5x8.bdf";
-    if (!Exists(font)) GTEST_SKIP() << "no " << font;
+    if (!PathExists(font)) GTEST_SKIP() << "no " << font;
+    CodeMap cp437;
+    ASSERT_TRUE(FindCodePage("cp437", cp437));
     ImportOptions options;
-    options.CodePage = "cp437";
+    options.CodePage = &cp437;
     Warnings warnings;
     std::string error;
     ASSERT_TRUE(ImportSheet(font, "cp437.raw", options, warnings, error)) << error;
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0], font + ": 256 of 256 codes filled; 1170 characters of the font are on no code; origin at "
                                   "column 0, baseline under row 6");
-    const std::string sheet = ReadBytes("cp437.raw");
+    const std::string sheet = ReadFileBytes("cp437.raw");
     ASSERT_EQ(sheet.size(), 12288u);
 
     // ASCII is drawn as in the font's Latin-1 version, the sample sheet.
-    const std::string latin1 = ReadBytes(ExamplesFolder + "/Chars.raw");
+    const std::string latin1 = ReadFileBytes(ExamplesFolder + "/Chars.raw");
     for (int code = 0x20; code <= 0x7E; ++code) {
         for (int row = 0; row < 8; ++row) {
             for (int column = 0; column < 6; ++column) {
-                ASSERT_EQ(CellInk(sheet, code, column, row), CellInk(latin1, code, column, row))
+                ASSERT_EQ(SheetInk(sheet, code, column, row), SheetInk(latin1, code, column, row))
                     << "code " << code << " column " << column << " row " << row;
             }
         }
@@ -95,15 +86,15 @@ TEST_F(Examples, AUnicodeFontThroughCp437) {
     for (int row = 0; row < 8; ++row) {
         int inRow = 0;
         for (int column = 0; column < 6; ++column) {
-            fullBlock += CellInk(sheet, 0xDB, column, row) == (column < 5);
-            inRow += CellInk(sheet, 0xC4, column, row);
+            fullBlock += SheetInk(sheet, 0xDB, column, row) == (column < 5);
+            inRow += SheetInk(sheet, 0xC4, column, row);
         }
         lineRows += inRow > 0;
         lineInk += inRow;
     }
     for (int column = 0; column < 6; ++column) {
         int inColumn = 0;
-        for (int row = 0; row < 8; ++row) inColumn += CellInk(sheet, 0xB3, column, row);
+        for (int row = 0; row < 8; ++row) inColumn += SheetInk(sheet, 0xB3, column, row);
         barColumns += inColumn == 8;
     }
     EXPECT_EQ(fullBlock, 48);
@@ -111,5 +102,5 @@ TEST_F(Examples, AUnicodeFontThroughCp437) {
     EXPECT_EQ(lineInk, 5);
     EXPECT_EQ(barColumns, 1);
     // The whole sheet, pinned: the native and the Windows build must both give it.
-    EXPECT_EQ(Fnv1a(sheet), 0x8d3937dccba225a4ull) << std::hex << Fnv1a(sheet);
+    EXPECT_EQ(Fnv1a64(sheet), 0x8d3937dccba225a4ull) << std::hex << Fnv1a64(sheet);
 }

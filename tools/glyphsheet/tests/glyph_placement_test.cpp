@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "fonts/bdf_font.h"
 #include "model/glyph_placement.h"
+#include "tests/support/fonts.h"
 
 using namespace glyphsheet;
 
@@ -33,6 +35,27 @@ std::vector<std::string> Place(const BdfFont& font, const PlacementOptions& opti
     std::string error;
     EXPECT_TRUE(PlaceFont(font, options, sheet, warnings, error)) << error;
     return warnings;
+}
+
+
+bool Ink(const Sheet& sheet, int code, int column, int row) {
+    return sheet[SheetIndex(static_cast<uint32_t>(code), static_cast<uint32_t>(column), static_cast<uint32_t>(row))] ==
+           InkByte;
+}
+
+// The sheet as import places a font without a code page or shift; warnings
+// gets only the notes on clipped glyphs, not the summary line.
+Sheet PlaceFontOnSheet(const BdfFont& font, std::vector<std::string>& warnings) {
+    PlacementOptions options;
+    options.Verbose = true;
+    Sheet sheet;
+    std::vector<std::string> all;
+    std::string error;
+    EXPECT_TRUE(PlaceFont(font, options, sheet, all, error)) << error;
+    for (const std::string& warning : all) {
+        if (warning.rfind("glyph '", 0) == 0) warnings.push_back(warning);
+    }
+    return sheet;
 }
 
 }  // namespace
@@ -198,4 +221,118 @@ TEST(GlyphPlacement, AFontWithoutACharsetIsSaidToBeReadAsUnicode) {
         ASSERT_EQ(warnings.size(), 1u);
         EXPECT_EQ(warnings[0], c.summary);
     }
+}
+
+TEST(GlyphPlacement, PlacesEachGlyphByItsBoxAndTheFontAscent) {
+    BdfFont font;
+    std::string error;
+    ASSERT_TRUE(ReadBdfFont(TestFontBdf, font, error)) << error;
+    std::vector<std::string> warnings;
+    const Sheet sheet = PlaceFontOnSheet(font, warnings);
+    EXPECT_TRUE(warnings.empty());
+    for (int code = 0; code < 256; ++code) {
+        for (int row = 0; row < 8; ++row) {
+            for (int column = 0; column < 6; ++column) {
+                SCOPED_TRACE("code " + std::to_string(code) + " column " + std::to_string(column) + " row " +
+                             std::to_string(row));
+                const uint8_t byte = sheet[SheetIndex(code, column, row)];
+                EXPECT_EQ(byte, TestFontInk(code, column, row) ? 0x00 : 0xFF);
+            }
+        }
+    }
+}
+
+struct PlacementCase {
+    const char* name;
+    const char* fontBox;  // FONTBOUNDINGBOX
+    const char* ascent;   // FONT_ASCENT, or nullptr for none
+    const char* bbx;
+    const char* rows;
+    int column, row;      // where the glyph's top left pixel lands
+};
+
+TEST(GlyphPlacement, TheFontBoxSitsAtTheTopLeftOfTheCell) {
+    const PlacementCase cases[] = {
+        {"box at the origin", "5 8 0 -1", "7", "1 1 0 6", "80\n", 0, 0},
+        {"glyph right of origin", "5 8 0 -1", "7", "1 1 3 6", "80\n", 3, 0},
+        {"on the baseline", "5 8 0 -1", "7", "1 1 0 0", "80\n", 0, 6},
+        {"below the baseline", "5 8 0 -1", "7", "1 1 0 -1", "80\n", 0, 7},
+        {"font box left of origin", "6 8 -1 -1", "7", "1 1 -1 6", "80\n", 0, 0},
+        {"no ascent: top of font box", "5 9 0 -2", nullptr, "1 1 0 6", "80\n", 0, 0},
+        {"ascent wins over the box", "5 9 0 -2", "6", "1 1 0 5", "80\n", 0, 0},
+    };
+    for (const PlacementCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = std::string("STARTFONT 2.1\nFONTBOUNDINGBOX ") + c.fontBox + "\n";
+        if (c.ascent) text += std::string("STARTPROPERTIES 1\nFONT_ASCENT ") + c.ascent + "\nENDPROPERTIES\n";
+        text += "CHARS 1\n" + Glyph("dot", 33, c.bbx, c.rows) + "ENDFONT\n";
+        BdfFont font;
+        std::string error;
+        ASSERT_TRUE(ReadBdfFont(text, font, error)) << error;
+        std::vector<std::string> warnings;
+        const Sheet sheet = PlaceFontOnSheet(font, warnings);
+        EXPECT_TRUE(warnings.empty());
+        for (int row = 0; row < 8; ++row) {
+            for (int column = 0; column < 6; ++column) {
+                EXPECT_EQ(Ink(sheet, 33, column, row), column == c.column && row == c.row)
+                    << "column " << column << " row " << row;
+            }
+        }
+    }
+}
+
+struct ClipCase {
+    const char* name;
+    const char* bbx;
+    std::string rows;
+    const char* warning;  // nullptr: no warning
+    int inkLeft;          // ink pixels that stay in the cell
+};
+
+TEST(GlyphPlacement, ClipsWhatDoesNotFitAndSaysSo) {
+    const ClipCase cases[] = {
+        {"one column too wide", "7 1 0 6", "FE\n", "glyph 'x' (code 0x78) is clipped: 1 pixel falls outside its 6x8 cell",
+         6},
+        {"wide box, blank beyond", "8 1 0 6", "F8\n", nullptr, 5},
+        {"one row too tall", "1 9 0 -1", "80\n80\n80\n80\n80\n80\n80\n80\n80\n",
+         "glyph 'x' (code 0x78) is clipped: 1 pixel falls outside its 6x8 cell", 8},
+        // Where the whole glyph fits at another offset, the font moves there.
+        {"two rows above", "1 3 0 6", "80\n80\n80\n", nullptr, 3},
+        {"two rows below", "1 3 0 -3", "80\n80\n80\n", nullptr, 3},
+        {"left of the cell", "2 1 -1 6", "C0\n", nullptr, 2},
+        {"all outside", "1 1 9 0", "80\n", nullptr, 1},
+    };
+    for (const ClipCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        BdfFont font;
+        std::string error;
+        ASSERT_TRUE(ReadBdfFont(BoxFont(Glyph("x", 120, c.bbx, c.rows.c_str()), 1), font, error)) << error;
+        std::vector<std::string> warnings;
+        const Sheet sheet = PlaceFontOnSheet(font, warnings);
+        if (c.warning) {
+            ASSERT_EQ(warnings.size(), 1u);
+            EXPECT_EQ(warnings[0], c.warning);
+        } else {
+            EXPECT_TRUE(warnings.empty());
+        }
+        int ink = 0;
+        for (uint32_t i = 0; i < SheetSize; ++i) ink += sheet[i] == InkByte;
+        EXPECT_EQ(ink, c.inkLeft);
+    }
+}
+
+TEST(GlyphPlacement, KeepsTheFirstGlyphOfACodeAndIgnoresCodesBeyond255) {
+    const std::string glyphs = Glyph("first", 66, "1 1 0 6", "80\n") + Glyph("second", 66, "1 1 1 6", "80\n") +
+                               Glyph("big", 256, "1 1 0 6", "80\n") + Glyph("none", -1, "1 1 0 6", "80\n");
+    BdfFont font;
+    std::string error;
+    ASSERT_TRUE(ReadBdfFont(BoxFont(glyphs, 4), font, error)) << error;
+    ASSERT_EQ(font.Warnings.size(), 1u);
+    EXPECT_EQ(font.Warnings[0], "glyph 'second' at line 13 repeats code 0x42; the first glyph with that code is kept");
+    std::vector<std::string> warnings;
+    const Sheet sheet = PlaceFontOnSheet(font, warnings);
+    int ink = 0;
+    for (uint32_t i = 0; i < SheetSize; ++i) ink += sheet[i] == InkByte;
+    EXPECT_EQ(ink, 1);
+    EXPECT_TRUE(Ink(sheet, 66, 0, 0));
 }

@@ -8,10 +8,9 @@
 
 #include "model/glyph_placement.h"
 #include "model/line_joins.h"
-#include "test_files.h"
+#include "tests/support/files.h"
 
 using namespace glyphsheet;
-using glyphsheet_test::ReadBytes;
 
 namespace {
 
@@ -20,7 +19,7 @@ const std::string FontsFolder = GLYPHSHEET_TEST_FONTS_DIR;
 Sheet Import(const std::string& file, const char* pageName, bool joinLines) {
     BdfFont font;
     std::string error;
-    EXPECT_TRUE(ReadBdfFont(ReadBytes(FontsFolder + "/" + file), font, error)) << error;
+    EXPECT_TRUE(ReadBdfFont(ReadFileBytes(FontsFolder + "/" + file), font, error)) << error;
     CodeMap page;
     EXPECT_TRUE(FindCodePage(pageName, page));
     PlacementOptions options;

@@ -10,12 +10,11 @@
 #include <string>
 
 #include "files/pending_temporary.h"
-#include "test_files.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch.h"
 
 using glyphsheet::CreatePendingTemporary;
 using glyphsheet::ForgetPendingTemporary;
-using glyphsheet_test::Exists;
-using glyphsheet_test::ScratchTest;
 
 namespace {
 
@@ -65,7 +64,7 @@ TEST_F(PendingTemporary, EndingSignalsRemoveItAndStillEndTheRun) {
         const pid_t child = StartWriter(name, c.forgotten);
         ASSERT_GT(child, 0);
         ASSERT_FALSE(name.empty());
-        ASSERT_TRUE(Exists(name));
+        ASSERT_TRUE(PathExists(name));
         kill(child, c.signal);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -73,7 +72,7 @@ TEST_F(PendingTemporary, EndingSignalsRemoveItAndStillEndTheRun) {
         if (WIFSIGNALED(status)) {
             EXPECT_EQ(WTERMSIG(status), c.signal);
         }
-        EXPECT_EQ(Exists(name), !c.removed);
+        EXPECT_EQ(PathExists(name), !c.removed);
         unlink(name.c_str());
     }
 }

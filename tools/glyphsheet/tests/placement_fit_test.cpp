@@ -8,10 +8,9 @@
 
 #include "model/glyph_placement.h"
 #include "model/placement_fit.h"
-#include "test_files.h"
+#include "tests/support/files.h"
 
 using namespace glyphsheet;
-using glyphsheet_test::ReadBytes;
 
 namespace {
 
@@ -93,7 +92,7 @@ TEST(PlacementFit, RealFontsKeepTheMostInkAtOneCommonOffset) {
         SCOPED_TRACE(std::string(c.file) + " " + (c.page ? c.page : "(no page)"));
         BdfFont font;
         std::string error;
-        ASSERT_TRUE(ReadBdfFont(ReadBytes(FontsFolder + "/" + c.file), font, error)) << error;
+        ASSERT_TRUE(ReadBdfFont(ReadFileBytes(FontsFolder + "/" + c.file), font, error)) << error;
         CodeMap page;
         PlacementOptions options;
         if (c.page) {

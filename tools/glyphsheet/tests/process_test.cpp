@@ -15,14 +15,11 @@
 #include <vector>
 
 #include "fonts/include_decode.h"
-#include "test_files.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch.h"
+#include "tests/support/fonts.h"
+#include "tests/support/messages.h"
 
-using glyphsheet_test::Exists;
-using glyphsheet_test::ReadBytes;
-using glyphsheet_test::ScratchTest;
-using glyphsheet_test::TestFontBdf;
-using glyphsheet_test::TestFontInk;
-using glyphsheet_test::WriteBytes;
 
 namespace {
 
@@ -65,8 +62,8 @@ Outcome RunProgram(const std::string& program, const std::vector<std::string>& a
     line += std::string(" <") + NullInput + " >" + Quote("stdout.txt") + " 2>" + Quote("stderr.txt");
     Outcome outcome;
     outcome.Status = RunCommand(line);
-    outcome.Out = ReadBytes("stdout.txt");
-    outcome.Err = ReadBytes("stderr.txt");
+    outcome.Out = ReadFileBytes("stdout.txt");
+    outcome.Err = ReadFileBytes("stderr.txt");
     return outcome;
 }
 
@@ -82,7 +79,7 @@ TEST_F(Process, HelpSucceedsOnStandardOutput) {
 }
 
 TEST_F(Process, FailuresExitNonZeroWithOneLineOnStandardError) {
-    WriteBytes("short.raw", std::string(100, '\0'));
+    WriteFileBytes("short.raw", std::string(100, '\0'));
     struct FailureCase {
         std::vector<std::string> args;
         int status;
@@ -103,13 +100,13 @@ TEST_F(Process, FailuresExitNonZeroWithOneLineOnStandardError) {
         EXPECT_EQ(run.Err.rfind("glyphsheet: ", 0), 0u) << run.Err;
         EXPECT_EQ(run.Err.find('\n'), run.Err.size() - 1) << run.Err;
         if (c.output) {
-            EXPECT_FALSE(Exists(c.output));
+            EXPECT_FALSE(PathExists(c.output));
         }
     }
 }
 
 TEST_F(Process, ExitStatusesAreAsTheHelpSays) {
-    WriteBytes("font.bdf", TestFontBdf);
+    WriteFileBytes("font.bdf", TestFontBdf);
     struct StatusCase {
         std::vector<std::string> args;
         int status;
@@ -130,7 +127,7 @@ TEST_F(Process, ExitStatusesAreAsTheHelpSays) {
         const Outcome run = RunProgram(GlyphsheetPath, c.args);
         EXPECT_EQ(run.Status, c.status) << run.Err;
         EXPECT_EQ(run.Out.empty(), !c.output);
-        EXPECT_EQ(glyphsheet_test::WithoutWarnings(run.Err).empty(), c.status == 0);
+        EXPECT_EQ(WithoutWarnings(run.Err).empty(), c.status == 0);
     }
 }
 
@@ -138,7 +135,7 @@ TEST_F(Process, ExitStatusesAreAsTheHelpSays) {
 // Standard output that takes nothing fails the run, whatever went there: help,
 // the version, shown glyphs or an image.
 TEST_F(Process, AFullStandardOutputFailsTheRun) {
-    WriteBytes("font.bdf", TestFontBdf);
+    WriteFileBytes("font.bdf", TestFontBdf);
     ASSERT_EQ(RunProgram(GlyphsheetPath, {"import", "font.bdf", "-o", "sheet.raw"}).Status, 0);
     const std::vector<std::vector<std::string>> cases = {
         {"--help"}, {"--version"}, {"import", "--help"}, {"help", "show"},
@@ -149,13 +146,13 @@ TEST_F(Process, AFullStandardOutputFailsTheRun) {
         std::string line = Quote(GlyphsheetPath);
         for (const std::string& arg : args) line += " " + Quote(arg);
         EXPECT_EQ(RunCommand(line + " </dev/null >/dev/full 2>stderr.txt"), 1);
-        EXPECT_EQ(ReadBytes("stderr.txt"), "glyphsheet: cannot write standard output: No space left on device\n");
+        EXPECT_EQ(ReadFileBytes("stderr.txt"), "glyphsheet: cannot write standard output: No space left on device\n");
     }
 }
 
 // As compressors do, binary data is not sent to a terminal; text still is.
 TEST_F(Process, BinaryDataIsNotWrittenToATerminal) {
-    WriteBytes("font.bdf", TestFontBdf);
+    WriteFileBytes("font.bdf", TestFontBdf);
     ASSERT_EQ(RunProgram(GlyphsheetPath, {"import", "font.bdf", "-o", "sheet.raw"}).Status, 0);
     struct TerminalCase {
         std::vector<std::string> args;
@@ -200,7 +197,7 @@ TEST_F(Process, BinaryDataIsNotWrittenToATerminal) {
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), c.status);
         if (c.status != 0) {
-            EXPECT_EQ(ReadBytes("stderr.txt"),
+            EXPECT_EQ(ReadFileBytes("stderr.txt"),
                       "glyphsheet: standard output is a terminal: binary data is not written there; redirect it to a "
                       "file or a program\n");
             EXPECT_EQ(shown, "");
@@ -213,10 +210,10 @@ TEST_F(Process, BinaryDataIsNotWrittenToATerminal) {
 // A non-blocking pipe that fills (a slow reader) is waited on, as a blocking
 // one would be, and every byte arrives.
 TEST_F(Process, ANonBlockingPipeIsWaitedOn) {
-    WriteBytes("font.bdf", TestFontBdf);
+    WriteFileBytes("font.bdf", TestFontBdf);
     ASSERT_EQ(RunProgram(GlyphsheetPath, {"import", "font.bdf", "-o", "sheet.raw"}).Status, 0);
     ASSERT_EQ(RunProgram(GlyphsheetPath, {"export", "sheet.raw", "-o", "big.png", "--scale", "32"}).Status, 0);
-    const std::string expected = ReadBytes("big.png");
+    const std::string expected = ReadFileBytes("big.png");
     ASSERT_GT(expected.size(), 65536u);  // more than a pipe holds
     int pipeFds[2];
     ASSERT_EQ(pipe(pipeFds), 0);
@@ -248,7 +245,7 @@ TEST_F(Process, ANonBlockingPipeIsWaitedOn) {
 
 // "-o -" pipes the bytes on; the same bytes a file would have got.
 TEST_F(Process, StandardOutputTakesTheBytesAFileWould) {
-    WriteBytes("font.bdf", TestFontBdf);
+    WriteFileBytes("font.bdf", TestFontBdf);
     ASSERT_EQ(RunProgram(GlyphsheetPath, {"import", "font.bdf", "-o", "sheet.raw"}).Status, 0);
     ASSERT_EQ(RunProgram(GlyphsheetPath, {"export", "sheet.raw", "-o", "sheet.png"}).Status, 0);
     struct PipeCase {
@@ -267,15 +264,15 @@ TEST_F(Process, StandardOutputTakesTheBytesAFileWould) {
     // The null device is written, not replaced by a file of that name.
     const Outcome null = RunProgram(GlyphsheetPath, {"import", "font.bdf", "-o", "NUL"});
     EXPECT_EQ(null.Status, 0) << null.Err;
-    EXPECT_EQ(glyphsheet_test::FolderEntries(Folder),
+    EXPECT_EQ(FolderEntries(Folder),
               (std::vector<std::string>{"font.bdf", "sheet.png", "sheet.raw", "stderr.txt", "stdout.txt"}));
 #endif
     for (const PipeCase& c : cases) {
         SCOPED_TRACE(c.args[0] + " -o " + c.args[3]);
         const Outcome run = RunProgram(GlyphsheetPath, c.args);
         EXPECT_EQ(run.Status, 0) << run.Err;
-        EXPECT_EQ(glyphsheet_test::WithoutWarnings(run.Err), "");
-        EXPECT_TRUE(run.Out == ReadBytes(c.sameAs)) << run.Out.size() << " bytes";
+        EXPECT_EQ(WithoutWarnings(run.Err), "");
+        EXPECT_TRUE(run.Out == ReadFileBytes(c.sameAs)) << run.Out.size() << " bytes";
     }
 }
 
@@ -285,15 +282,15 @@ TEST_F(Process, AnyFileNameWorks) {
     const std::string font = "\xD1\x88\xD1\x80\xD0\xB8\xD1\x84\xD1\x82 \xC3\xBC.bdf";      // шрифт ü.bdf
     const std::string sheet = "\xD0\xBB\xD0\xB8\xD1\x81\xD1\x82 \xC3\xA9.raw";             // лист é.raw
     const std::string image = "\xC3\xB1\xC3\xA0\xC3\xA7 \xCE\xB1\xCE\xB2.bmp";            // ñàç αβ.bmp
-    WriteBytes(font, TestFontBdf);
+    WriteFileBytes(font, TestFontBdf);
     const Outcome import = RunProgram(GlyphsheetPath, {"import", font, "-o", sheet});
     ASSERT_EQ(import.Status, 0) << import.Err;
-    ASSERT_EQ(ReadBytes(sheet).size(), 12288u);
+    ASSERT_EQ(ReadFileBytes(sheet).size(), 12288u);
     const Outcome exported = RunProgram(GlyphsheetPath, {"export", sheet, "-o", image});
     ASSERT_EQ(exported.Status, 0) << exported.Err;
     const Outcome back = RunProgram(GlyphsheetPath, {"import", image, "-o", "back.raw"});
     ASSERT_EQ(back.Status, 0) << back.Err;
-    EXPECT_TRUE(ReadBytes("back.raw") == ReadBytes(sheet));
+    EXPECT_TRUE(ReadFileBytes("back.raw") == ReadFileBytes(sheet));
     const std::string missing = "\xD0\xBD\xD0\xB5\xD1\x82.bdf";  // нет.bdf
     const Outcome failed = RunProgram(GlyphsheetPath, {"import", missing, "-o", sheet});
     EXPECT_EQ(failed.Status, 1);
@@ -304,7 +301,7 @@ TEST_F(Process, AnyFileNameWorks) {
 // back out of the converter's file are the font's bitmaps, and the preview
 // draws them dot for dot.
 TEST_F(Process, FontThroughTheConverterComesBackAsDrawn) {
-    WriteBytes("font.bdf", TestFontBdf);
+    WriteFileBytes("font.bdf", TestFontBdf);
     const Outcome import = RunProgram(GlyphsheetPath, {"import", "font.bdf"});
     ASSERT_EQ(import.Status, 0) << import.Err;
     EXPECT_EQ(import.Err.rfind("glyphsheet: warning: font.bdf: 6 of 256 codes filled; ", 0), 0u) << import.Err;
@@ -312,7 +309,7 @@ TEST_F(Process, FontThroughTheConverterComesBackAsDrawn) {
 
     const Outcome convert = RunProgram(ConverterPath, {});
     ASSERT_EQ(convert.Status, 0) << convert.Out;
-    const std::string include = ReadBytes("Chars.inc");
+    const std::string include = ReadFileBytes("Chars.inc");
     glyphsheet::ColumnTable table;
     std::string error;
     ASSERT_TRUE(glyphsheet::DecodeIncludeFile(include, table, error)) << error;
@@ -332,7 +329,7 @@ TEST_F(Process, FontThroughTheConverterComesBackAsDrawn) {
     // 96x128 display pixels for the chart, a blank cell row and the 4-code
     // text line, all inside a margin of 4; each display pixel 2x2.
     const std::string header = "P5\n208 304\n255\n";
-    const std::string image = ReadBytes("preview.pgm");
+    const std::string image = ReadFileBytes("preview.pgm");
     ASSERT_EQ(image.size(), header.size() + 208u * 304u);
     ASSERT_EQ(image.substr(0, header.size()), header);
     const auto dark = [&](int dotX, int dotY) {

@@ -7,12 +7,11 @@
 #include "outputs/drawing.h"
 #include "images/image_formats.h"
 #include "images/png_io.h"
-#include "test_files.h"
+#include "tests/support/sheets.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch.h"
 
 using namespace glyphsheet;
-using glyphsheet_test::ReadBytes;
-using glyphsheet_test::ScratchTest;
-using glyphsheet_test::WriteBytes;
 
 namespace {
 
@@ -72,13 +71,6 @@ TEST(RoundTrip, ExportThenImportGivesTheSameSheetInEveryFormatAtAnyScale) {
     }
 }
 
-// FNV-1a, 64 bits: enough to tell two files apart.
-static uint64_t Fingerprint(const std::string& bytes) {
-    uint64_t hash = 0xcbf29ce484222325ull;
-    for (char c : bytes) hash = (hash ^ static_cast<uint8_t>(c)) * 0x100000001b3ull;
-    return hash;
-}
-
 // The same fingerprints are checked by the native and the Windows suite: an
 // image is the same bytes whichever build wrote it (same encoder, same settings).
 TEST(RoundTrip, ImagesAreTheSameBytesOnEveryTarget) {
@@ -95,8 +87,8 @@ TEST(RoundTrip, ImagesAreTheSameBytesOnEveryTarget) {
         const Image image = DrawSheetExport(PatternSheet(), c.scale);
         std::string png, error;
         ASSERT_TRUE(EncodePng(image, png, error)) << error;
-        EXPECT_EQ(Fingerprint(png), c.png) << std::hex << Fingerprint(png);
-        EXPECT_EQ(Fingerprint(EncodeBmp(image)), c.bmp) << std::hex << Fingerprint(EncodeBmp(image));
+        EXPECT_EQ(Fnv1a64(png), c.png) << std::hex << Fnv1a64(png);
+        EXPECT_EQ(Fnv1a64(EncodeBmp(image)), c.bmp) << std::hex << Fnv1a64(EncodeBmp(image));
     }
 }
 
@@ -104,7 +96,7 @@ class RoundTripFiles : public ScratchTest {};
 
 TEST_F(RoundTripFiles, ExportThenImportThroughTheCommandLineIsByteForByte) {
     const std::string sheet = SheetBytes(PatternSheet());
-    WriteBytes("Chars.raw", sheet);
+    WriteFileBytes("Chars.raw", sheet);
     struct FileCase {
         const char* image;
         const char* scale;
@@ -118,7 +110,7 @@ TEST_F(RoundTripFiles, ExportThenImportThroughTheCommandLineIsByteForByte) {
         ASSERT_EQ(RunGlyphsheet({"export", "Chars.raw", "-o", c.image, "--scale", c.scale}, out, err), 0)
             << err.str();
         ASSERT_EQ(RunGlyphsheet({"import", c.image, "-o", "back.raw"}, out, err), 0) << err.str();
-        EXPECT_TRUE(ReadBytes("back.raw") == sheet);
+        EXPECT_TRUE(ReadFileBytes("back.raw") == sheet);
         EXPECT_EQ(err.str(), "");
     }
 }

@@ -1,56 +1,4 @@
-#include "test_files.h"
-
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <system_error>
-
-namespace fs = std::filesystem;
-
-namespace glyphsheet_test {
-
-void ScratchTest::SetUp() {
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    Previous = fs::current_path().string();
-    const fs::path folder =
-        fs::path(GLYPHSHEET_SCRATCH_DIR) / (std::string(info->test_suite_name()) + "." + info->name());
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
-    fs::create_directories(folder);
-    fs::current_path(folder);
-    Folder = folder.string();
-}
-
-void ScratchTest::TearDown() { fs::current_path(Previous); }
-
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(fs::u8path(path), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(fs::u8path(path), std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-bool Exists(const std::string& path) {
-    std::error_code ignored;
-    return fs::exists(fs::u8path(path), ignored);
-}
-
-std::vector<std::string> FolderEntries(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().u8string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-bool IsTemporaryName(const std::string& name) {
-    const bool windows = name.rfind("gsh", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".tmp";
-    return name.rfind(".glyphsheet-", 0) == 0 || windows;
-}
+#include "tests/support/fonts.h"
 
 // Bitmap rows are the BDF hex of each box row, high bit the leftmost pixel.
 const char TestFontBdf[] =
@@ -118,16 +66,7 @@ bool TestFontInk(int code, int column, int row) {
     return false;
 }
 
-std::string WithoutWarnings(const std::string& err) {
-    const std::string warning = "glyphsheet: warning: ";
-    std::string kept;
-    for (size_t at = 0; at < err.size();) {
-        size_t end = err.find('\n', at);
-        end = end == std::string::npos ? err.size() : end + 1;
-        if (err.compare(at, warning.size(), warning) != 0) kept += err.substr(at, end - at);
-        at = end;
-    }
-    return kept;
+std::string BoxFont(const std::string& glyphs, int chars) {
+    return "STARTFONT 2.1\nFONTBOUNDINGBOX 5 8 0 -1\nSTARTPROPERTIES 1\nFONT_ASCENT 7\nENDPROPERTIES\nCHARS " +
+           std::to_string(chars) + "\n" + glyphs + "ENDFONT\n";
 }
-
-}  // namespace glyphsheet_test

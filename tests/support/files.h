@@ -1,17 +1,22 @@
-// Files and folders for the tests that work on the real file system (the
-// POSIX stand-in's and the end-to-end ones): whole-file reads and writes, the
-// immutable flag, and a scratch folder that goes away with everything in it.
-#ifndef CHARS_TESTS_TEST_FILES_H
-#define CHARS_TESTS_TEST_FILES_H
+// Files and folders for every test tree: whole-file reads and writes, what a
+// folder holds (names are UTF-8 on every target); on POSIX also the immutable
+// flag and a temporary folder that goes away with everything in it.
+#ifndef CHARS_TESTS_SUPPORT_FILES_H
+#define CHARS_TESTS_SUPPORT_FILES_H
 
 #include <string>
+#include <vector>
 
 // The file's bytes; empty when it cannot be read.
 std::string ReadFileBytes(const std::string& path);
 // Creates or truncates the file and writes the bytes; throws when it cannot.
 void WriteFileBytes(const std::string& path, const std::string& bytes);
+// Whether anything stands at path; a symbolic link counts, dangling or not.
 bool PathExists(const std::string& path);
+// The names in a folder, sorted.
+std::vector<std::string> FolderEntries(const std::string& folder);
 
+#ifndef _WIN32
 // Sets or clears the file system's immutable flag; false where the file
 // system or the privileges do not allow it.
 bool SetImmutable(const std::string& path, bool on);
@@ -30,5 +35,6 @@ public:
 private:
     std::string path_;
 };
+#endif
 
 #endif

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "files/file_io.h"
-#include "files/file_system.h"
 #include "files/windows_text.h"
 
 namespace glyphsheet {

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "files/file_io.h"
-#include "files/file_system.h"
 #include "files/pending_temporary.h"
 
 namespace glyphsheet {

@@ -1,4 +1,4 @@
-#include "process.h"
+#include "tests/support/processes.h"
 
 #include <dirent.h>
 #include <errno.h>

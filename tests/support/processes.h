@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/test_files.h"
+#include "tests/support/files.h"
 
 // A descriptor the parent owns; closed when the holder goes.
 class Fd {

@@ -1,4 +1,4 @@
-#include "tests/test_files.h"
+#include "tests/support/files.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,35 +10,6 @@
 
 #include <stdexcept>
 #include <vector>
-
-std::string ReadFileBytes(const std::string& path) {
-    std::string bytes;
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return bytes;
-    char chunk[8192];
-    ssize_t got;
-    while ((got = read(fd, chunk, sizeof chunk)) > 0) bytes.append(chunk, static_cast<size_t>(got));
-    close(fd);
-    return bytes;
-}
-
-void WriteFileBytes(const std::string& path, const std::string& bytes) {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) throw std::runtime_error("cannot create " + path);
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
-        if (put <= 0) break;
-        done += static_cast<size_t>(put);
-    }
-    close(fd);
-    if (done != bytes.size()) throw std::runtime_error("cannot write " + path);
-}
-
-bool PathExists(const std::string& path) {
-    struct stat info;
-    return lstat(path.c_str(), &info) == 0;
-}
 
 TempDir::TempDir() {
     const char* base = getenv("TMPDIR");

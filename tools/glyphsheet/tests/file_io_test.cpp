@@ -21,16 +21,12 @@
 #include <vector>
 
 #include "cli/cli.h"
-#include "test_files.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch.h"
+#include "tests/support/fonts.h"
+#include "tests/support/messages.h"
 
 using glyphsheet::RunGlyphsheet;
-using glyphsheet_test::Exists;
-using glyphsheet_test::FolderEntries;
-using glyphsheet_test::IsTemporaryName;
-using glyphsheet_test::ReadBytes;
-using glyphsheet_test::ScratchTest;
-using glyphsheet_test::TestFontBdf;
-using glyphsheet_test::WriteBytes;
 
 namespace fs = std::filesystem;
 
@@ -78,7 +74,7 @@ std::map<std::string, std::string> Snapshot(const std::string& folder) {
         if (fs::is_symlink(status)) {
             description += fs::read_symlink(entry.path()).u8string();
         } else if (fs::is_regular_file(status)) {
-            description += ReadBytes(entry.path().u8string());
+            description += ReadFileBytes(entry.path().u8string());
         }
         entries[entry.path().lexically_relative(fs::u8path(folder)).u8string()] = description;
     }
@@ -174,16 +170,16 @@ int RunAsPlainUser(const CommandRow& command, const std::string& output, std::st
 class OutputFile : public ScratchTest {
 protected:
     void WriteInputs() {
-        WriteBytes("font.bdf", TestFontBdf);
-        WriteBytes("Chars.raw", ReadBytes(ExamplesFolder + "/Chars.raw"));
-        WriteBytes("Chars.inc", ReadBytes(ExamplesFolder + "/Chars.inc"));
+        WriteFileBytes("font.bdf", TestFontBdf);
+        WriteFileBytes("Chars.raw", ReadFileBytes(ExamplesFolder + "/Chars.raw"));
+        WriteFileBytes("Chars.inc", ReadFileBytes(ExamplesFolder + "/Chars.inc"));
     }
     // What each command writes to a plain new file.
     std::string Expected(const CommandRow& command) {
         const std::string name = std::string("reference") + command.extension;
         const RunResult result = RunCommand(command, name);
         EXPECT_EQ(result.Status, 0) << result.Err;
-        const std::string bytes = ReadBytes(name);
+        const std::string bytes = ReadFileBytes(name);
         fs::remove(name);
         return bytes;
     }
@@ -210,7 +206,7 @@ TEST_F(OutputFile, EveryKindOfOutputAgainstEveryCommand) {
         {"new file", [](const std::string&, std::string&) { return true; }, same, nullptr},
         {"regular file",
          [](const std::string& output, std::string&) {
-             WriteBytes(output, "old contents");
+             WriteFileBytes(output, "old contents");
 #ifndef _WIN32
              chmod(output.c_str(), 0640);
 #endif
@@ -221,13 +217,13 @@ TEST_F(OutputFile, EveryKindOfOutputAgainstEveryCommand) {
         // keep its old tail.
         {"longer regular file",
          [](const std::string& output, std::string&) {
-             WriteBytes(output, std::string(200000, 'x'));
+             WriteFileBytes(output, std::string(200000, 'x'));
              return true;
          },
          same, nullptr},
         {"255-byte name",
          [](const std::string& output, std::string&) {
-             WriteBytes(output, "old contents");
+             WriteFileBytes(output, "old contents");
              return true;
          },
          same, nullptr},
@@ -241,7 +237,7 @@ TEST_F(OutputFile, EveryKindOfOutputAgainstEveryCommand) {
          [](const std::string&) { return std::string(); }, "No such file or directory"},
         {"write-protected file",
          [](const std::string& output, std::string&) {
-             WriteBytes(output, "old contents");
+             WriteFileBytes(output, "old contents");
              fs::permissions(fs::u8path(output), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
              return true;
          },
@@ -249,7 +245,7 @@ TEST_F(OutputFile, EveryKindOfOutputAgainstEveryCommand) {
 #ifndef _WIN32
         {"symbolic link",
          [](const std::string& output, std::string&) {
-             WriteBytes(output + ".target", "old target");
+             WriteFileBytes(output + ".target", "old target");
              chmod((output + ".target").c_str(), 0600);
              fs::create_symlink(output + ".target", output);
              return true;
@@ -268,7 +264,7 @@ TEST_F(OutputFile, EveryKindOfOutputAgainstEveryCommand) {
                  reason = "only root may replace a write-protected file";
                  return false;
              }
-             WriteBytes(output, "old contents");
+             WriteFileBytes(output, "old contents");
              chmod(output.c_str(), 0444);
              return true;
          },
@@ -305,7 +301,7 @@ TEST_F(OutputFile, EveryKindOfOutputAgainstEveryCommand) {
             std::string fromFifo;
             std::thread reader;
             if (isFifo) {
-                reader = std::thread([&] { fromFifo = ReadBytes(output); });
+                reader = std::thread([&] { fromFifo = ReadFileBytes(output); });
             }
             RunResult result;
 #ifndef _WIN32
@@ -336,16 +332,16 @@ TEST_F(OutputFile, EveryKindOfOutputAgainstEveryCommand) {
             const std::map<std::string, std::string> after = Snapshot(Folder);
             if (kind.error) {
                 EXPECT_EQ(result.Status, 1);
-                EXPECT_EQ(glyphsheet_test::WithoutWarnings(result.Err), "glyphsheet: cannot write " + output + ": " + kind.error + "\n");
+                EXPECT_EQ(WithoutWarnings(result.Err), "glyphsheet: cannot write " + output + ": " + kind.error + "\n");
                 EXPECT_EQ(Differences(after, before), "");
             } else {
                 EXPECT_EQ(result.Status, 0) << result.Err;
-                EXPECT_EQ(glyphsheet_test::WithoutWarnings(result.Err), "");
+                EXPECT_EQ(WithoutWarnings(result.Err), "");
                 if (isFifo) {
                     EXPECT_TRUE(fromFifo == expected);
                 }
                 if (!written.empty()) {
-                    EXPECT_TRUE(ReadBytes(written) == expected) << written;
+                    EXPECT_TRUE(ReadFileBytes(written) == expected) << written;
                 }
                 // Every other entry as it was; the written file keeps its mode.
                 std::map<std::string, std::string> left = after, right = before;
@@ -399,7 +395,7 @@ TEST_F(OutputFile, RunsWritingOneOutputAtOnceDoNotCollide) {
     for (const RunResult& result : results) {
 #ifdef _WIN32
         if (result.Status == 1) {
-            EXPECT_EQ(glyphsheet_test::WithoutWarnings(result.Err),
+            EXPECT_EQ(WithoutWarnings(result.Err),
                       "glyphsheet: cannot write same.raw: Permission denied\n");
             continue;
         }
@@ -408,7 +404,7 @@ TEST_F(OutputFile, RunsWritingOneOutputAtOnceDoNotCollide) {
         succeeded += result.Status == 0;
     }
     EXPECT_GT(succeeded, 0);
-    EXPECT_TRUE(ReadBytes("same.raw") == expected);
+    EXPECT_TRUE(ReadFileBytes("same.raw") == expected);
     for (const std::string& name : FolderEntries(Folder)) {
         EXPECT_FALSE(IsTemporaryName(name)) << name;
     }
@@ -440,7 +436,7 @@ TEST_F(OutputFile, WritesIntoAFolderOfAnyPathLength) {
     EXPECT_EQ(RunGlyphsheet({"import", "font.bdf", "-o", "short.raw"}, out2, err2), 0) << err2.str();
     std::ostringstream out3, err3;
     EXPECT_EQ(RunGlyphsheet({"export", "short.raw", "-o", "short.pgm", "--scale", "1"}, out3, err3), 0) << err3.str();
-    EXPECT_TRUE(ReadBytes("back.pgm") == ReadBytes("short.pgm"));
+    EXPECT_TRUE(ReadFileBytes("back.pgm") == ReadFileBytes("short.pgm"));
     std::error_code ignored;
     fs::remove_all(top, ignored);
 }
@@ -463,7 +459,7 @@ TEST_F(OutputFile, RefusesAnOutputThatIsAnInput) {
         {"preview, a symbolic link", {"preview", "Chars.inc", "-o", "link.bmp"}, "Chars.inc"},
 #endif
     };
-    WriteBytes("map.txt", "0x41 U+0041\n");
+    WriteFileBytes("map.txt", "0x41 U+0041\n");
     fs::create_hard_link("Chars.raw", "hard.pgm");
 #ifndef _WIN32
     fs::create_symlink("Chars.inc", "link.bmp");
@@ -507,7 +503,7 @@ TEST_F(OutputFile, KeepsOwnerGroupModeAndLinksAsCpDoes) {
             skipped.push_back(std::string(c.name) + ": only root can make another's file");
             continue;
         }
-        WriteBytes("team.raw", old);
+        WriteFileBytes("team.raw", old);
         if (c.hardLink) {
             ASSERT_EQ(link("team.raw", "other-name.raw"), 0);
         }
@@ -539,9 +535,9 @@ TEST_F(OutputFile, KeepsOwnerGroupModeAndLinksAsCpDoes) {
             EXPECT_EQ(after.st_gid, before.st_gid);
             EXPECT_EQ(after.st_mode, before.st_mode);
             EXPECT_EQ(after.st_nlink, before.st_nlink);
-            EXPECT_TRUE(ReadBytes("team.raw") == expected);
+            EXPECT_TRUE(ReadFileBytes("team.raw") == expected);
             if (c.hardLink) {
-                EXPECT_TRUE(ReadBytes("other-name.raw") == expected);
+                EXPECT_TRUE(ReadFileBytes("other-name.raw") == expected);
             }
         }
         for (const std::string& name : FolderEntries(Folder)) {
