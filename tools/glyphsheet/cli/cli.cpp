@@ -1,5 +1,7 @@
 #include "cli/cli.h"
 
+#include <ctype.h>
+
 #include "cli/cli_features.h"
 #include "cli/commands.h"
 #include "files/file_io.h"
@@ -268,13 +270,16 @@ bool ApplyFormat(const std::string& value, Options& options, std::string& error)
         error = "--format is given twice";
         return false;
     }
+    // Case does not matter, as in the output's name.
+    std::string format = value;
+    for (char& c : format) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
     ImageFormat image;
-    if (!IsFontSourceFormat(value) && (value.empty() || !ImageFormatOfName("." + value, image) ||
-                                       value.find('.') != std::string::npos)) {
+    if (!IsFontSourceFormat(format) && (format.empty() || !ImageFormatOfName("." + format, image) ||
+                                        format.find('.') != std::string::npos)) {
         error = "--format is png, bmp, pgm, h, c, s or inc, not '" + value.substr(0, 20) + "'";
         return false;
     }
-    options.Format = value;
+    options.Format = format;
     options.HasFormat = true;
     return true;
 }
@@ -325,6 +330,7 @@ bool ChooseExportFormat(Options& options, std::string& error) {
     if (!IsFontSourceFormat(options.Format)) {
         if (!options.SourceOptionsGiven.empty()) {
             error = options.SourceOptionsGiven[0] + " is for font sources (.h, .c, .s, .inc), not an image";
+            if (options.Output == StandardOutputName && !options.HasFormat) error += "; -o - needs --format for one";
             return false;
         }
         return true;

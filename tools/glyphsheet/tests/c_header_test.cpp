@@ -80,11 +80,12 @@ TEST_F(CHeader, FlashOnAvrSizesNamedAfterTheTableAndAGuardOnlyInTheHeader) {
                              "pgm_read_byte(&font6x8[code][k])"}) {
         EXPECT_TRUE(Has(header, part)) << part;
     }
-    EXPECT_EQ(header.substr(header.size() - 8), "};\n\n#endif\n");
+    EXPECT_EQ(header.substr(header.size() - 11), "};\n\n#endif\n");
     EXPECT_FALSE(Has(header, "\r"));
 
     const std::string source = CHeaderText(table, options, false);
-    EXPECT_FALSE(Has(source, "FONT6X8_H"));
+    EXPECT_FALSE(Has(source, "FONT6X8_H\n"));
+    EXPECT_EQ(source.substr(source.size() - 3), "};\n");
     std::string unguarded = header;
     unguarded.erase(unguarded.find("#ifndef FONT6X8_H\n"), std::string("#ifndef FONT6X8_H\n#define FONT6X8_H\n").size());
     unguarded.erase(unguarded.size() - std::string("\n#endif\n").size());

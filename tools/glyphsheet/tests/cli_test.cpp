@@ -340,6 +340,10 @@ TEST_F(Cli, ExportWritesFontSourcesByNameOrFormat) {
         {{"export", "Chars.raw", "-o", "font.png", "--name", "font"}, 2,
          "glyphsheet: --name is for font sources (.h, .c, .s, .inc), not an image; see glyphsheet --help\n",
          "font.png"},
+        {{"export", "Chars.raw", "-o", "-", "--bits", "msb-top"}, 2,
+         "glyphsheet: --bits is for font sources (.h, .c, .s, .inc), not an image; -o - needs --format for one; "
+         "see glyphsheet --help\n",
+         nullptr},
         {{"export", "Chars.raw", "-o", "font.h", "--scale", "2"}, 2,
          "glyphsheet: --scale is for images; a font source (.h) has no picture; see glyphsheet --help\n", "font.h"},
         {{"export", "Chars.raw", "-o", "font.s", "--grid"}, 2,
@@ -387,13 +391,14 @@ TEST_F(Cli, ExportWritesFontSourcesByNameOrFormat) {
         }
     }
 
-    // Standard output takes any format by --format; a file by its name,
-    // whatever its case, or by --format where the name agrees.
-    EXPECT_EQ(Run({"export", "Chars.raw", "-o", "-", "--format", "inc"}), 0) << err.str();
-    EXPECT_TRUE(out.str() == BlankSheetInclude());
+    // A file takes the format its name says, whatever its case, or that of
+    // --format where the name says none or agrees (standard output, which
+    // the process test reads, likewise).
+    EXPECT_EQ(Run({"export", "Chars.raw", "-o", "font.txt", "--format", "inc"}), 0) << err.str();
+    EXPECT_TRUE(ReadBytes("font.txt") == BlankSheetInclude());
     EXPECT_EQ(err.str(), "");
-    EXPECT_EQ(Run({"export", "Chars.raw", "-o", "-", "--format", "pgm"}), 0) << err.str();
-    EXPECT_EQ(out.str().substr(0, 3), "P5\n");
+    EXPECT_EQ(Run({"export", "Chars.raw", "-o", "sheet", "--format", "PGM"}), 0) << err.str();
+    EXPECT_EQ(ReadBytes("sheet").substr(0, 3), "P5\n");
     EXPECT_EQ(Run({"export", "Chars.raw", "-o", "FONT.INC", "--format", "inc", "--label", "Font", "--org", "$100"}), 0)
         << err.str();
     EXPECT_TRUE(ReadBytes("FONT.INC") == ".org\t0x100\r\nFont:\r\n" + BlankSheetInclude().substr(11));
@@ -401,6 +406,6 @@ TEST_F(Cli, ExportWritesFontSourcesByNameOrFormat) {
               0)
         << err.str();
     EXPECT_NE(ReadBytes("oled.h").find("static const uint8_t oled[6][256] OLED_FLASH = {\n"), std::string::npos);
-    EXPECT_EQ(Run({"export", "Chars.raw", "-o", "-", "--format", "s"}), 0) << err.str();
-    EXPECT_NE(out.str().find("\t.global font6x8\n"), std::string::npos);
+    EXPECT_EQ(Run({"export", "Chars.raw", "-o", "font.S"}), 0) << err.str();
+    EXPECT_NE(ReadBytes("font.S").find("\t.global font6x8\n"), std::string::npos);
 }
