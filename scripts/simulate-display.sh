@@ -94,5 +94,6 @@ else
     stop=0x$idle
 fi
 
-"$simulator" "$work/demo.hex" "$stop" "$picture"
+# simavr tells of its set-up on standard output; failures go to standard error.
+"$simulator" "$work/demo.hex" "$stop" "$picture" >/dev/null
 echo "simulate-display: the display is in $picture"

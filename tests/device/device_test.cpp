@@ -199,11 +199,17 @@ TEST_F(Device, TheCDemoDrawsTheSamePixelsAsTheAssemblyDemo) {
 }
 
 // scripts/simulate-display.sh with the simulation built here: the sample's
-// include file and its header both give the README's picture of the display.
+// include file and its header both give the picture of the display after the
+// assembly demo's run (one encoder, so the same pixels give the same bytes).
 TEST_F(Device, TheDisplaySimulationOfOnesOwnFontGivesThePicture) {
     const std::string missing = MissingAvrGcc();
     if (!missing.empty()) GTEST_SKIP() << missing;
-    const std::string expected = ReadFileBytes(SourceDir + "/examples/avr/display.png");
+    const DeviceRun run = AssembleAndRun(sampleText);
+    ASSERT_EQ(run.Problem, "") << run.AssemblerSaid;
+    std::string expected, error;
+    ASSERT_TRUE(glyphsheet::EncodePng(
+        DisplayPicture(run.Board.Display, 0, DisplayColumns, 0, DisplayRows, PictureScale), expected, error))
+        << error;
     TempDir dir;
     struct Font {
         const char* Path;
@@ -218,7 +224,7 @@ TEST_F(Device, TheDisplaySimulationOfOnesOwnFontGivesThePicture) {
                            font.Copy, "-o", "shown.png"},
                           dir.Path(), dir / "script.log"),
                   "");
-        EXPECT_TRUE(ReadFileBytes(dir / "shown.png") == expected) << "not the README's picture of the display";
+        EXPECT_TRUE(ReadFileBytes(dir / "shown.png") == expected) << "not the picture of the display";
     }
     // What is no font is refused before anything is built.
     WriteFileBytes(dir / "notes.txt", "hello\n");
