@@ -64,7 +64,7 @@ const char FilesHelp[] =
     "  An output file is replaced only once the new one is complete, and keeps\n"
     "  its mode; a symbolic link's target is replaced; a device or FIFO is\n"
     "  written directly; a write-protected file is refused. -o - writes to\n"
-    "  standard output (images as PNG; export takes --format for another).\n";
+    "  standard output (images as PNG, unless export is given another format).\n";
 const char ExitHelp[] = "Exit status: 0 done, 1 failed, 2 wrong command line.\n";
 const char SeeHelp[] = "; see glyphsheet --help";
 
