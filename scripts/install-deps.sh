@@ -2,8 +2,9 @@
 # Installs the Debian packages that the build and the tests need, when they
 # are missing and we may (root with apt-get). Prints what it could not do.
 #   install-deps.sh native   compilers, CMake, GoogleTest, the stb image headers, avra, simavr for
-#                            the device test; the manual pages, Debian package
-#                            and its checks
+#                            the device test, avr-gcc with avr-libc and binutils for the
+#                            C demo and glyphsheet's C and GNU as output; the manual
+#                            pages, Debian package and its checks
 #   install-deps.sh converter  only what building the converter alone needs:
 #                            CMake, Ninja and a C++ compiler
 #   install-deps.sh win32    adds the mingw-w64 i686 toolchain and 32-bit Wine
@@ -13,7 +14,7 @@ set -u
 want="${1:-native}"
 
 native_pkgs="cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev googletest libstb-dev avra simavr libsimavr-dev
- scdoc groff-base man-db dpkg-dev lintian bash-completion"
+ make gcc-avr avr-libc binutils-avr scdoc groff-base man-db dpkg-dev lintian bash-completion"
 win32_pkgs="g++-mingw-w64-i686 wine wine32:i386"
 win64_pkgs="g++-mingw-w64-x86-64 wine wine64"
 

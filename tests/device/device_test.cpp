@@ -14,9 +14,11 @@
 
 #include "outputs/drawing.h"
 #include "images/png_io.h"
-#include "tests/support/processes.h"
+#include "display_picture.h"
 #include "simulated_board.h"
 #include "tests/support/files.h"
+#include "tests/support/processes.h"
+#include "tool_run.h"
 
 namespace {
 
@@ -28,7 +30,6 @@ const char IdleLabel[] = "Idle";
 // The demo needs about 1.2 million cycles (some 800 for each SPI byte); past
 // twelve times that it is stuck.
 const uint64_t CycleLimit = 15000000;
-const int ToolSeconds = 60;
 const int GlyphWidth = 6;
 const int CodeCount = 256;
 const uint32_t PictureScale = 4;  // of the display's picture in the README
@@ -93,35 +94,6 @@ DisplayRam ExpectedDisplay(const FontColumns& font) {
     return ram;
 }
 
-// Runs a program with no input, its output in a log file; "" when it ran well.
-std::string RunTool(const std::vector<std::string>& argv, const std::string& directory, const std::string& logPath) {
-    Fd input(open("/dev/null", O_RDONLY | O_CLOEXEC));
-    Fd log(open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    Launch launch;
-    launch.argv = argv;
-    launch.directory = directory;
-    launch.stdinFd = input.Get();
-    launch.stdoutFd = launch.stderrFd = log.Get();
-    const ExitInfo info = WaitForExit(Spawn(launch), ToolSeconds);
-    if (info.exited && info.status == 0) return "";
-    return argv[0] + ": " + Describe(info) + "\n" + ReadFileBytes(logPath);
-}
-
-// The word address of a label in avra's map file ("Name<TAB>L<TAB>hex<TAB>decimal").
-bool LabelWord(const std::string& map, const std::string& label, uint32_t& word) {
-    std::stringstream lines(map);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::stringstream fields(line);
-        std::string name, kind, hex;
-        if (fields >> name >> kind >> hex && name == label && kind == "L") {
-            word = static_cast<uint32_t>(strtoul(hex.c_str(), nullptr, 16));
-            return true;
-        }
-    }
-    return false;
-}
-
 struct DeviceRun {
     std::string Problem;  // empty when the firmware was assembled and reached its idle loop
     std::string AssemblerSaid;
@@ -141,7 +113,7 @@ DeviceRun AssembleAndRun(const std::string& includeText, const char* stopAt = Id
     run.AssemblerSaid = ReadFileBytes(dir / "avra.log");
     if (!run.Problem.empty()) return run;
     uint32_t idleWord = 0;
-    if (!LabelWord(ReadFileBytes(dir / "demo.map"), stopAt, idleWord)) {
+    if (!AvraLabelWord(ReadFileBytes(dir / "demo.map"), stopAt, idleWord)) {
         run.Problem = std::string("no label ") + stopAt + " in avra's map file";
         return run;
     }
@@ -152,6 +124,38 @@ DeviceRun AssembleAndRun(const std::string& includeText, const char* stopAt = Id
 
 std::string DescribeByte(int page, int column) {
     return "page " + std::to_string(page) + " column " + std::to_string(column);
+}
+
+// The C demo (examples/avr/c) built by its own Makefile with the given
+// header as its font6x8.h in a fresh folder, run until it is in demo_idle.
+DeviceRun BuildAndRunCDemo(const std::string& headerText) {
+    DeviceRun run;
+    TempDir dir;
+    const std::string demo = SourceDir + "/examples/avr/c/";
+    for (const char* name : {"demo.c", "Makefile"}) WriteFileBytes(dir / name, ReadFileBytes(demo + name));
+    WriteFileBytes(dir / "font6x8.h", headerText);
+    run.Problem = RunTool({FindOnPath("make"), "-C", dir.Path()}, dir.Path(), dir / "make.log");
+    run.AssemblerSaid = ReadFileBytes(dir / "make.log");
+    if (!run.Problem.empty()) return run;
+    run.Problem = RunTool({FindOnPath("avr-nm"), "demo.elf"}, dir.Path(), dir / "nm.txt");
+    if (!run.Problem.empty()) return run;
+    uint32_t idle = 0;
+    char type = 0;
+    if (!NmSymbol(ReadFileBytes(dir / "nm.txt"), "demo_idle", idle, type)) {
+        run.Problem = "no demo_idle in avr-nm's listing of demo.elf";
+        return run;
+    }
+    run.Board = RunBoard(dir / "demo.hex", idle, CycleLimit);
+    run.Problem = run.Board.Problem;
+    return run;
+}
+
+// Why the C demo cannot be built here, or "".
+std::string MissingAvrGcc() {
+    for (const char* tool : {"make", "avr-gcc", "avr-objcopy", "avr-nm"})
+        if (FindOnPath(tool).empty())
+            return std::string(tool) + " is not installed (Debian packages make gcc-avr avr-libc binutils-avr)";
+    return "";
 }
 
 class Device : public ::testing::Test {
@@ -177,6 +181,58 @@ TEST_F(Device, DisplayRamHoldsTheScreenDrawnFromTheIncludesBytes) {
         for (int column = 0; column < DisplayColumns; ++column)
             ASSERT_EQ(int{run.Board.Display.Bytes[page][column]}, int{expected.Bytes[page][column]})
                 << DescribeByte(page, column);
+}
+
+TEST_F(Device, TheCDemoDrawsTheSamePixelsAsTheAssemblyDemo) {
+    const std::string missing = MissingAvrGcc();
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    const DeviceRun run = BuildAndRunCDemo(ReadFileBytes(SourceDir + "/examples/avr/c/font6x8.h"));
+    ASSERT_EQ(run.Problem, "") << run.AssemblerSaid;
+    EXPECT_EQ(run.AssemblerSaid.find("warning"), std::string::npos) << run.AssemblerSaid;
+    EXPECT_TRUE(run.Board.DisplayOn);
+    RecordProperty("cycles", std::to_string(run.Board.Cycles));
+    const DisplayRam expected = ExpectedDisplay(sampleFont);
+    for (int page = 0; page < DisplayPages; ++page)
+        for (int column = 0; column < DisplayColumns; ++column)
+            ASSERT_EQ(int{run.Board.Display.Bytes[page][column]}, int{expected.Bytes[page][column]})
+                << DescribeByte(page, column);
+}
+
+// scripts/simulate-display.sh with the simulation built here: the sample's
+// include file and its header both give the picture of the display after the
+// assembly demo's run (one encoder, so the same pixels give the same bytes).
+TEST_F(Device, TheDisplaySimulationOfOnesOwnFontGivesThePicture) {
+    const std::string missing = MissingAvrGcc();
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    const DeviceRun run = AssembleAndRun(sampleText);
+    ASSERT_EQ(run.Problem, "") << run.AssemblerSaid;
+    std::string expected, error;
+    ASSERT_TRUE(glyphsheet::EncodePng(
+        DisplayPicture(run.Board.Display, 0, DisplayColumns, 0, DisplayRows, PictureScale), expected, error))
+        << error;
+    TempDir dir;
+    struct Font {
+        const char* Path;
+        const char* Copy;  // the name the user's file has
+    };
+    const Font fonts[] = {{"/examples/Chars.inc", "My Font.inc"}, {"/examples/avr/c/font6x8.h", "myfont.h"}};
+    for (const Font& font : fonts) {
+        SCOPED_TRACE(font.Path);
+        WriteFileBytes(dir / font.Copy, ReadFileBytes(SourceDir + font.Path));
+        const std::string script = SourceDir + "/scripts/simulate-display.sh";
+        ASSERT_EQ(RunTool({"/usr/bin/env", std::string("SIMULATE_DISPLAY=") + CHARS_DEVICE_SIMULATE_DISPLAY, script,
+                           font.Copy, "-o", "shown.png"},
+                          dir.Path(), dir / "script.log"),
+                  "");
+        EXPECT_TRUE(ReadFileBytes(dir / "shown.png") == expected) << "not the picture of the display";
+    }
+    // What is no font is refused before anything is built.
+    WriteFileBytes(dir / "notes.txt", "hello\n");
+    EXPECT_NE(RunTool({"/usr/bin/env", std::string("SIMULATE_DISPLAY=") + CHARS_DEVICE_SIMULATE_DISPLAY,
+                       SourceDir + "/scripts/simulate-display.sh", "notes.txt"},
+                      dir.Path(), dir / "script.log"),
+              "");
+    EXPECT_FALSE(PathExists(dir / "display.png"));
 }
 
 TEST_F(Device, AFlippedBitInTheIncludeChangesExactlyWhereItsGlyphIsDrawn) {
@@ -230,24 +286,6 @@ TEST_F(Device, AProgramThatNeverGetsThereEndsAtTheCycleLimit) {
     EXPECT_GE(run.Board.Cycles, limit);
     EXPECT_NE(run.Problem.find("the program counter never came to byte 0x"), std::string::npos) << run.Problem;
     EXPECT_NE(run.Problem.find(" cycles, the limit"), std::string::npos) << run.Problem;
-}
-
-// The display as a grey picture, ink where a pixel is lit, each pixel a
-// scale x scale block; from column `left` on, `width` columns of page rows
-// `top` to `top + height`.
-glyphsheet::Image DisplayPicture(const DisplayRam& ram, int left, int width, int top, int height, uint32_t scale) {
-    glyphsheet::Image image;
-    image.Width = static_cast<uint32_t>(width) * scale;
-    image.Height = static_cast<uint32_t>(height) * scale;
-    image.Channels = 1;
-    for (uint32_t y = 0; y < image.Height; ++y) {
-        for (uint32_t x = 0; x < image.Width; ++x) {
-            const int row = top + static_cast<int>(y / scale), column = left + static_cast<int>(x / scale);
-            const bool lit = (ram.Bytes[row / 8][column] >> (row % 8)) & 1;
-            image.Pixels.push_back(lit ? glyphsheet::InkByte : glyphsheet::PaperByte);
-        }
-    }
-    return image;
 }
 
 // glyphsheet's --text argument for a line: every code as \xHH.

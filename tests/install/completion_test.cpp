@@ -124,6 +124,22 @@ TEST_F(GlyphsheetCompletion, OffersFilesForFilesOnly) {
     }
 }
 
+// export's choices: the two its help spells out as a|b, and the formats.
+TEST_F(GlyphsheetCompletion, OffersExportsChoices) {
+    struct Case { const char* line; const char* offered; };
+    const Case cases[] = {
+        {"glyphsheet export x --layout ", "glyphs planes"},
+        {"glyphsheet export x --bits m", "msb-top"},
+        {"glyphsheet export x --format ", "bmp c h inc pgm png s"},
+        {"glyphsheet export x --name ", ""},   // a name of one's own
+        {"glyphsheet export x --org ", ""},    // a number
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(c.offered, Joined(Complete(c.line)));
+    }
+}
+
 // The code-page names are the one list the completion holds itself: each must
 // be one the program takes, and every name its help shows must be in it.
 TEST_F(GlyphsheetCompletion, CodePagesAreTheProgramsOwn) {

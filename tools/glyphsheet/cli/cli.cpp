@@ -1,9 +1,13 @@
 #include "cli/cli.h"
 
+#include <ctype.h>
+
 #include "cli/commands.h"
 #include "cli/option_values.h"
+#include "files/file_io.h"
 #include "model/codepage.h"
 #include "outputs/drawing.h"
+#include "outputs/font_source.h"
 #include "outputs/terminal_show.h"
 
 #ifndef GLYPHSHEET_VERSION
@@ -34,6 +38,12 @@ struct Options {
     bool HasCodePage = false;
     ImportOptions Import;  // the rest of import's options; its CodePage is set when it runs
     PictureOptions Picture;
+    // export: the format (png, bmp, pgm, h, c, s, inc), from --format or the
+    // output's name, and the font source's options with those given.
+    std::string Format;
+    bool HasFormat = false;
+    FontSourceOptions Source;
+    std::vector<std::string> SourceOptionsGiven;
 };
 
 // The commands. Synopsis follows "glyphsheet "; Help is indented six spaces.
@@ -69,7 +79,8 @@ const char FilesHelp[] =
     "  place, keeping owner, group, mode and links, as cp does; a symbolic\n"
     "  link's target is replaced; a device or FIFO is written directly; a\n"
     "  write-protected file, or an output that is an input, is refused. -o -\n"
-    "  writes to standard output (images as PNG), but not to a terminal.\n";
+    "  writes to standard output (images as PNG, unless export is given\n"
+    "  another format), but not to a terminal.\n";
 const char ExitHelp[] = "Exit status: 0 done, 1 failed, 2 wrong command line.\n";
 const char SeeHelp[] = "; see glyphsheet --help";
 
@@ -91,7 +102,16 @@ bool RunImport(const Options& options, std::ostream&, Warnings& warnings, std::s
 }
 
 bool RunExport(const Options& options, std::ostream&, Warnings& warnings, std::string& error) {
-    return ExportSheet(options.Input, options.Output, options.Scale, options.Picture, warnings, error);
+    if (options.Format.empty()) {
+        error = options.Output + ": name the image " + ImageNameChoices + ", or the font source .h, .c, .s or " +
+                ".inc; its name chooses the format";
+        return false;
+    }
+    if (IsFontSourceFormat(options.Format))
+        return ExportFontSource(options.Input, options.Output, options.Format, options.Source, warnings, error);
+    ImageFormat format = ImageFormat::Png;
+    ImageFormatOfName("." + options.Format, format);
+    return ExportImage(options.Input, options.Output, format, options.Scale, options.Picture, warnings, error);
 }
 
 bool RunPreview(const Options& options, std::ostream&, Warnings& warnings, std::string& error) {
@@ -145,12 +165,38 @@ const CommandSpec CommandTable[] = {
      "      went and what was left out; --verbose lists each empty code,\n"
      "      clipped glyph and mixed block.\n",
      "Chars.raw", 0, 0, false, RunImport},
-    {"export", "export SHEET -o IMAGE [--scale N] [--labels] [--grid]",
+    {"export",
+     "export SHEET -o IMAGE [--scale N] [--labels] [--grid]\n"
+     "                    [--format FORMAT]\n"
+     "  glyphsheet export SHEET -o SOURCE [--format FORMAT] [--name NAME]\n"
+     "                    [--layout glyphs|planes] [--bits lsb-top|msb-top]\n"
+     "                    [--label NAME] [--org ADDR]",
      "      Draws SHEET N times enlarged (default 8, 1 to 32) with a faint cell\n"
      "      grid, to edit in any image editor and import again. --labels adds\n"
      "      the hex digit of each cell row and column above and left of the\n"
      "      chart (import skips that band); --grid outlines every pixel\n"
-     "      from scale 3 on.\n",
+     "      from scale 3 on.\n"
+     "      Or writes the font as source for a controller's toolchain, the\n"
+     "      format chosen by the name of SOURCE (or --format FORMAT, which -o -\n"
+     "      needs for anything but PNG):\n"
+     "      - .h: a C header, static const uint8_t NAME[256][6], where\n"
+     "        NAME[code][k] is pixel column k of code; in flash (PROGMEM) on\n"
+     "        AVR, read with pgm_read_byte(&NAME[code][k]); plain const\n"
+     "        elsewhere; NAME_WIDTH, NAME_HEIGHT and NAME_COUNT in upper case.\n"
+     "        .c: the same without the include guard.\n"
+     "      - .s: GNU as for avr-as and avr-gcc, a global object NAME of 1,536\n"
+     "        bytes in .progmem.data.\n"
+     "      - .inc: avra, byte for byte what chars2inc writes from SHEET;\n"
+     "        --label NAME puts that label before the data, --org ADDR sets the\n"
+     "        origin, a word address on a 256-byte boundary (a multiple of\n"
+     "        0x80; default 0x80).\n"
+     "      --name NAME: the table's name in C and GNU as (default font6x8, a C\n"
+     "      identifier). --layout glyphs: the six columns of a code together,\n"
+     "      NAME[code][k] (default for .h, .c, .s); planes: column k of every\n"
+     "      code together, NAME[k][code], as in chars2inc's file (default for\n"
+     "      .inc). --bits lsb-top: bit 0 of a value is the top pixel row, as\n"
+     "      the SSD1306 and PCD8544 take it (default); msb-top: bit 7 is.\n"
+     "      FORMAT is png, bmp, pgm, h, c, s or inc.\n",
      nullptr, DefaultExportScale, MaxScale, false, RunExport},
     {"preview",
      "preview INCLUDE -o IMAGE [--text TEXT] [--scale N]\n"
@@ -268,6 +314,107 @@ bool ApplyPlain(const std::string&, Options& options, std::string& error) {
     return SetOnce("--plain", options.Picture.Plain, error);
 }
 
+// The font source options: each value is checked here, and whether the
+// chosen format takes it once the format is known.
+bool NoteSourceOption(const char* name, Options& options, std::string& error) {
+    for (const std::string& given : options.SourceOptionsGiven) {
+        if (given == name) {
+            error = std::string(name) + " is given twice";
+            return false;
+        }
+    }
+    options.SourceOptionsGiven.push_back(name);
+    return true;
+}
+bool ApplyFormat(const std::string& value, Options& options, std::string& error) {
+    if (options.HasFormat) {
+        error = "--format is given twice";
+        return false;
+    }
+    // Case does not matter, as in the output's name.
+    std::string format = value;
+    for (char& c : format) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    ImageFormat image;
+    if (!IsFontSourceFormat(format) && (format.empty() || !ImageFormatOfName("." + format, image) ||
+                                        format.find('.') != std::string::npos)) {
+        error = "--format is png, bmp, pgm, h, c, s or inc, not '" + value.substr(0, 20) + "'";
+        return false;
+    }
+    options.Format = format;
+    options.HasFormat = true;
+    return true;
+}
+bool ApplyName(const std::string& value, Options& options, std::string& error) {
+    options.Source.Name = value;
+    return NoteSourceOption("--name", options, error) && CheckSourceName(value, error);
+}
+bool ApplyLayout(const std::string& value, Options& options, std::string& error) {
+    options.Source.LayoutGiven = true;
+    return NoteSourceOption("--layout", options, error) && ParseFontLayout(value, options.Source.Layout, error);
+}
+bool ApplyBits(const std::string& value, Options& options, std::string& error) {
+    return NoteSourceOption("--bits", options, error) && ParseFontBits(value, options.Source.Bits, error);
+}
+bool ApplyLabel(const std::string& value, Options& options, std::string& error) {
+    options.Source.Label = value;
+    return NoteSourceOption("--label", options, error) && CheckAvraLabel(value, error);
+}
+bool ApplyOrigin(const std::string& value, Options& options, std::string& error) {
+    return NoteSourceOption("--org", options, error) && ParseOriginWord(value, options.Source.OriginWord, error);
+}
+
+bool SourceOptionGiven(const Options& options, const char* name) {
+    for (const std::string& given : options.SourceOptionsGiven) {
+        if (given == name) return true;
+    }
+    return false;
+}
+
+// export's format: --format, else the output's name (standard output: PNG);
+// then the options that format has no use for are refused.
+bool ChooseExportFormat(Options& options, std::string& error) {
+    std::string named;
+    ImageFormat image;
+    if (options.Output != StandardOutputName && !FontSourceFormatOfName(options.Output, named) &&
+        ImageFormatOfName(options.Output, image)) {
+        named = image == ImageFormat::Png ? "png" : image == ImageFormat::Bmp ? "bmp" : "pgm";
+    }
+    if (options.HasFormat && !named.empty() && named != options.Format) {
+        error = options.Output + " is named as " + named + ", but --format is " + options.Format;
+        return false;
+    }
+    if (!options.HasFormat) {
+        options.Format = options.Output == StandardOutputName ? "png" : named;
+    }
+    if (options.Format.empty()) return true;  // a name that tells no format: the run says so
+    const PictureOptions& picture = options.Picture;
+    if (!IsFontSourceFormat(options.Format)) {
+        if (!options.SourceOptionsGiven.empty()) {
+            error = options.SourceOptionsGiven[0] + " is for font sources (.h, .c, .s, .inc), not an image";
+            if (options.Output == StandardOutputName && !options.HasFormat) error += "; -o - needs --format for one";
+            return false;
+        }
+        return true;
+    }
+    if (options.HasScale || picture.Labels || picture.Grid) {
+        error = std::string(options.HasScale ? "--scale" : picture.Labels ? "--labels" : "--grid") +
+                " is for images; a font source (." + options.Format + ") has no picture";
+        return false;
+    }
+    const bool avra = options.Format == "inc";
+    if (avra && SourceOptionGiven(options, "--name")) {
+        error = "an avra include (.inc) has no table name: give it a label with --label";
+        return false;
+    }
+    if (!avra && (SourceOptionGiven(options, "--label") || SourceOptionGiven(options, "--org"))) {
+        error = std::string(SourceOptionGiven(options, "--label") ? "--label" : "--org") +
+                " is for an avra include (.inc); name the table with --name";
+        return false;
+    }
+    return true;
+}
+
+
 // A new option is a row here, its Apply above, its field in Options, and its
 // words in the synopsis and help of each command that takes it.
 const OptionSpec OptionTable[] = {
@@ -282,6 +429,12 @@ const OptionSpec OptionTable[] = {
     {"--labels", false, "export preview", ApplyLabels},
     {"--grid", false, "export preview", ApplyGrid},
     {"--plain", false, "preview", ApplyPlain},
+    {"--format", true, "export", ApplyFormat},
+    {"--name", true, "export", ApplyName},
+    {"--layout", true, "export", ApplyLayout},
+    {"--bits", true, "export", ApplyBits},
+    {"--label", true, "export", ApplyLabel},
+    {"--org", true, "export", ApplyOrigin},
 };
 
 bool IsHelpWord(const std::string& word) { return word == "--help" || word == "-h"; }
@@ -400,6 +553,7 @@ bool ParseOptions(const CommandSpec& command, const std::vector<std::string>& ar
         }
         options.Output = command.DefaultOutput;
     }
+    if (options.Command == "export") return ChooseExportFormat(options, error);
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "model/glyph_placement.h"
 #include "images/image_formats.h"
 #include "fonts/include_decode.h"
+#include "outputs/font_source.h"
 #include "outputs/terminal_show.h"
 
 namespace glyphsheet {
@@ -107,6 +108,25 @@ Sheet LeadingSheet(const std::string& path, const std::string& bytes, Warnings& 
     return sheet;
 }
 
+// A raw sheet file, refused with the reason when it is plainly something else
+// or too short.
+bool ReadSheetFile(const std::string& sheetPath, Sheet& sheet, Warnings& warnings, std::string& error) {
+    std::string bytes;
+    if (!ReadInput(sheetPath, bytes, error)) return false;
+    std::string what;
+    if (IsPlainlyNotASheet(bytes, what)) {
+        error = sheetPath + ": " + what;
+        return false;
+    }
+    if (bytes.size() < SheetSize) {
+        error = sheetPath + ": " + std::to_string(bytes.size()) + " bytes, but a glyph sheet has " +
+                std::to_string(SheetSize);
+        return false;
+    }
+    sheet = LeadingSheet(sheetPath, bytes, warnings);
+    return true;
+}
+
 bool SheetFromSource(const std::string& source, const std::string& bytes, const ImportOptions& options,
                      const CodeMap* page, Sheet& sheet, Warnings& warnings, std::string& error) {
     if (ImageKind(bytes)) {
@@ -187,23 +207,28 @@ bool ExportSheet(const std::string& sheetPath, const std::string& output, uint32
                  const PictureOptions& picture, Warnings& warnings, std::string& error) {
     ImageFormat format;
     if (!OutputImageFormat(output, format, error)) return false;
+    return ExportImage(sheetPath, output, format, scale, picture, warnings, error);
+}
+
+bool ExportImage(const std::string& sheetPath, const std::string& output, ImageFormat format, uint32_t scale,
+                 const PictureOptions& picture, Warnings& warnings, std::string& error) {
     if (!OutputAllowed(output, {sheetPath}, error)) return false;
-    std::string bytes;
-    if (!ReadInput(sheetPath, bytes, error)) return false;
-    std::string what;
-    if (IsPlainlyNotASheet(bytes, what)) {
-        error = sheetPath + ": " + what;
-        return false;
-    }
-    if (bytes.size() < SheetSize) {
-        error = sheetPath + ": " + std::to_string(bytes.size()) + " bytes, but a glyph sheet has " +
-                std::to_string(SheetSize);
-        return false;
-    }
-    Image image = DrawSheetExport(LeadingSheet(sheetPath, bytes, warnings), scale);
+    Sheet sheet;
+    if (!ReadSheetFile(sheetPath, sheet, warnings, error)) return false;
+    Image image = DrawSheetExport(sheet, scale);
     if (picture.Grid) DrawPixelGrid(image, 0, 0, scale);
     if (picture.Labels) image = AddCodeLabels(image, 0, 0, scale, ExportLabelGround, ExportLabelInk);
     return WriteImage(output, format, image, error);
+}
+
+bool ExportFontSource(const std::string& sheetPath, const std::string& output, const std::string& format,
+                      const FontSourceOptions& options, Warnings& warnings, std::string& error) {
+    if (!OutputAllowed(output, {sheetPath}, error)) return false;
+    Sheet sheet;
+    if (!ReadSheetFile(sheetPath, sheet, warnings, error)) return false;
+    std::string bytes;
+    if (!FontSourceOfSheet(format, sheet, options, bytes, error)) return false;
+    return WriteOutput(output, bytes, error);
 }
 
 bool PreviewInclude(const std::string& includePath, const std::string& output, const std::string& text,

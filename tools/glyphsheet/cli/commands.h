@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "images/image_formats.h"
 #include "model/sheet_image.h"
+#include "outputs/font_source_options.h"
 
 namespace glyphsheet {
 
@@ -37,6 +39,13 @@ bool ExportSheet(const std::string& sheetPath, const std::string& output, uint32
                  const PictureOptions& picture, Warnings& warnings, std::string& error);
 bool PreviewInclude(const std::string& includePath, const std::string& output, const std::string& text,
                     uint32_t scale, const PictureOptions& picture, std::string& error);
+
+// export in a format chosen by the caller: an image, or a font source
+// ("h", "c", "s", "inc"; see outputs/font_source.h).
+bool ExportImage(const std::string& sheetPath, const std::string& output, ImageFormat format, uint32_t scale,
+                 const PictureOptions& picture, Warnings& warnings, std::string& error);
+bool ExportFontSource(const std::string& sheetPath, const std::string& output, const std::string& format,
+                      const FontSourceOptions& options, Warnings& warnings, std::string& error);
 
 // glyphsheet show: the glyphs of codes (all when empty) of a sheet or an
 // include file, as terminal text.

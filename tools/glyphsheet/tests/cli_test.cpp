@@ -148,7 +148,9 @@ TEST_F(Cli, EachFailureIsOneLineAndLeavesNoOutput) {
         {{"export", "short.raw", "-o", "x.pgm"}, 1,
          "glyphsheet: short.raw: 12287 bytes, but a glyph sheet has 12288\n", "x.pgm"},
         {{"export", "Chars.raw", "-o", "x.gif"}, 1,
-         "glyphsheet: x.gif: name the image .png, .bmp or .pgm; its name chooses the format\n", "x.gif"},
+         "glyphsheet: x.gif: name the image .png, .bmp or .pgm, or the font source .h, .c, .s or .inc; its name "
+         "chooses the format\n",
+         "x.gif"},
         {{"preview", "broken.inc", "-o", "p.pgm"}, 1,
          "glyphsheet: broken.inc: line 1, column 9: expected \"0x80\", found '1'\n", "p.pgm"},
         {{"preview", "folder", "-o", "p.pgm"}, 1, nullptr, "p.pgm"},
@@ -555,4 +557,102 @@ TEST_F(Cli, ShowPrintsGlyphsOfAnIncludeFileOrSheet) {
     const std::string all = out.str();
     EXPECT_EQ(static_cast<size_t>(std::count(all.begin(), all.end(), '\n')), 32u * 5u);
     EXPECT_EQ(all.rfind("0x00   0x01   0x02", 0), 0u);
+}
+
+namespace {
+
+// What chars2inc writes for a sheet with no ink: the origin line and six
+// ".db" lines of 256 "$00", CR LF.
+std::string BlankSheetInclude() {
+    std::string text = ".org\t0x80\r\n";
+    for (int k = 0; k < 6; ++k) {
+        text += ".db\t";
+        for (int code = 0; code < 256; ++code) text += code ? ",$00" : "$00";
+        text += "\r\n";
+    }
+    return text;
+}
+
+}  // namespace
+
+TEST_F(Cli, ExportWritesFontSourcesByNameOrFormat) {
+    WriteInputs();
+    const FailureCase cases[] = {
+        {{"export", "Chars.raw", "-o", "-", "--format", "asm"}, 2,
+         "glyphsheet: --format is png, bmp, pgm, h, c, s or inc, not 'asm'; see glyphsheet --help\n", nullptr},
+        {{"export", "Chars.raw", "-o", "font.png", "--format", "h"}, 2,
+         "glyphsheet: font.png is named as png, but --format is h; see glyphsheet --help\n", "font.png"},
+        {{"export", "Chars.raw", "-o", "font.h", "--format", "h", "--format", "h"}, 2,
+         "glyphsheet: --format is given twice; see glyphsheet --help\n", "font.h"},
+        {{"export", "Chars.raw", "-o", "font.png", "--name", "font"}, 2,
+         "glyphsheet: --name is for font sources (.h, .c, .s, .inc), not an image; see glyphsheet --help\n",
+         "font.png"},
+        {{"export", "Chars.raw", "-o", "-", "--bits", "msb-top"}, 2,
+         "glyphsheet: --bits is for font sources (.h, .c, .s, .inc), not an image; -o - needs --format for one; "
+         "see glyphsheet --help\n",
+         nullptr},
+        {{"export", "Chars.raw", "-o", "font.h", "--scale", "2"}, 2,
+         "glyphsheet: --scale is for images; a font source (.h) has no picture; see glyphsheet --help\n", "font.h"},
+        {{"export", "Chars.raw", "-o", "font.s", "--grid"}, 2,
+         "glyphsheet: --grid is for images; a font source (.s) has no picture; see glyphsheet --help\n", "font.s"},
+        {{"export", "Chars.raw", "-o", "font.h", "--label", "Font"}, 2,
+         "glyphsheet: --label is for an avra include (.inc); name the table with --name; see glyphsheet --help\n",
+         "font.h"},
+        {{"export", "Chars.raw", "-o", "font.c", "--org", "0x100"}, 2,
+         "glyphsheet: --org is for an avra include (.inc); name the table with --name; see glyphsheet --help\n",
+         "font.c"},
+        {{"export", "Chars.raw", "-o", "out.inc", "--name", "font"}, 2,
+         "glyphsheet: an avra include (.inc) has no table name: give it a label with --label; see glyphsheet "
+         "--help\n",
+         "out.inc"},
+        {{"export", "Chars.raw", "-o", "font.h", "--name", "my-font"}, 2,
+         "glyphsheet: --name 'my-font' is no C identifier (letters, digits and _, not starting with a digit); see "
+         "glyphsheet --help\n",
+         "font.h"},
+        {{"export", "Chars.raw", "-o", "font.h", "--name", "a", "--name", "b"}, 2,
+         "glyphsheet: --name is given twice; see glyphsheet --help\n", "font.h"},
+        {{"export", "Chars.raw", "-o", "font.h", "--layout", "rows"}, 2,
+         "glyphsheet: --layout is glyphs or planes, not 'rows'; see glyphsheet --help\n", "font.h"},
+        {{"export", "Chars.raw", "-o", "font.h", "--bits", "msb"}, 2,
+         "glyphsheet: --bits is lsb-top or msb-top, not 'msb'; see glyphsheet --help\n", "font.h"},
+        {{"export", "Chars.raw", "-o", "out.inc", "--org", "0x40"}, 2,
+         "glyphsheet: --org 0x40: the table would not start on a 256-byte boundary in flash; give a multiple of "
+         "0x80 words (0x80, 0x100, 0x180, ...); see glyphsheet --help\n",
+         "out.inc"},
+        {{"export", "Chars.raw", "-o", "out.inc", "--label", "ZH"}, 2,
+         "glyphsheet: --label 'ZH' is the name of a register; see glyphsheet --help\n", "out.inc"},
+        {{"export", "short.raw", "-o", "font.h"}, 1, "glyphsheet: short.raw: 12287 bytes, but a glyph sheet has 12288\n",
+         "font.h"},
+        {{"export", "notes.txt", "-o", "font.h"}, 1,
+         "glyphsheet: notes.txt: text, not a raw glyph sheet (96x128 grey bytes, no header)\n", "font.h"},
+    };
+    for (const FailureCase& c : cases) {
+        std::string line;
+        for (const std::string& arg : c.args) line += arg + " ";
+        SCOPED_TRACE(line);
+        EXPECT_EQ(Run(c.args), c.status);
+        EXPECT_EQ(err.str(), c.error);
+        EXPECT_EQ(out.str(), "");
+        if (c.output) {
+            EXPECT_FALSE(PathExists(c.output));
+        }
+    }
+
+    // A file takes the format its name says, whatever its case, or that of
+    // --format where the name says none or agrees (standard output, which
+    // the process test reads, likewise).
+    EXPECT_EQ(Run({"export", "Chars.raw", "-o", "font.txt", "--format", "inc"}), 0) << err.str();
+    EXPECT_TRUE(ReadFileBytes("font.txt") == BlankSheetInclude());
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(Run({"export", "Chars.raw", "-o", "sheet", "--format", "PGM"}), 0) << err.str();
+    EXPECT_EQ(ReadFileBytes("sheet").substr(0, 3), "P5\n");
+    EXPECT_EQ(Run({"export", "Chars.raw", "-o", "FONT.INC", "--format", "inc", "--label", "Font", "--org", "$100"}), 0)
+        << err.str();
+    EXPECT_TRUE(ReadFileBytes("FONT.INC") == ".org\t0x100\r\nFont:\r\n" + BlankSheetInclude().substr(11));
+    EXPECT_EQ(Run({"export", "Chars.raw", "-o", "oled.h", "--name", "oled", "--layout", "planes", "--bits", "msb-top"}),
+              0)
+        << err.str();
+    EXPECT_NE(ReadFileBytes("oled.h").find("static const uint8_t oled[6][256] OLED_FLASH = {\n"), std::string::npos);
+    EXPECT_EQ(Run({"export", "Chars.raw", "-o", "font.S"}), 0) << err.str();
+    EXPECT_NE(ReadFileBytes("font.S").find("\t.global font6x8\n"), std::string::npos);
 }

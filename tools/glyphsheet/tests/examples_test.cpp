@@ -104,3 +104,17 @@ TEST_F(Examples, AUnicodeFontThroughCp437) {
     // The whole sheet, pinned: the native and the Windows build must both give it.
     EXPECT_EQ(Fnv1a64(sheet), 0x8d3937dccba225a4ull) << std::hex << Fnv1a64(sheet);
 }
+
+// The C demo's font is what export writes from the sample sheet, and the sheet
+// is the one above, so the demo shows the sample's glyphs.
+TEST_F(Examples, TheCDemosHeaderIsWhatExportWritesFromTheSampleSheet) {
+    const std::string header = ExamplesFolder + "/avr/c/font6x8.h";
+    if (!PathExists(header)) GTEST_SKIP() << "no " << header;
+    Warnings warnings;
+    std::string error;
+    ASSERT_TRUE(ExportFontSource(ExamplesFolder + "/Chars.raw", "font6x8.h", "h", FontSourceOptions(), warnings, error))
+        << error;
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_TRUE(ReadFileBytes("font6x8.h") == ReadFileBytes(header))
+        << header << " is out of date: glyphsheet export examples/Chars.raw -o examples/avr/c/font6x8.h";
+}

@@ -248,6 +248,8 @@ TEST_F(Process, StandardOutputTakesTheBytesAFileWould) {
     WriteFileBytes("font.bdf", TestFontBdf);
     ASSERT_EQ(RunProgram(GlyphsheetPath, {"import", "font.bdf", "-o", "sheet.raw"}).Status, 0);
     ASSERT_EQ(RunProgram(GlyphsheetPath, {"export", "sheet.raw", "-o", "sheet.png"}).Status, 0);
+    for (const char* name : {"sheet.bmp", "font.h", "font.inc"})
+        ASSERT_EQ(RunProgram(GlyphsheetPath, {"export", "sheet.raw", "-o", name}).Status, 0) << name;
     struct PipeCase {
         std::vector<std::string> args;
         const char* sameAs;
@@ -255,6 +257,9 @@ TEST_F(Process, StandardOutputTakesTheBytesAFileWould) {
     std::vector<PipeCase> cases = {
         {{"import", "font.bdf", "-o", "-"}, "sheet.raw"},
         {{"export", "sheet.raw", "-o", "-"}, "sheet.png"},
+        {{"export", "sheet.raw", "-o", "-", "--format", "bmp"}, "sheet.bmp"},
+        {{"export", "sheet.raw", "-o", "-", "--format", "h"}, "font.h"},
+        {{"export", "sheet.raw", "-o", "-", "--format", "inc"}, "font.inc"},
 #ifndef _WIN32
         // Standard output is a file here: the bytes go through it, not round it.
         {{"import", "font.bdf", "-o", "/dev/stdout"}, "sheet.raw"},
@@ -265,7 +270,8 @@ TEST_F(Process, StandardOutputTakesTheBytesAFileWould) {
     const Outcome null = RunProgram(GlyphsheetPath, {"import", "font.bdf", "-o", "NUL"});
     EXPECT_EQ(null.Status, 0) << null.Err;
     EXPECT_EQ(FolderEntries(Folder),
-              (std::vector<std::string>{"font.bdf", "sheet.png", "sheet.raw", "stderr.txt", "stdout.txt"}));
+              (std::vector<std::string>{"font.bdf", "font.h", "font.inc", "sheet.bmp", "sheet.png", "sheet.raw",
+                                        "stderr.txt", "stdout.txt"}));
 #endif
     for (const PipeCase& c : cases) {
         SCOPED_TRACE(c.args[0] + " -o " + c.args[3]);

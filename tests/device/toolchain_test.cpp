@@ -1,0 +1,267 @@
+// The font sources of glyphsheet export as the toolchains see them: the C
+// header compiled by the host's compilers as C99, C11 and C++ and its values
+// printed, the header and the GNU as file built for the ATmega8 with the
+// table found in flash under its name, and the avra include with a label and
+// an origin assembled where they say. Every value is compared with the
+// sample's Chars.inc, which chars2inc wrote.
+#include <stdio.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/processes.h"
+#include "tests/support/files.h"
+#include "tool_run.h"
+
+namespace {
+
+const std::string SourceDir = CHARS_DEVICE_SOURCE_DIR;
+const std::string GlyphsheetProgram = CHARS_DEVICE_GLYPHSHEET;
+const size_t GlyphWidth = 6;
+const size_t CodeCount = 256;
+const size_t TableBytes = GlyphWidth * CodeCount;
+
+typedef std::vector<std::vector<uint8_t>> FontColumns;  // [glyph column][code]
+
+// The values of the ".db" lines of the converter's file, in order.
+FontColumns SampleColumns() {
+    const std::string text = ReadFileBytes(SourceDir + "/examples/Chars.inc");
+    FontColumns font(GlyphWidth);
+    size_t value = 0;
+    for (size_t at = text.find(".db"); at != std::string::npos && at + 2 < text.size(); ++at) {
+        if (text[at] != '$') continue;
+        const unsigned long byte = strtoul(text.substr(at + 1, 2).c_str(), nullptr, 16);
+        font[value / CodeCount].push_back(static_cast<uint8_t>(byte));
+        if (++value == TableBytes) break;
+    }
+    return font;
+}
+
+uint8_t Mirrored(uint8_t value) {
+    uint8_t mirrored = 0;
+    for (int bit = 0; bit < 8; ++bit)
+        if ((value >> bit) & 1) mirrored = static_cast<uint8_t>(mirrored | (1 << (7 - bit)));
+    return mirrored;
+}
+
+// The 1,536 bytes a layout and bit order give, from the sample's columns.
+std::vector<uint8_t> ExpectedTable(const FontColumns& font, bool glyphs, bool msbTop) {
+    std::vector<uint8_t> table(TableBytes);
+    for (size_t k = 0; k < GlyphWidth; ++k) {
+        for (size_t code = 0; code < CodeCount; ++code) {
+            const uint8_t value = msbTop ? Mirrored(font[k][code]) : font[k][code];
+            table[glyphs ? code * GlyphWidth + k : k * CodeCount + code] = value;
+        }
+    }
+    return table;
+}
+
+std::string HexText(const std::vector<uint8_t>& bytes) {
+    static const char Digits[] = "0123456789ABCDEF";
+    std::string text;
+    for (uint8_t byte : bytes) {
+        text += Digits[byte >> 4];
+        text += Digits[byte & 15];
+    }
+    return text;
+}
+
+class Toolchain : public ::testing::Test {
+protected:
+    void SetUp() override {
+        font = SampleColumns();
+        ASSERT_EQ(font[GlyphWidth - 1].size(), CodeCount) << "examples/Chars.inc has not 6 x 256 values";
+    }
+    // glyphsheet export of the sample sheet into the folder; "" when it ran well.
+    std::string Export(const TempDir& dir, const std::string& output, const std::vector<std::string>& options) {
+        std::vector<std::string> argv = {GlyphsheetProgram, "export", SourceDir + "/examples/Chars.raw", "-o",
+                                         dir / output};
+        argv.insert(argv.end(), options.begin(), options.end());
+        return RunTool(argv, dir.Path(), dir / "glyphsheet.log");
+    }
+    FontColumns font;
+};
+
+// Prints the table in its own order, as the program sees it, and checks the
+// sizes; the header is included twice, as headers are.
+const char HostProgram[] =
+    "#include <stdio.h>\n"
+    "#include \"font6x8.h\"\n"
+    "#include \"font6x8.h\"\n"
+    "int main(void) {\n"
+    "    const unsigned char* byte = &font6x8[0][0];\n"
+    "    unsigned i;\n"
+    "    for (i = 0; i < sizeof font6x8; ++i) printf(\"%02X\", byte[i]);\n"
+    "    return FONT6X8_WIDTH * FONT6X8_HEIGHT * FONT6X8_COUNT == 6 * 8 * 256 && sizeof font6x8 == 1536 ? 0 : 1;\n"
+    "}\n";
+
+TEST_F(Toolchain, HeaderCompilesCleanlyOnTheHostWithTheConvertersValues) {
+    const std::string HostCc = FindOnPath("cc"), HostCxx = FindOnPath("c++");
+    if (HostCc.empty() || HostCxx.empty()) GTEST_SKIP() << "no cc or c++ on the PATH";
+    struct Language {
+        const char* Name;
+        std::string Compiler;
+        const char* Standard;
+        const char* Source;
+    };
+    const Language languages[] = {
+        {"C99", HostCc, "-std=c99", "check.c"},
+        {"C11", HostCc, "-std=c11", "check.c"},
+        {"C++", HostCxx, "-std=c++11", "check.cpp"},
+    };
+    for (const bool glyphs : {true, false}) {
+        for (const bool msbTop : {false, true}) {
+            TempDir dir;
+            ASSERT_EQ(Export(dir, "font6x8.h",
+                             {"--layout", glyphs ? "glyphs" : "planes", "--bits", msbTop ? "msb-top" : "lsb-top"}),
+                      "");
+            const std::string expected = HexText(ExpectedTable(font, glyphs, msbTop));
+            for (const Language& language : languages) {
+                SCOPED_TRACE(std::string(language.Name) + (glyphs ? " glyphs" : " planes") +
+                             (msbTop ? " msb-top" : " lsb-top"));
+                WriteFileBytes(dir / language.Source, HostProgram);
+                ASSERT_EQ(RunTool({language.Compiler, language.Standard, "-Wall", "-Wextra", "-Wpedantic", "-Werror",
+                                   "-o", "check", language.Source},
+                                  dir.Path(), dir / "compiler.log"),
+                          "");
+                ASSERT_EQ(RunTool({dir / "check"}, dir.Path(), dir / "values.txt"), "");
+                EXPECT_TRUE(ReadFileBytes(dir / "values.txt") == expected) << "the table's values differ";
+            }
+        }
+    }
+}
+
+// A program for the ATmega8 that reads the table from flash, so that the
+// linker keeps it.
+const char AvrProgram[] =
+    "#include <stdint.h>\n"
+    "#include <avr/io.h>\n"
+    "#include FONT\n"
+    "int main(void) {\n"
+    "    uint8_t code = 0;\n"
+    "    for (;;) PORTB = pgm_read_byte(&font6x8[code++][1]);\n"
+    "}\n";
+
+const char AvrExternProgram[] =
+    "#include <stdint.h>\n"
+    "#include <avr/io.h>\n"
+    "#include <avr/pgmspace.h>\n"
+    "extern const uint8_t Glyphs[256][6] PROGMEM;\n"
+    "int main(void) {\n"
+    "    uint8_t code = 0;\n"
+    "    for (;;) PORTB = pgm_read_byte(&Glyphs[code++][1]);\n"
+    "}\n";
+
+TEST_F(Toolchain, HeaderAndGnuAsTableLieInAvrFlashUnderTheirNames) {
+    const std::string avrGcc = FindOnPath("avr-gcc"), avrNm = FindOnPath("avr-nm"),
+                      avrObjcopy = FindOnPath("avr-objcopy");
+    if (avrGcc.empty() || avrNm.empty() || avrObjcopy.empty())
+        GTEST_SKIP() << "avr-gcc, avr-nm or avr-objcopy is not installed (Debian packages gcc-avr avr-libc "
+                        "binutils-avr)";
+    struct Build {
+        const char* Why;
+        const char* Export;  // the file glyphsheet writes
+        std::vector<std::string> Options;
+        std::vector<std::string> Sources;  // given to avr-gcc with the program
+        const char* Program;
+        const char* Symbol;
+        bool Global;
+    };
+    const Build builds[] = {
+        {"C header", "font6x8.h", {}, {"-DFONT=\"font6x8.h\"", "-std=c99"}, AvrProgram, "font6x8", false},
+        {"C source", "font6x8.c", {}, {"-DFONT=\"font6x8.c\"", "-std=c11"}, AvrProgram, "font6x8", false},
+        {"GNU as", "glyphs.s", {"--name", "Glyphs"}, {"glyphs.s"}, AvrExternProgram, "Glyphs", true},
+    };
+    const std::vector<uint8_t> expected = ExpectedTable(font, true, false);
+    for (const Build& build : builds) {
+        SCOPED_TRACE(build.Why);
+        TempDir dir;
+        ASSERT_EQ(Export(dir, build.Export, build.Options), "");
+        WriteFileBytes(dir / "main.c", build.Program);
+        std::vector<std::string> compile = {avrGcc, "-mmcu=atmega8", "-Os", "-Wall", "-Wextra", "-Werror", "-o",
+                                            "main.elf", "main.c"};
+        compile.insert(compile.end(), build.Sources.begin(), build.Sources.end());
+        ASSERT_EQ(RunTool(compile, dir.Path(), dir / "avr-gcc.log"), "");
+        ASSERT_EQ(RunTool({avrNm, "-S", "main.elf"}, dir.Path(), dir / "nm.txt"), "");
+        ASSERT_EQ(RunTool({avrObjcopy, "-O", "ihex", "-j", ".text", "-j", ".data", "main.elf", "main.hex"}, dir.Path(),
+                          dir / "objcopy.log"),
+                  "");
+        // nm -S: address, size, type, name.
+        const std::string listing = ReadFileBytes(dir / "nm.txt");
+        uint32_t address = 0, size = 0;
+        bool found = false;
+        char type = 0;
+        char name[64];
+        for (size_t from = 0; from < listing.size();) {
+            const size_t end = listing.find('\n', from);
+            const std::string line = listing.substr(from, end - from);
+            unsigned a = 0, s = 0;
+            char t = 0;
+            if (sscanf(line.c_str(), "%x %x %c %63s", &a, &s, &t, name) == 4 && build.Symbol == std::string(name)) {
+                address = a;
+                size = s;
+                type = t;
+                found = true;
+            }
+            from = end == std::string::npos ? listing.size() : end + 1;
+        }
+        ASSERT_TRUE(found) << "no " << build.Symbol << " in avr-nm's listing:\n" << listing;
+        EXPECT_EQ(size, TableBytes);
+        // In the program's flash (.text), global only where it is meant to be.
+        EXPECT_EQ(type, build.Global ? 'T' : 't');
+        std::vector<uint8_t> flash;
+        ASSERT_TRUE(ReadIntelHex(ReadFileBytes(dir / "main.hex"), flash));
+        ASSERT_GE(flash.size(), address + TableBytes);
+        EXPECT_TRUE(std::vector<uint8_t>(flash.begin() + address, flash.begin() + address + TableBytes) == expected)
+            << "the bytes at " << build.Symbol << " are not the table";
+    }
+}
+
+// Jumps over the table and reads it through its label.
+const char AvraProgram[] =
+    ".include \"m8def.inc\"\n"
+    ".cseg\n"
+    ".org 0\n"
+    "        rjmp    Start\n"
+    ".include \"Font.inc\"\n"
+    "Start:\n"
+    "        ldi     ZL, low(2 * Font)\n"
+    "        ldi     ZH, high(2 * Font)\n"
+    "        lpm     r16, Z\n"
+    "        rjmp    Start\n";
+
+TEST_F(Toolchain, AvraIncludeWithLabelAndOriginIsAssembledThere) {
+    const std::string avra = FindOnPath("avra");
+    if (avra.empty()) GTEST_SKIP() << "avra is not installed (Debian package avra)";
+    struct Case {
+        const char* Origin;
+        uint32_t Word;
+        bool Glyphs;
+    };
+    const Case cases[] = {{"0x400", 0x400, false}, {"$80", 0x80, true}, {"0xC00", 0xC00, false}};
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.Origin);
+        TempDir dir;
+        ASSERT_EQ(Export(dir, "Font.inc",
+                         {"--label", "Font", "--org", row.Origin, "--layout", row.Glyphs ? "glyphs" : "planes"}),
+                  "");
+        WriteFileBytes(dir / "check.asm", AvraProgram);
+        ASSERT_EQ(RunTool({avra, "-m", "check.map", "check.asm"}, dir.Path(), dir / "avra.log"), "");
+        const std::string said = ReadFileBytes(dir / "avra.log");
+        EXPECT_EQ(said.find("Warning"), std::string::npos) << said;
+        uint32_t word = 0;
+        ASSERT_TRUE(AvraLabelWord(ReadFileBytes(dir / "check.map"), "Font", word));
+        EXPECT_EQ(word, row.Word);
+        std::vector<uint8_t> flash;
+        ASSERT_TRUE(ReadIntelHex(ReadFileBytes(dir / "check.hex"), flash));
+        const size_t at = 2 * static_cast<size_t>(row.Word);
+        ASSERT_GE(flash.size(), at + TableBytes);
+        EXPECT_TRUE(std::vector<uint8_t>(flash.begin() + static_cast<long>(at),
+                                         flash.begin() + static_cast<long>(at + TableBytes)) ==
+                    ExpectedTable(font, row.Glyphs, false));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,19 @@
+// The font as an avra include: by default byte for byte what the converter
+// writes (".org 0x80", six ".db" lines of "$XX" values, CR LF); a label before
+// the data, another origin, the glyphs layout or the other bit order on request.
+#ifndef GLYPHSHEET_AVRA_INCLUDE_H
+#define GLYPHSHEET_AVRA_INCLUDE_H
+
+#include <string>
+
+#include "outputs/font_source_options.h"
+
+namespace glyphsheet {
+
+// options.Label must be empty or have passed CheckAvraLabel, and
+// options.OriginWord ParseOriginWord.
+std::string AvraIncludeText(const ColumnTable& table, const FontSourceOptions& options);
+
+}  // namespace glyphsheet
+
+#endif

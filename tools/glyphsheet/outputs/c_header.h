@@ -1,0 +1,18 @@
+// The font as C source: a header (or a .c file, the same without its include
+// guard) with the table `static const uint8_t NAME[256][6]` (planes: [6][256])
+// in flash on AVR (PROGMEM) and plain const elsewhere, and its sizes as #defines.
+#ifndef GLYPHSHEET_C_HEADER_H
+#define GLYPHSHEET_C_HEADER_H
+
+#include <string>
+
+#include "outputs/font_source_options.h"
+
+namespace glyphsheet {
+
+// LF line ends on every target; options must have passed CheckSourceName.
+std::string CHeaderText(const ColumnTable& table, const FontSourceOptions& options, bool includeGuard);
+
+}  // namespace glyphsheet
+
+#endif

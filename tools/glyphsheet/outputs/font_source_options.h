@@ -1,0 +1,67 @@
+// What a font source (C header, GNU as, avra include) may be asked for: the
+// table's name or label, its layout, its bit order and, for avra, its origin;
+// the checks on each, and the 1,536 column bytes in the order a layout lists them.
+#ifndef GLYPHSHEET_FONT_SOURCE_OPTIONS_H
+#define GLYPHSHEET_FONT_SOURCE_OPTIONS_H
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "model/sheet_image.h"
+
+namespace glyphsheet {
+
+// glyphs: NAME[code][k], the six columns of one glyph together, as a C
+// program indexes a font. planes: NAME[k][code], column k of every code
+// together, as the converter's include file and the demo's lookup have it.
+enum class FontLayout { Glyphs, Planes };
+// lsb-top: bit 0 is the top pixel row, as the SSD1306 and PCD8544 take it;
+// msb-top: bit 7 is.
+enum class FontBits { LsbTop, MsbTop };
+
+const char DefaultFontName[] = "font6x8";
+// The converter's origin: the table starts at flash byte 0x100.
+const uint32_t DefaultOriginWord = 0x80;
+// In words: the demo's lookup puts code n of column k at (high byte + k, n),
+// so the table must start on a 256-byte boundary.
+const uint32_t OriginAlignWords = 0x80;
+// The largest AVR flash (256 KiB) in words; the table must end within it.
+const uint32_t FlashWords = 0x20000;
+const uint32_t FontTableBytes = GlyphWidth * CharacterCount;
+// C guarantees this many significant characters of an internal name.
+const size_t MaxSourceNameLength = 63;
+
+struct FontSourceOptions {
+    std::string Name = DefaultFontName;  // C and GNU as: the table's name
+    bool LayoutGiven = false;            // else glyphs for C and GNU as, planes for avra
+    FontLayout Layout = FontLayout::Glyphs;
+    FontBits Bits = FontBits::LsbTop;
+    std::string Label;                   // avra: a label before the data, or none
+    uint32_t OriginWord = DefaultOriginWord;  // avra: the .org value
+};
+
+// The layout a format gets when none is asked for: planes for avra ("inc"),
+// glyphs for the rest.
+FontLayout LayoutFor(const std::string& format, const FontSourceOptions& options);
+
+// The column bytes in the layout's order (glyphs: code by code, six each;
+// planes: column by column, 256 each) with the bit order applied.
+std::vector<uint8_t> FontTableBytesInOrder(const ColumnTable& table, FontLayout layout, FontBits bits);
+
+// A name C, C++ and GNU as take for the table: letters, digits and _, not
+// starting with a digit, no keyword of C or C++, at most MaxSourceNameLength.
+bool CheckSourceName(const std::string& name, std::string& error);
+// A label avra takes: the same characters, and no register name (r0 to r31,
+// X, Y, Z, XL ... ZH), which avra would read as the register.
+bool CheckAvraLabel(const std::string& label, std::string& error);
+// "0x80", "$80" or "128": a word address on a 256-byte boundary with room
+// for the table below FlashWords.
+bool ParseOriginWord(const std::string& text, uint32_t& word, std::string& error);
+bool ParseFontLayout(const std::string& text, FontLayout& layout, std::string& error);
+bool ParseFontBits(const std::string& text, FontBits& bits, std::string& error);
+
+}  // namespace glyphsheet
+
+#endif

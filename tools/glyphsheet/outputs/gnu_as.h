@@ -1,0 +1,17 @@
+// The font as GNU assembler source for avr-as and avr-gcc: the table as a
+// global object NAME of 1,536 bytes in .progmem.data, laid out as asked.
+#ifndef GLYPHSHEET_GNU_AS_H
+#define GLYPHSHEET_GNU_AS_H
+
+#include <string>
+
+#include "outputs/font_source_options.h"
+
+namespace glyphsheet {
+
+// LF line ends on every target; options must have passed CheckSourceName.
+std::string GnuAsText(const ColumnTable& table, const FontSourceOptions& options);
+
+}  // namespace glyphsheet
+
+#endif

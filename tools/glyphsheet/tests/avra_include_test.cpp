@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "outputs/avra_include.h"
+#include "outputs/terminal_show.h"
+#include "sample_font.h"
+
+using namespace glyphsheet;
+using glyphsheet_test::LoadSampleFont;
+using glyphsheet_test::MirroredBits;
+using glyphsheet_test::SampleFont;
+
+namespace {
+
+class AvraInclude : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string problem;
+        if (!LoadSampleFont(sample, problem)) GTEST_SKIP() << problem;
+        table = ColumnTableOfSheet(sample.Sheet);
+    }
+    SampleFont sample;
+    ColumnTable table = {};
+};
+
+std::string Hex(uint8_t value) {
+    static const char Digits[] = "0123456789ABCDEF";
+    return std::string("$") + Digits[value >> 4] + Digits[value & 15];
+}
+
+}  // namespace
+
+TEST_F(AvraInclude, ByDefaultItIsTheConvertersFileByteForByte) {
+    EXPECT_TRUE(AvraIncludeText(table, FontSourceOptions()) == sample.IncludeText);
+}
+
+TEST_F(AvraInclude, ALabelFollowsTheOriginLineAndTheDataIsUnchanged) {
+    FontSourceOptions options;
+    options.Label = "Font6x8";
+    options.OriginWord = 0x400;
+    const size_t firstData = sample.IncludeText.find(".db");
+    ASSERT_NE(firstData, std::string::npos);
+    EXPECT_TRUE(AvraIncludeText(table, options) ==
+                ".org\t0x400\r\nFont6x8:\r\n" + sample.IncludeText.substr(firstData));
+    options.Label.clear();
+    options.OriginWord = 0x1FD00;
+    EXPECT_TRUE(AvraIncludeText(table, options) == ".org\t0x1FD00\r\n" + sample.IncludeText.substr(firstData));
+}
+
+TEST_F(AvraInclude, GlyphsLayoutAndMsbTopLines) {
+    for (const bool msbTop : {false, true}) {
+        SCOPED_TRACE(msbTop ? "msb-top" : "lsb-top");
+        FontSourceOptions options;
+        options.LayoutGiven = true;
+        options.Layout = FontLayout::Glyphs;
+        options.Bits = msbTop ? FontBits::MsbTop : FontBits::LsbTop;
+        std::string expected = ".org\t0x80\r\n";
+        for (int code = 0; code < 256; ++code) {
+            expected += ".db\t";
+            for (int k = 0; k < 6; ++k) {
+                const uint8_t value = sample.Columns[static_cast<size_t>(k)][static_cast<size_t>(code)];
+                expected += (k ? "," : "") + Hex(msbTop ? MirroredBits(value) : value);
+            }
+            expected += "\r\n";
+        }
+        EXPECT_TRUE(AvraIncludeText(table, options) == expected);
+    }
+}

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "outputs/c_header.h"
+#include "outputs/terminal_show.h"
+#include "sample_font.h"
+
+using namespace glyphsheet;
+using glyphsheet_test::HexValuesIn;
+using glyphsheet_test::LoadSampleFont;
+using glyphsheet_test::MirroredBits;
+using glyphsheet_test::SampleFont;
+using glyphsheet_test::WithoutComments;
+
+namespace {
+
+class CHeader : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string problem;
+        if (!LoadSampleFont(sample, problem)) GTEST_SKIP() << problem;
+        table = ColumnTableOfSheet(sample.Sheet);
+    }
+    SampleFont sample;
+    ColumnTable table = {};
+};
+
+struct HeaderCase {
+    const char* Name;
+    FontLayout Layout;
+    FontBits Bits;
+    const char* Declaration;
+};
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+}  // namespace
+
+// The compilers' view of it (C99, C11, C++, avr-gcc) is the toolchain test's;
+// here, what the text says and the values in the order of its declaration.
+TEST_F(CHeader, TableValuesAreTheConvertersInEitherLayoutAndBitOrder) {
+    const HeaderCase cases[] = {
+        {"font6x8", FontLayout::Glyphs, FontBits::LsbTop, "static const uint8_t font6x8[256][6] FONT6X8_FLASH = {\n"},
+        {"font6x8", FontLayout::Planes, FontBits::LsbTop, "static const uint8_t font6x8[6][256] FONT6X8_FLASH = {\n"},
+        {"oled_Font", FontLayout::Glyphs, FontBits::MsbTop,
+         "static const uint8_t oled_Font[256][6] OLED_FONT_FLASH = {\n"},
+        {"f", FontLayout::Planes, FontBits::MsbTop, "static const uint8_t f[6][256] F_FLASH = {\n"},
+    };
+    for (const HeaderCase& row : cases) {
+        SCOPED_TRACE(std::string(row.Name) + (row.Layout == FontLayout::Glyphs ? " glyphs" : " planes") +
+                     (row.Bits == FontBits::LsbTop ? " lsb-top" : " msb-top"));
+        FontSourceOptions options;
+        options.Name = row.Name;
+        options.LayoutGiven = true;
+        options.Layout = row.Layout;
+        options.Bits = row.Bits;
+        const std::string text = CHeaderText(table, options, true);
+        ASSERT_TRUE(Has(text, row.Declaration)) << text.substr(0, 1200);
+        const std::vector<uint8_t> values = HexValuesIn(WithoutComments(text.substr(text.find(row.Declaration))));
+        ASSERT_EQ(values.size(), 1536u);
+        for (size_t k = 0; k < 6; ++k) {
+            for (size_t code = 0; code < 256; ++code) {
+                const uint8_t value = sample.Columns[k][code];
+                const size_t at = row.Layout == FontLayout::Glyphs ? code * 6 + k : k * 256 + code;
+                ASSERT_EQ(values[at], row.Bits == FontBits::LsbTop ? value : MirroredBits(value))
+                    << "code " << code << " column " << k;
+            }
+        }
+    }
+}
+
+TEST_F(CHeader, FlashOnAvrSizesNamedAfterTheTableAndAGuardOnlyInTheHeader) {
+    FontSourceOptions options;
+    const std::string header = CHeaderText(table, options, true);
+    for (const char* part : {"#ifndef FONT6X8_H\n#define FONT6X8_H\n", "#include <stdint.h>\n",
+                             "#ifdef __AVR__\n#include <avr/pgmspace.h>\n#define FONT6X8_FLASH PROGMEM\n#else\n"
+                             "#define FONT6X8_FLASH\n#endif\n",
+                             "#define FONT6X8_WIDTH 6\n", "#define FONT6X8_HEIGHT 8\n", "#define FONT6X8_COUNT 256\n",
+                             "pgm_read_byte(&font6x8[code][k])"}) {
+        EXPECT_TRUE(Has(header, part)) << part;
+    }
+    EXPECT_EQ(header.substr(header.size() - 11), "};\n\n#endif\n");
+    EXPECT_FALSE(Has(header, "\r"));
+
+    const std::string source = CHeaderText(table, options, false);
+    EXPECT_FALSE(Has(source, "FONT6X8_H\n"));
+    EXPECT_EQ(source.substr(source.size() - 3), "};\n");
+    std::string unguarded = header;
+    unguarded.erase(unguarded.find("#ifndef FONT6X8_H\n"), std::string("#ifndef FONT6X8_H\n#define FONT6X8_H\n").size());
+    unguarded.erase(unguarded.size() - std::string("\n#endif\n").size());
+    EXPECT_TRUE(source == unguarded) << "the .c text is the header less its guard";
+}

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "outputs/gnu_as.h"
+#include "outputs/terminal_show.h"
+#include "sample_font.h"
+
+using namespace glyphsheet;
+using glyphsheet_test::HexValuesIn;
+using glyphsheet_test::LoadSampleFont;
+using glyphsheet_test::MirroredBits;
+using glyphsheet_test::SampleFont;
+using glyphsheet_test::WithoutComments;
+
+namespace {
+
+class GnuAs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string problem;
+        if (!LoadSampleFont(sample, problem)) GTEST_SKIP() << problem;
+        table = ColumnTableOfSheet(sample.Sheet);
+    }
+    SampleFont sample;
+    ColumnTable table = {};
+};
+
+}  // namespace
+
+// avr-as's view of it is the toolchain test's; here, the symbol's directives
+// and the bytes in order.
+TEST_F(GnuAs, AGlobalObjectInProgmemWithTheConvertersValues) {
+    for (const FontLayout layout : {FontLayout::Glyphs, FontLayout::Planes}) {
+        for (const FontBits bits : {FontBits::LsbTop, FontBits::MsbTop}) {
+            SCOPED_TRACE(std::string(layout == FontLayout::Glyphs ? "glyphs" : "planes") +
+                         (bits == FontBits::LsbTop ? " lsb-top" : " msb-top"));
+            FontSourceOptions options;
+            options.Name = "Glyphs_8";
+            options.LayoutGiven = true;
+            options.Layout = layout;
+            options.Bits = bits;
+            const std::string text = GnuAsText(table, options);
+            const std::string head =
+                "\t.section .progmem.data,\"a\",@progbits\n\t.global Glyphs_8\n\t.type Glyphs_8, @object\n"
+                "\t.size Glyphs_8, 1536\nGlyphs_8:\n";
+            const size_t at = text.find(head);
+            ASSERT_NE(at, std::string::npos) << text.substr(0, 800);
+            const std::string data = WithoutComments(text.substr(at + head.size()));
+            const std::vector<uint8_t> values = HexValuesIn(data);
+            ASSERT_EQ(values.size(), 1536u);
+            for (size_t k = 0; k < 6; ++k) {
+                for (size_t code = 0; code < 256; ++code) {
+                    const uint8_t value = sample.Columns[k][code];
+                    const size_t i = layout == FontLayout::Glyphs ? code * 6 + k : k * 256 + code;
+                    ASSERT_EQ(values[i], bits == FontBits::LsbTop ? value : MirroredBits(value))
+                        << "code " << code << " column " << k;
+                }
+            }
+            // Nothing but .byte lines after the label.
+            size_t lines = 0;
+            for (size_t from = 0; from < data.size(); ++lines) {
+                const size_t end = data.find('\n', from);
+                ASSERT_EQ(data.compare(from, 7, "\t.byte "), 0) << data.substr(from, 40);
+                from = end == std::string::npos ? data.size() : end + 1;
+            }
+            EXPECT_EQ(lines, layout == FontLayout::Glyphs ? 256u : 96u);
+        }
+    }
+}

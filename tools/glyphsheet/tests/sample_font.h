@@ -1,0 +1,36 @@
+// The sample sheet and the column bytes chars2inc wrote from it
+// (examples/Chars.inc), read here without glyphsheet's own decoder, for
+// the tests of the font source writers.
+#ifndef GLYPHSHEET_TESTS_SAMPLE_FONT_H
+#define GLYPHSHEET_TESTS_SAMPLE_FONT_H
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "model/sheet_image.h"
+
+namespace glyphsheet_test {
+
+struct SampleFont {
+    glyphsheet::Sheet Sheet;
+    std::string IncludeText;                 // examples/Chars.inc as it is
+    std::vector<std::vector<uint8_t>> Columns;  // [k][code], from its ".db" lines
+};
+
+// False (with the reason) when the sample files are missing or not as expected.
+bool LoadSampleFont(SampleFont& font, std::string& problem);
+
+// Every "0x" or "$" followed by two hex digits in text, in order.
+std::vector<uint8_t> HexValuesIn(const std::string& text);
+
+// text less its /* ... */ comments.
+std::string WithoutComments(const std::string& text);
+
+// value with its bit order turned round (bit 0 becomes bit 7).
+uint8_t MirroredBits(uint8_t value);
+
+}  // namespace glyphsheet_test
+
+#endif
