@@ -3,7 +3,9 @@
 # are missing and we may (root with apt-get). Prints what it could not do.
 #   install-deps.sh native   compilers, CMake, GoogleTest, the stb image headers, avra, simavr for
 #                            the device test; the manual pages, Debian package
-#                            and its checks
+#                            and its checks; real fonts of each kind glyphsheet reads for its
+#                            tests (X11 PCF, console PSF, unifont .hex, DejaVu) with pcf2bdf
+#                            for their BDF twins and bdftopcf for the benchmark
 #   install-deps.sh win32    adds the mingw-w64 i686 toolchain and 32-bit Wine
 #   install-deps.sh win64    adds the x86-64 toolchain and 64-bit Wine, for hosts
 #                            whose kernel cannot run 32-bit programs
@@ -11,7 +13,8 @@ set -u
 want="${1:-native}"
 
 native_pkgs="cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev googletest libstb-dev avra simavr libsimavr-dev
- scdoc groff-base man-db dpkg-dev lintian bash-completion"
+ scdoc groff-base man-db dpkg-dev lintian bash-completion
+ xfonts-base console-setup-linux unifont fonts-dejavu-core pcf2bdf xfonts-utils"
 win32_pkgs="g++-mingw-w64-i686 wine wine32:i386"
 win64_pkgs="g++-mingw-w64-x86-64 wine wine64"
 

@@ -111,7 +111,7 @@ TEST_F(CliFeatures, EachWrongOptionIsOneLine) {
         {{"import", "font.bdf", "-o", "a.raw", "--map", "bad.map"}, 1,
          "glyphsheet: bad.map: line 2: code 0xC0 is named a second time\n"},
         {{"import", "sheet.pgm", "-o", "a.raw", "--codepage", "cp437"}, 1,
-         "glyphsheet: sheet.pgm: an image; --codepage, --map and --shift apply to fonts only\n"},
+         "glyphsheet: sheet.pgm: a PGM image; --codepage, --map and --shift apply to fonts only\n"},
         {{"show"}, 2, "glyphsheet: show takes a sheet or include file and, if wanted, the codes to show; see "
                       "glyphsheet --help\n"},
         {{"show", "Chars.inc", "0x41", "0x42"}, 2,
@@ -121,8 +121,9 @@ TEST_F(CliFeatures, EachWrongOptionIsOneLine) {
          "glyphsheet: '0x41-0x3F' is no code or range of codes from 0 to 255 (such as 65, 0x41 or 0x41-0x5A); see "
          "glyphsheet --help\n"},
         {{"show", "missing.inc"}, 1, "glyphsheet: missing.inc: cannot open it: No such file or directory\n"},
-        {{"show", "font.bdf"}, 1,
-         "glyphsheet: font.bdf: line 1, column 1: expected \".org\", found 'S'\n"},
+        {{"show", "bad.map"}, 1,
+         "glyphsheet: bad.map: no format glyphsheet reads; it reads BDF, PCF, PSF 1 and 2 and unifont .hex fonts, "
+         "PNG, BMP and PGM images of the sheet, include files and raw sheets, each plain or gzip-compressed\n"},
     };
     for (const FailureCase& c : cases) {
         std::string command;

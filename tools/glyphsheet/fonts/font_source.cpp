@@ -1,0 +1,176 @@
+#include "fonts/font_source.h"
+
+#include <algorithm>
+
+#include "fonts/bdf_font.h"
+#include "fonts/gzip.h"
+#include "fonts/hex_font.h"
+#include "fonts/include_decode.h"
+#include "fonts/pcf_font.h"
+#include "fonts/psf_font.h"
+#include "images/image_formats.h"
+#include "model/block_check.h"
+#include "model/glyph_placement.h"
+
+namespace glyphsheet {
+
+const char SourceFormats[] =
+    "BDF, PCF, PSF 1 and 2 and unifont .hex fonts, PNG, BMP and PGM images of the sheet, include files and "
+    "raw sheets, each plain or gzip-compressed";
+
+namespace {
+
+const char ByteOrderMark[] = "\xEF\xBB\xBF";
+
+bool FontOptionsGiven(const SourceOptions& options) {
+    return options.Page != nullptr || options.ShiftX != 0 || options.ShiftY != 0;
+}
+
+// The first word of the first line that says something, past a byte-order
+// mark, blank lines and comment lines (BDF's COMMENT, the assembler's ';').
+std::string FirstWord(const std::string& bytes) {
+    size_t at = bytes.compare(0, 3, ByteOrderMark) == 0 ? 3 : 0;
+    const size_t limit = std::min(bytes.size(), static_cast<size_t>(1) << 16);
+    while (at < limit) {
+        while (at < limit && (bytes[at] == ' ' || bytes[at] == '\t' || bytes[at] == '\r' || bytes[at] == '\n')) ++at;
+        size_t end = at;
+        while (end < limit && bytes[end] != ' ' && bytes[end] != '\t' && bytes[end] != '\r' && bytes[end] != '\n') {
+            ++end;
+        }
+        const std::string word = bytes.substr(at, end - at);
+        if (word != "COMMENT" && (word.empty() || word[0] != ';')) return word;
+        at = bytes.find('\n', end);
+        if (at == std::string::npos) break;
+    }
+    return std::string();
+}
+
+// Printable ASCII in lines: what no raw sheet looks like.
+bool IsText(const std::string& bytes) {
+    bool lineBreak = false;
+    for (char c : bytes) {
+        if (c == '\n') {
+            lineBreak = true;
+        } else if ((c < ' ' || c > '~') && c != '\t' && c != '\r') {
+            return false;
+        }
+    }
+    return lineBreak;
+}
+
+bool PlaceOnSheet(const BdfFont& font, const SourceOptions& options, Sheet& sheet, std::vector<std::string>& warnings,
+                  std::string& error) {
+    warnings.insert(warnings.end(), font.Warnings.begin(), font.Warnings.end());
+    PlacementOptions placement;
+    placement.Page = options.Page;
+    placement.ShiftX = options.ShiftX;
+    placement.ShiftY = options.ShiftY;
+    placement.Verbose = options.Verbose;
+    return PlaceFont(font, placement, sheet, warnings, error);
+}
+
+bool SheetOfInclude(const std::string& bytes, Sheet& sheet, std::string& error) {
+    ColumnTable table;
+    if (!DecodeIncludeFile(bytes, table, error)) {
+        error = "an include file, but " + error;
+        return false;
+    }
+    for (uint32_t code = 0; code < CharacterCount; ++code) {
+        for (uint32_t column = 0; column < GlyphWidth; ++column) {
+            for (uint32_t row = 0; row < GlyphHeight; ++row) {
+                const bool ink = (table.Columns[column][code] >> row) & 1;
+                sheet[SheetIndex(code, column, row)] = ink ? InkByte : PaperByte;
+            }
+        }
+    }
+    return true;
+}
+
+bool SheetOfContents(const std::string& bytes, const SourceOptions& options, Sheet& sheet,
+                     std::vector<std::string>& warnings, std::string& error) {
+    BdfFont font;
+    const std::string first = FirstWord(bytes);
+    if (IsPcfFont(bytes)) {
+        if (!ReadPcfFont(bytes, font, error)) {
+            error = "a PCF font, but " + error;
+            return false;
+        }
+        return PlaceOnSheet(font, options, sheet, warnings, error);
+    }
+    if (IsPsfFont(bytes)) {
+        bool hasTable = false;
+        if (!ReadPsfFont(bytes, font, hasTable, error)) {
+            error = "a PSF font, but " + error;
+            return false;
+        }
+        if (!hasTable && options.Page != nullptr) {
+            error = "a PSF font without a Unicode table, so its glyphs are its own codes and no code page can choose "
+                    "them; leave out --codepage and --map";
+            return false;
+        }
+        if (!hasTable) warnings.push_back("a PSF font without a Unicode table: glyph n is taken as code n");
+        return PlaceOnSheet(font, options, sheet, warnings, error);
+    }
+    if (first == "STARTFONT") {
+        if (!ReadBdfFont(bytes, font, error)) return false;
+        return PlaceOnSheet(font, options, sheet, warnings, error);
+    }
+    if (LooksLikeHexFont(bytes)) {
+        if (!ReadHexFont(bytes, font, error)) {
+            error = "a .hex font, but " + error;
+            return false;
+        }
+        return PlaceOnSheet(font, options, sheet, warnings, error);
+    }
+    const char* imageKind = ImageKind(bytes);
+    const bool isInclude = !first.empty() && first[0] == '.' && IsText(bytes);
+    const bool isRawSheet = !imageKind && !isInclude && bytes.size() >= SheetSize && !IsText(bytes);
+    if ((imageKind || isInclude || isRawSheet) && FontOptionsGiven(options)) {
+        error = std::string(imageKind ? imageKind : isInclude ? "an include file" : "a raw sheet") +
+                "; --codepage, --map and --shift apply to fonts only";
+        return false;
+    }
+    if (imageKind) {
+        Image grey;
+        uint32_t scale = 0;
+        if (!ReadSheetImage(bytes, grey, scale, error)) return false;
+        sheet = SampleSheet(grey, scale);
+        const uint32_t band = SheetImageBand(grey, scale);
+        WarnMixedBlocks(grey, scale, band, band, options.Verbose, warnings);
+        return true;
+    }
+    if (isInclude) return SheetOfInclude(bytes, sheet, error);
+    if (isRawSheet) {
+        if (bytes.size() > SheetSize) {
+            warnings.push_back("only the first " + std::to_string(SheetSize) +
+                               " bytes are the sheet; the rest is left out, as the converter does");
+        }
+        std::copy(bytes.begin(), bytes.begin() + SheetSize, sheet.begin());
+        return true;
+    }
+    if (bytes.size() >= 2 && bytes[0] == 'P' && (bytes[1] == '6' || bytes[1] == '3')) {
+        error = "a PPM colour image; save it as PNG, BMP or grey PGM";
+    } else if (!bytes.empty() && !IsText(bytes) && bytes.size() < SheetSize) {
+        error = std::to_string(bytes.size()) + " bytes of no format glyphsheet reads (a raw sheet has " +
+                std::to_string(SheetSize) + "); it reads " + SourceFormats;
+    } else {
+        error = "no format glyphsheet reads; it reads " + std::string(SourceFormats);
+    }
+    return false;
+}
+
+}  // namespace
+
+bool SheetFromSourceBytes(const std::string& bytes, const SourceOptions& options, Sheet& sheet,
+                          std::vector<std::string>& warnings, std::string& error) {
+    if (!IsGzip(bytes)) return SheetOfContents(bytes, options, sheet, warnings, error);
+    std::string contents;
+    if (!Gunzip(bytes, contents, error)) return false;
+    if (IsGzip(contents)) {
+        error = "gzip within gzip; unpack it once with gunzip";
+        return false;
+    }
+    return SheetOfContents(contents, options, sheet, warnings, error);
+}
+
+}  // namespace glyphsheet
