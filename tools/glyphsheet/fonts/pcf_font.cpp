@@ -176,7 +176,7 @@ bool ReadMetrics(const std::string& bytes, const Table& table, std::vector<Metri
     metrics.resize(count);
     for (Metrics& m : metrics) {
         if (compressed) {
-            uint32_t v[5];
+            uint32_t v[5] = {};
             for (uint32_t& value : v) cursor.U8(value);
             m = Metrics{static_cast<int>(v[0]) - CompressedBias, static_cast<int>(v[1]) - CompressedBias,
                         static_cast<int>(v[2]) - CompressedBias, static_cast<int>(v[3]) - CompressedBias,
