@@ -77,11 +77,16 @@ const CommandSpec CommandTable[] = {
      "import SOURCE [-o SHEET] [--codepage NAME | --map FILE]\n"
      "                    [--shift X,Y] [--verbose]",
      "      Makes the glyph sheet SHEET (default Chars.raw: 96x128 grey bytes, no\n"
-     "      header) from SOURCE, which is either\n"
-     "      - a BDF bitmap font: the glyph with ENCODING n (0 to 255) fills the\n"
-     "        cell of code n, ink 0x00 on paper 0xFF; ink outside the 6x8 cell is\n"
-     "        left out and reported, and codes the font lacks stay blank; or\n"
-     "      - a PNG, BMP or PGM image of the sheet, 96x128 or a whole-number\n"
+     "      header) from SOURCE, told apart by its contents (gzip is unpacked\n"
+     "      first, whatever the name), which is\n"
+     "      - a bitmap font: BDF, X11 PCF, console PSF 1 or 2, or unifont .hex;\n"
+     "        the glyph with code n (0 to 255: its ENCODING, or its Unicode\n"
+     "        character in a PSF table or .hex) fills the cell of code n, ink\n"
+     "        0x00 on paper 0xFF; ink outside the 6x8 cell is left out and\n"
+     "        reported, and codes the font lacks stay blank. A PSF font without\n"
+     "        a Unicode table is its own 256 codes;\n"
+     "      - an include file written by chars2inc: its sheet comes back;\n"
+     "      - a raw sheet, copied; or\n"     "      - a PNG, BMP or PGM image of the sheet, 96x128 or a whole-number\n"
      "        enlargement of it such as export writes (colour becomes grey).\n"
      "        Import reads the centre pixel of each enlarged block and warns of\n"
      "        blocks whose pixels disagree.\n"
@@ -103,7 +108,9 @@ const CommandSpec CommandTable[] = {
      "Chars.raw", RunImport},
     {"export", "export SHEET -o IMAGE [--scale N] [--labels] [--grid]",
      "      Draws SHEET N times enlarged (default 8, 1 to 32) with a faint cell\n"
-     "      grid, to edit in any image editor and import again. --labels adds\n"
+     "      grid, to edit in any image editor and import again. SHEET may be\n"
+     "      anything import reads; the sheet import makes of it is drawn.\n"
+     "      --labels adds\n"
      "      the hex digit of each cell row and column above and left of the\n"
      "      chart (import skips that band); --grid outlines every pixel\n"
      "      from scale 3 on.\n",
@@ -124,7 +131,8 @@ const CommandSpec CommandTable[] = {
      "      pixels are lit: no chart, no margin, no display look.\n",
      nullptr, RunPreview},
     {"show", "show FILE [CODES]",
-     "      Prints the glyphs of a sheet or include file in the terminal in\n"
+     "      Prints the glyphs of a sheet, include file, font or image (what\n"
+     "      import would make of it) in the terminal in\n"
      "      Unicode half blocks, each under its code; CODES such as\n"
      "      0x41-0x5A,0x61 or 65 (default all 256).\n",
      nullptr, nullptr},

@@ -92,11 +92,14 @@ bool Gunzip(const std::string& bytes, std::string& contents, std::string& error)
         return Fail(error, "it unpacks to " + std::to_string(size) + " bytes, more than the " +
                                std::to_string(MaxGunzippedSize) + " glyphsheet reads");
     }
-    if (dataEnd - at > static_cast<size_t>(INT32_MAX)) return Fail(error, "the file is too large");
+    if (bytes.size() - at > static_cast<size_t>(INT32_MAX)) return Fail(error, "the file is too large");
     // One byte to spare: a stream longer than its trailer says then shows.
+    // The trailer goes in with the data: stb's inflate reads ahead and calls
+    // a stream that ends within 2 bytes of its input "unexpected end". The
+    // last block ends the stream; the CRC then tells whether it was whole.
     std::vector<char> out(static_cast<size_t>(size) + 1);
     const int got = stbi_zlib_decode_noheader_buffer(out.data(), static_cast<int>(out.size()), bytes.data() + at,
-                                                     static_cast<int>(dataEnd - at));
+                                                     static_cast<int>(bytes.size() - at));
     if (got < 0) return Fail(error, "the compressed data is damaged or truncated");
     if (static_cast<uint32_t>(got) != size) {
         return Fail(error, "it unpacks to " + std::to_string(got) + " bytes, but its trailer says " +

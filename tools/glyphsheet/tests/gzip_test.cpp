@@ -4,6 +4,7 @@
 
 #include "font_fixtures.h"
 #include "fonts/gzip.h"
+#include "test_files.h"
 
 using namespace glyphsheet;
 using glyphsheet_test::GzipStored;
@@ -71,6 +72,26 @@ TEST(Gunzip, DamagedFilesAreRefusedAndGiveNothing) {
             EXPECT_EQ(0u, error.rfind("bad gzip: ", 0)) << error;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Debian's console fonts are gzip files of every size and block layout, some
+// ending their deflate stream right at the trailer.
+TEST(Gunzip, EveryDebianConsoleFontUnpacks) {
+    const std::string folder = "/usr/share/consolefonts";
+    if (!glyphsheet_test::Exists(folder)) GTEST_SKIP() << folder << " is missing (console-setup-linux)";
+    size_t count = 0;
+    for (const std::string& name : glyphsheet_test::FolderEntries(folder)) {
+        if (name.size() < 3 || name.compare(name.size() - 3, 3, ".gz") != 0) continue;
+        SCOPED_TRACE(name);
+        std::string out, error;
+        EXPECT_TRUE(Gunzip(glyphsheet_test::ReadBytes(folder + "/" + name), out, error)) << error;
+        ++count;
+    }
+    EXPECT_GT(count, 0u);
 }
 
 }  // namespace
