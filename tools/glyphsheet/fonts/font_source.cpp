@@ -69,6 +69,34 @@ bool PlaceOnSheet(const BdfFont& font, const SourceOptions& options, Sheet& shee
     return PlaceFont(font, placement, sheet, warnings, error);
 }
 
+// Which glyphs of a BDF font can land on a code: ENCODING 0 to 255, or with
+// a page and a Unicode font, the page's characters. Worked out once, at the
+// first glyph, when the charset is known.
+struct WantedCodes {
+    const CodeMap* Page = nullptr;
+    bool Ready = false;
+    bool ByCharacter = false;
+    std::vector<int32_t> Characters;  // sorted
+};
+
+bool CodeCanBePlaced(const BdfFont& font, int code, void* context) {
+    WantedCodes& wanted = *static_cast<WantedCodes*>(context);
+    if (!wanted.Ready) {
+        wanted.Ready = true;
+        CodeMap charset;
+        if (wanted.Page != nullptr &&
+            FontCharset(font.CharsetRegistry, font.CharsetEncoding, charset) == CharsetUnicode) {
+            wanted.ByCharacter = true;
+            for (int32_t character : wanted.Page->Characters) {
+                if (character != NoCharacter) wanted.Characters.push_back(character);
+            }
+            std::sort(wanted.Characters.begin(), wanted.Characters.end());
+        }
+    }
+    if (!wanted.ByCharacter) return code < static_cast<int>(CharacterCount);
+    return std::binary_search(wanted.Characters.begin(), wanted.Characters.end(), static_cast<int32_t>(code));
+}
+
 bool SheetOfInclude(const std::string& bytes, Sheet& sheet, std::string& error) {
     ColumnTable table;
     if (!DecodeIncludeFile(bytes, table, error)) {
@@ -112,7 +140,9 @@ bool SheetOfContents(const std::string& bytes, const SourceOptions& options, She
         return PlaceOnSheet(font, options, sheet, warnings, error);
     }
     if (first == "STARTFONT") {
-        if (!ReadBdfFont(bytes, font, error)) return false;
+        WantedCodes wanted;
+        wanted.Page = options.Page;
+        if (!ReadBdfFont(bytes, font, CodeCanBePlaced, &wanted, error)) return false;
         return PlaceOnSheet(font, options, sheet, warnings, error);
     }
     if (LooksLikeHexFont(bytes)) {

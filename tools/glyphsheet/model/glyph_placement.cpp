@@ -115,7 +115,7 @@ bool PlaceFont(const BdfFont& font, const PlacementOptions& options, Sheet& shee
         }
     }
 
-    const size_t unused = font.Glyphs.size() - used.size();
+    const size_t unused = font.Glyphs.size() - used.size() + font.SkippedGlyphs;
     if (empty.empty() && clipped == 0 && unused == 0) return true;
     std::string summary = std::to_string(CharacterCount - empty.size()) + " of " + std::to_string(CharacterCount) +
                           " codes filled";

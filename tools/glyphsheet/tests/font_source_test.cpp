@@ -205,3 +205,33 @@ TEST(FontSource, DebianConsoleAndUnifontFontsReadWhole) {
         EXPECT_NE(Picture(blank), CellPicture(sheet, 'H'));
     }
 }
+
+// A Unicode BDF font read through a page: the glyphs no code takes are passed
+// over unread, yet still counted among the characters on no code.
+TEST(FontSource, BdfGlyphsOnNoCodeAreSkippedButCounted) {
+    const std::string glyph = "BBX 6 8 0 -1\nBITMAP\n20\n50\n88\n88\nF8\n88\n88\n00\nENDCHAR\n";
+    const std::string font =
+        "STARTFONT 2.1\nFONTBOUNDINGBOX 6 8 0 -1\nSTARTPROPERTIES 3\nFONT_ASCENT 7\nCHARSET_REGISTRY \"ISO10646\"\n"
+        "CHARSET_ENCODING \"1\"\nENDPROPERTIES\nCHARS 3\n"
+        "STARTCHAR shade\nENCODING 9617\n" + glyph +
+        "STARTCHAR han\nENCODING 19968\nBBX 6 8 0 -1\nBITMAP\nnot hex, never read\nENDCHAR\n"
+        "STARTCHAR A\nENCODING 65\n" + glyph + "ENDFONT\n";
+    CodeMap cp437;
+    ASSERT_TRUE(FindCodePage("cp437", cp437));
+    SourceOptions options;
+    options.Page = &cp437;
+    Sheet sheet;
+    std::vector<std::string> warnings;
+    std::string error;
+    ASSERT_TRUE(SheetFromSourceBytes(font, options, sheet, warnings, error)) << error;
+    const char* const cellA[8] = {"..#...", ".#.#..", "#...#.", "#...#.", "#####.", "#...#.", "#...#.", "......"};
+    EXPECT_EQ(Picture(cellA), CellPicture(sheet, 0xB0));  // U+2591 in cp437
+    EXPECT_EQ(Picture(cellA), CellPicture(sheet, 'A'));
+    ASSERT_EQ(1u, warnings.size());
+    EXPECT_NE(std::string::npos, warnings[0].find("; 1 character of the font is on no code")) << warnings[0];
+    // Without a page only ENCODING 0 to 255 can land: both others are passed over.
+    warnings.clear();
+    ASSERT_TRUE(SheetFromSourceBytes(font, SourceOptions(), sheet, warnings, error)) << error;
+    ASSERT_EQ(1u, warnings.size());
+    EXPECT_NE(std::string::npos, warnings[0].find("; 2 characters of the font are on no code")) << warnings[0];
+}
