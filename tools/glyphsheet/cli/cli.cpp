@@ -2,6 +2,7 @@
 
 #include "cli/cli_features.h"
 #include "cli/commands.h"
+#include "fonts/outline_font.h"
 #include "outputs/drawing.h"
 #include "model/hex_digit.h"
 #include "outputs/terminal_show.h"
@@ -75,7 +76,7 @@ bool RunPreview(const Options& options, Warnings&, std::string& error) {
 const CommandSpec CommandTable[] = {
     {"import",
      "import SOURCE [-o SHEET] [--codepage NAME | --map FILE]\n"
-     "                    [--shift X,Y] [--verbose]",
+     "                    [--shift X,Y] [--size N] [--verbose]",
      "      Makes the glyph sheet SHEET (default Chars.raw: 96x128 grey bytes, no\n"
      "      header) from SOURCE, told apart by its contents (gzip is unpacked\n"
      "      first, whatever the name), which is\n"
@@ -85,6 +86,13 @@ const CommandSpec CommandTable[] = {
      "        0x00 on paper 0xFF; ink outside the 6x8 cell is left out and\n"
      "        reported, and codes the font lacks stay blank. A PSF font without\n"
      "        a Unicode table is its own 256 codes;\n"
+     "      - a TrueType outline font (.ttf, or the first font of a .ttc),\n"
+     "        drawn --size N pixels high from ascent to descent (1 to 64,\n"
+     "        required for it and refused for every other source): a pixel\n"
+     "        is ink where the outline covers more than half of it, so a\n"
+     "        pixel font at its design size keeps its pixels exactly; the\n"
+     "        glyph with Unicode character n takes code n (0 to 255). CFF\n"
+     "        (PostScript) outlines are not read;\n"
      "      - an include file written by chars2inc: its sheet comes back;\n"
      "      - a raw sheet, copied; or\n"     "      - a PNG, BMP or PGM image of the sheet, 96x128 or a whole-number\n"
      "        enlargement of it such as export writes (colour becomes grey).\n"
@@ -198,6 +206,16 @@ bool ApplyMap(const std::string& value, Options& options, std::string& error) {
 bool ApplyShift(const std::string& value, Options& options, std::string& error) {
     return ApplyFeature("--shift", &value, options, error);
 }
+bool ApplySize(const std::string& value, Options& options, std::string& error) {
+    uint32_t size = 0;
+    if (options.Features.Import.Size != 0 || !ParseScale(value, MaxOutlineSize, size)) {
+        error = "--size takes one whole number of pixels from " + std::to_string(MinOutlineSize) + " to " +
+                std::to_string(MaxOutlineSize) + ", not '" + value + "'";
+        return false;
+    }
+    options.Features.Import.Size = static_cast<int>(size);
+    return true;
+}
 bool ApplyVerbose(const std::string&, Options& options, std::string& error) {
     return ApplyFeature("--verbose", nullptr, options, error);
 }
@@ -223,6 +241,7 @@ const OptionSpec OptionTable[] = {
     {"--codepage", true, "import preview", ApplyCodePage},
     {"--map", true, "import", ApplyMap},
     {"--shift", true, "import", ApplyShift},
+    {"--size", true, "import", ApplySize},
     {"--verbose", false, "import", ApplyVerbose},
     {"--labels", false, "export preview", ApplyLabels},
     {"--grid", false, "export preview", ApplyGrid},

@@ -86,6 +86,7 @@ bool ImportSheet(const std::string& source, const std::string& output, const Imp
     read.Page = hasPage ? &page : nullptr;
     read.ShiftX = options.ShiftX;
     read.ShiftY = options.ShiftY;
+    read.Size = options.Size;
     read.Verbose = options.Verbose;
     Sheet sheet;
     if (!ReadSource(source, read, sheet, warnings, error)) return false;

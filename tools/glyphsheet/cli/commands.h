@@ -26,6 +26,7 @@ struct ImportOptions {
     std::string CodePage;  // a name FindCodePage knows, or empty
     std::string MapFile;   // a --map file, or empty
     int ShiftX = 0, ShiftY = 0;
+    int Size = 0;          // --size for outline fonts; 0 when not given
     bool Verbose = false;  // list each code left empty, glyph clipped, block mixed
 };
 bool ImportSheet(const std::string& source, const std::string& output, const ImportOptions& options,

@@ -6,6 +6,7 @@
 #include "fonts/gzip.h"
 #include "fonts/hex_font.h"
 #include "fonts/include_decode.h"
+#include "fonts/outline_font.h"
 #include "fonts/pcf_font.h"
 #include "fonts/psf_font.h"
 #include "images/image_formats.h"
@@ -15,7 +16,7 @@
 namespace glyphsheet {
 
 const char SourceFormats[] =
-    "BDF, PCF, PSF 1 and 2 and unifont .hex fonts, PNG, BMP and PGM images of the sheet, include files and "
+    "BDF, PCF, PSF 1 and 2 and unifont .hex fonts, TrueType outline fonts (with --size), PNG, BMP and PGM images of the sheet, include files and "
     "raw sheets, each plain or gzip-compressed";
 
 namespace {
@@ -114,10 +115,43 @@ bool SheetOfInclude(const std::string& bytes, Sheet& sheet, std::string& error) 
     return true;
 }
 
+// The characters an outline font is rasterised for: the page's, or codes 0 to 255.
+std::vector<int32_t> OutlineCharacters(const CodeMap* page) {
+    std::vector<int32_t> characters;
+    for (uint32_t code = 0; code < CharacterCount; ++code) {
+        const int32_t character = page ? page->Characters[code] : static_cast<int32_t>(code);
+        if (character != NoCharacter) characters.push_back(character);
+    }
+    return characters;
+}
+
+bool SheetOfOutlineFont(const std::string& bytes, const SourceOptions& options, Sheet& sheet,
+                        std::vector<std::string>& warnings, std::string& error) {
+    const std::string kind = OutlineFontKind(bytes);
+    if (options.Size == 0) {
+        error = kind + ", drawn from outlines: give --size N, its height in pixels from ascent to descent (" +
+                std::to_string(MinOutlineSize) + " to " + std::to_string(MaxOutlineSize) +
+                "; a pixel font's design size gives its pixels exactly)";
+        return false;
+    }
+    BdfFont font;
+    if (!ReadOutlineFont(bytes, options.Size, OutlineCharacters(options.Page), font, error)) {
+        error = kind + ", but " + error;
+        return false;
+    }
+    return PlaceOnSheet(font, options, sheet, warnings, error);
+}
+
 bool SheetOfContents(const std::string& bytes, const SourceOptions& options, Sheet& sheet,
                      std::vector<std::string>& warnings, std::string& error) {
     BdfFont font;
     const std::string first = FirstWord(bytes);
+    if (IsOutlineFont(bytes)) return SheetOfOutlineFont(bytes, options, sheet, warnings, error);
+    if (options.Size != 0) {
+        error = "--size applies to outline fonts (TrueType) only; this is not one, and its pixels are taken as "
+                "they are";
+        return false;
+    }
     if (IsPcfFont(bytes)) {
         if (!ReadPcfFont(bytes, font, error)) {
             error = "a PCF font, but " + error;

@@ -1,5 +1,5 @@
 // Every source glyphsheet makes a sheet of, told apart by its bytes alone
-// (never its name): fonts (BDF, PCF, PSF, .hex), images of the sheet, include
+// (never its name): fonts (BDF, PCF, PSF, .hex, TrueType), images of the sheet, include
 // files and raw sheets, any of them gzip-compressed. No files here: the
 // caller reads them, so the same core serves anything that has the bytes.
 #ifndef GLYPHSHEET_FONT_SOURCE_H
@@ -16,6 +16,7 @@ namespace glyphsheet {
 struct SourceOptions {
     const CodeMap* Page = nullptr;  // --codepage or --map; fonts only
     int ShiftX = 0, ShiftY = 0;     // fonts only
+    int Size = 0;                   // --size: required for outline fonts, refused for all else; 0 when not given
     bool Verbose = false;
 };
 
