@@ -135,7 +135,12 @@ bool SheetOfOutlineFont(const std::string& bytes, const SourceOptions& options, 
         return false;
     }
     BdfFont font;
-    if (!ReadOutlineFont(bytes, options.Size, OutlineCharacters(options.Page), font, error)) {
+    OutlineRequest request;
+    request.Size = options.Size;
+    request.Characters = OutlineCharacters(options.Page);
+    request.ShiftX = options.ShiftX;
+    request.ShiftY = options.ShiftY;
+    if (!ReadOutlineFont(bytes, request, font, error)) {
         error = kind + ", but " + error;
         return false;
     }

@@ -30,6 +30,12 @@ const int32_t MaxUnicode = 0x10FFFF;
 // (or quarter) leaves exactly half (or a quarter) of the samples each side.
 const int64_t Samples = 16;
 const int64_t CurveSteps = 16;
+// Pixels drawn round the cell, so that a glyph larger than it is seen clipped.
+const int64_t CellMargin = 8;
+// Bounds on the work one font can ask for: points in a glyph, and the edges
+// met along all the sample rows of all its glyphs.
+const int MaxVertices = 1 << 15;
+const int64_t MaxCrossings = int64_t(1) << 24;
 
 // Glyph flags of a simple glyph and of a composite's parts.
 const uint8_t PointOnCurve = 0x01, XShort = 0x02, YShort = 0x04, Repeat = 0x08, XSame = 0x10, YSame = 0x20;
@@ -406,8 +412,10 @@ struct Edge {
 };
 
 // The outline in sample space: a font unit is size * 2 * Samples, a pixel
-// height * 2 * Samples, so every sample sits on a whole number.
-std::vector<Edge> OutlineEdges(const stbtt_vertex* vertices, int count, int64_t unit) {
+// height * 2 * Samples, so every sample sits on a whole number. Curves wholly
+// above or below the rows drawn (low to high) cross none of them and are
+// taken as their chords.
+std::vector<Edge> OutlineEdges(const stbtt_vertex* vertices, int count, int64_t unit, int64_t low, int64_t high) {
     std::vector<Edge> edges;
     int64_t startX = 0, startY = 0, x = 0, y = 0;
     bool open = false;
@@ -421,18 +429,19 @@ std::vector<Edge> OutlineEdges(const stbtt_vertex* vertices, int count, int64_t 
     for (int i = 0; i < count; ++i) {
         const stbtt_vertex& v = vertices[i];
         const int64_t vx = v.x * unit, vy = v.y * unit;
+        const bool cubic = v.type == STBTT_vcubic;
+        const int64_t cx = v.cx * unit, cy = v.cy * unit, cx1 = cubic ? v.cx1 * unit : cx,
+                      cy1 = cubic ? v.cy1 * unit : cy;
         if (v.type == STBTT_vmove) {
             close();
             startX = x = vx, startY = y = vy;
             open = true;
-        } else if (v.type == STBTT_vline) {
+        } else if (v.type == STBTT_vline || std::max({y, vy, cy, cy1}) < low || std::min({y, vy, cy, cy1}) > high) {
             lineTo(vx, vy);
         } else {
             // Quadratic (TrueType) or cubic curves, in equal steps of the
             // parameter, each point rounded to the nearest whole sample unit.
-            const bool cubic = v.type == STBTT_vcubic;
-            const int64_t x0 = x, y0 = y, cx = v.cx * unit, cy = v.cy * unit;
-            const int64_t cx1 = cubic ? v.cx1 * unit : 0, cy1 = cubic ? v.cy1 * unit : 0;
+            const int64_t x0 = x, y0 = y;
             const int64_t n = CurveSteps, whole = cubic ? n * n * n : n * n;
             for (int64_t k = 1; k <= n; ++k) {
                 const int64_t a = n - k;
@@ -452,61 +461,90 @@ std::vector<Edge> OutlineEdges(const stbtt_vertex* vertices, int count, int64_t 
     return edges;
 }
 
+// Where an edge meets a row of samples: the winding changes from Column on,
+// or (OnEdge) the samples from Column to End lie on the outline itself.
+struct Crossing {
+    int32_t Column, End;
+    int8_t Winding;
+};
+
 // Inks each pixel of the box where more than half of its samples lie inside
 // the outline (non-zero winding); a sample on the outline itself counts as
-// outside, so a pixel covered exactly half is paper.
-void Rasterise(const std::vector<Edge>& edges, int64_t height, BdfGlyph& glyph) {
+// outside, so a pixel covered exactly half is paper. Sample k of a row lies
+// at (first + 2k + 1) * height, first being the box's edge in half samples.
+// Fails when the glyph crosses its rows more often than budget allows.
+bool Rasterise(const std::vector<Edge>& edges, int64_t height, BdfGlyph& glyph, int64_t& budget) {
     const BdfBox& box = glyph.Box;
-    const int64_t columns = static_cast<int64_t>(box.Width) * Samples;
+    const int64_t columns = static_cast<int64_t>(box.Width) * Samples, rows = static_cast<int64_t>(box.Height) * Samples;
+    const int64_t leftT = 2 * Samples * box.OffsetX, bottomT = 2 * Samples * box.OffsetY;
+    // The first sample at or after t * height, counted from first.
+    const auto index = [](int64_t t, int64_t first, int64_t count) {
+        return std::min(count, std::max<int64_t>(0, CeilDiv(t - 1 - first, 2)));
+    };
+    std::vector<std::vector<Crossing>> crossings(static_cast<size_t>(rows));
+    for (const Edge& e : edges) {
+        if (e.Y0 == e.Y1) {
+            // Samples on a level edge lie on the outline.
+            if (e.Y0 % height != 0 || ((e.Y0 / height - bottomT) & 1) == 0) continue;
+            const int64_t row = (e.Y0 / height - 1 - bottomT) / 2;
+            if (row < 0 || row >= rows) continue;
+            const int64_t from = index(CeilDiv(std::min(e.X0, e.X1), height), leftT, columns);
+            const int64_t to = index(FloorDiv(std::max(e.X0, e.X1), height) + 1, leftT, columns);
+            if (from < to) crossings[static_cast<size_t>(row)].push_back(Crossing{static_cast<int32_t>(from), static_cast<int32_t>(to), 0});
+            continue;
+        }
+        const bool up = e.Y0 < e.Y1;
+        const int64_t low = std::min(e.Y0, e.Y1), high = std::max(e.Y0, e.Y1);
+        // Half-open: a sample row at the edge's lower end is crossed, at its upper end not.
+        const int64_t first = index(CeilDiv(low, height), bottomT, rows), last = index(CeilDiv(high, height), bottomT, rows);
+        budget -= last - first;
+        if (budget < 0) return false;
+        int64_t den = e.Y1 - e.Y0, dx = e.X1 - e.X0;
+        if (den < 0) den = -den;
+        const int64_t scaled = den * height;
+        for (int64_t row = first; row < last; ++row) {
+            const int64_t sampleY = (bottomT + 2 * row + 1) * height;
+            // The crossing lies at num / scaled sample steps.
+            int64_t num = e.X0 * (e.Y1 - e.Y0) + dx * (sampleY - e.Y0);
+            if (e.Y1 < e.Y0) num = -num;
+            std::vector<Crossing>& list = crossings[static_cast<size_t>(row)];
+            list.push_back(Crossing{static_cast<int32_t>(index(FloorDiv(num, scaled) + 1, leftT, columns)), 0,
+                                    static_cast<int8_t>(up ? 1 : -1)});
+            if (num % scaled == 0 && ((num / scaled - leftT) & 1) != 0) {
+                const int64_t k = (num / scaled - 1 - leftT) / 2;
+                if (k >= 0 && k < columns) list.push_back(Crossing{static_cast<int32_t>(k), static_cast<int32_t>(k + 1), 0});
+            }
+        }
+    }
     glyph.Ink.assign(static_cast<size_t>(box.Width) * box.Height, 0);
     std::vector<int> winding(static_cast<size_t>(columns) + 1), onEdge(static_cast<size_t>(columns) + 1);
     std::vector<int> inside(static_cast<size_t>(box.Width));
-    const int64_t leftT = 2 * Samples * box.OffsetX;  // sample column k lies at (leftT + 2k + 1) * height
-    const auto column = [&](int64_t t) {              // the first sample column at or right of t * height
-        return std::min(columns, std::max<int64_t>(0, CeilDiv(t - 1 - leftT, 2)));
-    };
-    for (int row = 0; row < box.Height; ++row) {
-        const int64_t pixelY = box.OffsetY + box.Height - 1 - row;  // rows counted up from the baseline
-        std::fill(inside.begin(), inside.end(), 0);
-        for (int64_t sub = 0; sub < Samples; ++sub) {
-            const int64_t sampleY = (2 * Samples * pixelY + 2 * sub + 1) * height;
-            std::fill(winding.begin(), winding.end(), 0);
-            std::fill(onEdge.begin(), onEdge.end(), 0);
-            for (const Edge& e : edges) {
-                if (e.Y0 == e.Y1) {
-                    if (e.Y0 != sampleY) continue;
-                    const int64_t low = std::min(e.X0, e.X1), high = std::max(e.X0, e.X1);
-                    onEdge[static_cast<size_t>(column(CeilDiv(low, height)))] += 1;
-                    onEdge[static_cast<size_t>(column(FloorDiv(high, height) + 1))] -= 1;
-                    continue;
-                }
-                const bool up = e.Y0 < e.Y1;
-                if (up ? (sampleY < e.Y0 || sampleY >= e.Y1) : (sampleY < e.Y1 || sampleY >= e.Y0)) continue;
-                // The crossing lies at num / (den * height) sample steps.
-                int64_t den = e.Y1 - e.Y0, num = e.X0 * den + (e.X1 - e.X0) * (sampleY - e.Y0);
-                if (den < 0) den = -den, num = -num;
-                const int64_t scaled = den * height;
-                const int64_t right = column(FloorDiv(num, scaled) + 1);  // samples strictly right of it
-                winding[static_cast<size_t>(right)] += up ? 1 : -1;
-                if (num % scaled == 0) {
-                    const int64_t t = num / scaled;
-                    if (((t - leftT) & 1) != 0) {
-                        const int64_t k = (t - 1 - leftT) / 2;
-                        if (k >= 0 && k < columns) onEdge[static_cast<size_t>(k)] += 1, onEdge[static_cast<size_t>(k) + 1] -= 1;
-                    }
-                }
-            }
-            int wind = 0, edge = 0;
-            for (int64_t k = 0; k < columns; ++k) {
-                wind += winding[static_cast<size_t>(k)];
-                edge += onEdge[static_cast<size_t>(k)];
-                if (wind != 0 && edge == 0) ++inside[static_cast<size_t>(k / Samples)];
+    for (int64_t row = 0; row < rows; ++row) {
+        std::fill(winding.begin(), winding.end(), 0);
+        std::fill(onEdge.begin(), onEdge.end(), 0);
+        for (const Crossing& c : crossings[static_cast<size_t>(row)]) {
+            if (c.Winding != 0) {
+                winding[static_cast<size_t>(c.Column)] += c.Winding;
+            } else {
+                onEdge[static_cast<size_t>(c.Column)] += 1;
+                onEdge[static_cast<size_t>(c.End)] -= 1;
             }
         }
-        for (int x = 0; x < box.Width; ++x) {
-            glyph.Ink[static_cast<size_t>(row) * box.Width + x] = inside[static_cast<size_t>(x)] * 2 > Samples * Samples;
+        int wind = 0, edge = 0;
+        for (int64_t k = 0; k < columns; ++k) {
+            wind += winding[static_cast<size_t>(k)];
+            edge += onEdge[static_cast<size_t>(k)];
+            if (wind != 0 && edge == 0) ++inside[static_cast<size_t>(k / Samples)];
+        }
+        if (row % Samples == Samples - 1) {
+            const int64_t pixelRow = box.Height - 1 - row / Samples;  // the box's rows run top first
+            for (int x = 0; x < box.Width; ++x) {
+                glyph.Ink[static_cast<size_t>(pixelRow) * box.Width + x] = inside[static_cast<size_t>(x)] * 2 > Samples * Samples;
+            }
+            std::fill(inside.begin(), inside.end(), 0);
         }
     }
+    return true;
 }
 
 std::string CharacterText(int32_t character) {
@@ -528,15 +566,16 @@ const char* OutlineFontKind(const std::string& bytes) {
     return tag == TagOtto ? "an OpenType font" : tag == TagCollection ? "a TrueType collection" : "a TrueType font";
 }
 
-bool ReadOutlineFont(const std::string& bytes, int size, const std::vector<int32_t>& characters, BdfFont& result,
-                     std::string& error) {
+bool ReadOutlineFont(const std::string& bytes, const OutlineRequest& request, BdfFont& result, std::string& error) {
     result = BdfFont();
+    const int size = request.Size;
     Font font{bytes, 0, Tables(), 0, false, 0, 0, 0, error};
     if (bytes.size() > MaxFontBytes) return font.Fail("it is larger than glyphsheet reads (1 GiB)");
+    if (bytes.size() < 4) return font.Fail("it is cut short");
     if (size < MinOutlineSize || size > MaxOutlineSize) {
         return font.Fail("--size " + std::to_string(size) + " is outside 1 to " + std::to_string(MaxOutlineSize));
     }
-    if (IsOutlineFont(bytes) && Be32(bytes, 0) == TagCollection) {
+    if (Be32(bytes, 0) == TagCollection) {
         // The first font of the collection.
         if (bytes.size() < CollectionHeader + 4 || Be32(bytes, 8) == 0) return font.Fail("its header is cut short");
         font.Start = Be32(bytes, CollectionHeader);
@@ -544,8 +583,9 @@ bool ReadOutlineFont(const std::string& bytes, int size, const std::vector<int32
         if (fonts > 1) {
             result.Warnings.push_back("a collection of " + std::to_string(fonts) + " fonts: the first is read");
         }
-        if (font.Start + 4 > bytes.size() || (Be32(bytes, font.Start) != TagTrueType && Be32(bytes, font.Start) != TagTrue &&
-                                              Be32(bytes, font.Start) != TagOtto)) {
+        if (font.Start > bytes.size() - 4 ||
+            (Be32(bytes, font.Start) != TagTrueType && Be32(bytes, font.Start) != TagTrue &&
+             Be32(bytes, font.Start) != TagOtto)) {
             return font.Fail("its first font does not start where its header says");
         }
     }
@@ -563,12 +603,19 @@ bool ReadOutlineFont(const std::string& bytes, int size, const std::vector<int32
     result.HasAscent = true;
     result.Ascent = static_cast<int>(FloorDiv(2 * ascent * size + height, 2 * height));
     result.FontBox = BdfBox{size, size, 0, result.Ascent - size};
+    // The pixels that can land in the cell, as placement puts them (column x
+    // at x + ShiftX, the pixel row y above the baseline at row Ascent - 1 - y
+    // + ShiftY), and the margin.
+    const int64_t windowLeft = -request.ShiftX - CellMargin, windowRight = GlyphWidth - request.ShiftX + CellMargin;
+    const int64_t windowTop = result.Ascent + request.ShiftY + CellMargin,
+                  windowBottom = result.Ascent + request.ShiftY - static_cast<int64_t>(GlyphHeight) - CellMargin;
 
-    std::vector<int32_t> wanted(characters);
+    std::vector<int32_t> wanted(request.Characters);
     std::sort(wanted.begin(), wanted.end());
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
     const int64_t unit = static_cast<int64_t>(size) * 2 * Samples;  // sample-space units per font unit
     const int64_t pixel = height * 2 * Samples;                    // sample-space units per pixel
+    int64_t budget = MaxCrossings;
     size_t found = 0;
     for (int32_t character : wanted) {
         if (character < 0 || character > MaxUnicode) continue;
@@ -583,8 +630,13 @@ bool ReadOutlineFont(const std::string& bytes, int size, const std::vector<int32
         ++found;
         stbtt_vertex* vertices = nullptr;
         const int count = stbtt_GetGlyphShape(&info, static_cast<int>(index), &vertices);
-        const std::vector<Edge> edges = OutlineEdges(vertices, count, unit);
+        const std::vector<Edge> edges =
+            count > MaxVertices ? std::vector<Edge>() : OutlineEdges(vertices, count, unit, windowBottom * pixel, windowTop * pixel);
         stbtt_FreeShape(&info, vertices);
+        if (count > MaxVertices) {
+            return font.Fail(CharacterText(character) + ": a glyph of " + std::to_string(count) +
+                             " points, more than glyphsheet draws (" + std::to_string(MaxVertices) + ")");
+        }
 
         BdfGlyph glyph;
         glyph.Code = character;
@@ -595,14 +647,15 @@ bool ReadOutlineFont(const std::string& bytes, int size, const std::vector<int32
                 left = std::min({left, e.X0, e.X1}), right = std::max({right, e.X0, e.X1});
                 bottom = std::min({bottom, e.Y0, e.Y1}), top = std::max({top, e.Y0, e.Y1});
             }
-            // Pixels outside this reach of the origin land in no 6x8 cell.
-            const int64_t limit = MaxGlyphSide;
-            const int64_t x0 = std::max(-limit, FloorDiv(left, pixel)), x1 = std::min(limit, CeilDiv(right, pixel));
-            const int64_t y0 = std::max(-limit, FloorDiv(bottom, pixel)), y1 = std::min(limit, CeilDiv(top, pixel));
+            const int64_t x0 = std::max(windowLeft, FloorDiv(left, pixel)), x1 = std::min(windowRight, CeilDiv(right, pixel));
+            const int64_t y0 = std::max(windowBottom, FloorDiv(bottom, pixel)), y1 = std::min(windowTop, CeilDiv(top, pixel));
             if (x1 > x0 && y1 > y0) {
                 glyph.Box = BdfBox{static_cast<int>(x1 - x0), static_cast<int>(y1 - y0), static_cast<int>(x0),
                                    static_cast<int>(y0)};
-                Rasterise(edges, height, glyph);
+                if (!Rasterise(edges, height, glyph, budget)) {
+                    return font.Fail(CharacterText(character) + ": its outlines are more intricate than glyphsheet "
+                                     "draws at this size");
+                }
             }
         }
         result.Glyphs.push_back(glyph);

@@ -23,11 +23,18 @@ bool IsOutlineFont(const std::string& bytes);
 // "a TrueType font", "an OpenType font", "a TrueType collection".
 const char* OutlineFontKind(const std::string& bytes);
 
-// Rasterises at size pixels the glyphs of the Unicode characters asked for
-// (the others are counted in SkippedGlyphs). Every table and glyph stb would
-// read is checked first; a fault is refused, error saying which.
-bool ReadOutlineFont(const std::string& bytes, int size, const std::vector<int32_t>& characters, BdfFont& font,
-                     std::string& error);
+struct OutlineRequest {
+    int Size = 0;                     // --size
+    std::vector<int32_t> Characters;  // Unicode; the font's others are counted in SkippedGlyphs
+    // Where placement will move the glyphs (--shift): only the pixels that
+    // can reach the 6x8 cell, and a margin round it so that glyphs larger
+    // than the cell are still seen clipped, are drawn.
+    int ShiftX = 0, ShiftY = 0;
+};
+
+// Rasterises the glyphs asked for. Every table and glyph stb would read is
+// checked first; a fault is refused, error saying which.
+bool ReadOutlineFont(const std::string& bytes, const OutlineRequest& request, BdfFont& font, std::string& error);
 
 }  // namespace glyphsheet
 
