@@ -35,7 +35,7 @@ const int64_t CellMargin = 8;
 // Bounds on the work one font can ask for: points in a glyph, and the edges
 // met along all the sample rows of all its glyphs.
 const int MaxVertices = 1 << 15;
-const int64_t MaxCrossings = int64_t(1) << 24;
+const int64_t MaxCrossings = int64_t(1) << 22;
 
 // Glyph flags of a simple glyph and of a composite's parts.
 const uint8_t PointOnCurve = 0x01, XShort = 0x02, YShort = 0x04, Repeat = 0x08, XSame = 0x10, YSame = 0x20;
@@ -348,7 +348,8 @@ bool CheckGlyph(Font& font, uint32_t glyph, int depth, int& parts, double& reach
         reach = far;
         return true;
     }
-    if (contours != -1) return true;  // stb draws nothing for the other negative counts
+    if (contours == 0) return true;
+    // Any negative count is a composite glyph, to stb.
     if (depth >= MaxCompositeDepth) return font.Fail(name + ": composite glyphs nest too deep (or in a loop)");
     size_t p = at + GlyphHeader;
     for (;;) {
