@@ -4,7 +4,10 @@
 #   install-deps.sh native   compilers, CMake, GoogleTest, the stb image headers, avra, simavr for
 #                            the device test, avr-gcc with avr-libc and binutils for the
 #                            C demo and glyphsheet's C and GNU as output; the manual
-#                            pages, Debian package and its checks
+#                            pages, Debian package and its checks; real fonts of each kind
+#                            glyphsheet reads for its tests (X11 PCF, console PSF, unifont
+#                            .hex, DejaVu) with pcf2bdf for their BDF twins and bdftopcf
+#                            for the benchmark
 #   install-deps.sh converter  only what building the converter alone needs:
 #                            CMake, Ninja and a C++ compiler
 #   install-deps.sh win32    adds the mingw-w64 i686 toolchain and 32-bit Wine
@@ -14,7 +17,8 @@ set -u
 want="${1:-native}"
 
 native_pkgs="cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev googletest libstb-dev avra simavr libsimavr-dev
- make gcc-avr avr-libc binutils-avr scdoc groff-base man-db dpkg-dev lintian bash-completion"
+ make gcc-avr avr-libc binutils-avr scdoc groff-base man-db dpkg-dev lintian bash-completion
+ xfonts-base console-setup-linux unifont fonts-dejavu-core pcf2bdf xfonts-utils"
 win32_pkgs="g++-mingw-w64-i686 wine wine32:i386"
 win64_pkgs="g++-mingw-w64-x86-64 wine wine64"
 

@@ -6,6 +6,7 @@
 #include "cli/option_values.h"
 #include "files/file_io.h"
 #include "model/codepage.h"
+#include "fonts/outline_font.h"
 #include "outputs/drawing.h"
 #include "outputs/font_source.h"
 #include "outputs/terminal_show.h"
@@ -132,12 +133,26 @@ bool RunShow(const Options& options, std::ostream& out, Warnings& warnings, std:
 const CommandSpec CommandTable[] = {
     {"import",
      "import SOURCE [-o SHEET] [--codepage NAME] [--map FILE]\n"
-     "                    [--shift X,Y] [--join-lines] [--verbose]",
+     "                    [--shift X,Y] [--join-lines] [--size N]\n"
+     "                    [--verbose]",
      "      Makes the glyph sheet SHEET (default Chars.raw: 96x128 grey bytes, no\n"
-     "      header) from SOURCE, which is either\n"
-     "      - a BDF bitmap font: the glyph with ENCODING n (0 to 255) fills the\n"
-     "        cell of code n, ink 0x00 on paper 0xFF; ink outside the 6x8 cell is\n"
-     "        left out and reported, and codes the font lacks stay blank; or\n"
+     "      header) from SOURCE, told apart by its contents (gzip is unpacked\n"
+     "      first, whatever the name), which is\n"
+     "      - a bitmap font: BDF, X11 PCF, console PSF 1 or 2, or unifont .hex;\n"
+     "        the glyph with code n (0 to 255: its ENCODING, or its Unicode\n"
+     "        character in a PSF table or .hex) fills the cell of code n, ink\n"
+     "        0x00 on paper 0xFF; ink outside the 6x8 cell is left out and\n"
+     "        reported, and codes the font lacks stay blank. A PSF font without\n"
+     "        a Unicode table is its own 256 codes;\n"
+     "      - a TrueType outline font (.ttf, or the first font of a .ttc),\n"
+     "        drawn --size N pixels high from ascent to descent (1 to 64,\n"
+     "        required for it and refused for every other source): a pixel\n"
+     "        is ink where the outline covers more than half of it, so a\n"
+     "        pixel font at its design size keeps its pixels exactly; the\n"
+     "        glyph with Unicode character n takes code n (0 to 255). CFF\n"
+     "        (PostScript) outlines are not read;\n"
+     "      - an include file written by chars2inc: its sheet comes back;\n"
+     "      - a raw sheet, copied; or\n"
      "      - a PNG, BMP or PGM image of the sheet, 96x128 or a whole-number\n"
      "        enlargement of it such as export writes (colour becomes grey).\n"
      "        Import reads the centre pixel of each enlarged block and warns of\n"
@@ -172,7 +187,9 @@ const CommandSpec CommandTable[] = {
      "                    [--layout glyphs|planes] [--bits lsb-top|msb-top]\n"
      "                    [--label NAME] [--org ADDR]",
      "      Draws SHEET N times enlarged (default 8, 1 to 32) with a faint cell\n"
-     "      grid, to edit in any image editor and import again. --labels adds\n"
+     "      grid, to edit in any image editor and import again. SHEET may be\n"
+     "      anything import reads; the sheet import makes of it is drawn.\n"
+     "      --labels adds\n"
      "      the hex digit of each cell row and column above and left of the\n"
      "      chart (import skips that band); --grid outlines every pixel\n"
      "      from scale 3 on.\n"
@@ -215,7 +232,8 @@ const CommandSpec CommandTable[] = {
      "      pixels are lit: no chart, no margin, no display look.\n",
      nullptr, DefaultPreviewScale, MaxPreviewScale, false, RunPreview},
     {"show", "show FILE [CODES]",
-     "      Prints the glyphs of a sheet or include file in the terminal in\n"
+     "      Prints the glyphs of a sheet, include file, font or image (what\n"
+     "      import would make of it) in the terminal in\n"
      "      Unicode half blocks, each under its code; CODES such as\n"
      "      0x41-0x5A,0x61 or 65 (default all 256).\n",
      nullptr, 0, 0, true, RunShow},
@@ -300,6 +318,16 @@ bool ApplyShift(const std::string& value, Options& options, std::string& error) 
 }
 bool ApplyJoinLines(const std::string&, Options& options, std::string& error) {
     return SetOnce("--join-lines", options.Import.JoinLines, error);
+}
+bool ApplySize(const std::string& value, Options& options, std::string& error) {
+    uint32_t size = 0;
+    if (options.Import.Size != 0 || !ParseScale(value, MaxOutlineSize, size)) {
+        error = "--size takes one whole number of pixels from " + std::to_string(MinOutlineSize) + " to " +
+                std::to_string(MaxOutlineSize) + ", not '" + value + "'";
+        return false;
+    }
+    options.Import.Size = static_cast<int>(size);
+    return true;
 }
 bool ApplyVerbose(const std::string&, Options& options, std::string& error) {
     return SetOnce("--verbose", options.Import.Verbose, error);
@@ -425,6 +453,7 @@ const OptionSpec OptionTable[] = {
     {"--map", true, "import", ApplyMap},
     {"--shift", true, "import", ApplyShift},
     {"--join-lines", false, "import", ApplyJoinLines},
+    {"--size", true, "import", ApplySize},
     {"--verbose", false, "import", ApplyVerbose},
     {"--labels", false, "export preview", ApplyLabels},
     {"--grid", false, "export preview", ApplyGrid},

@@ -2,14 +2,12 @@
 
 #include <algorithm>
 
-#include "fonts/bdf_font.h"
-#include "model/block_check.h"
 #include "outputs/chart_labels.h"
 #include "model/codepage.h"
 #include "outputs/drawing.h"
 #include "files/file_io.h"
-#include "model/glyph_placement.h"
 #include "images/image_formats.h"
+#include "fonts/source_formats.h"
 #include "fonts/include_decode.h"
 #include "outputs/font_source.h"
 #include "outputs/terminal_show.h"
@@ -17,43 +15,6 @@
 namespace glyphsheet {
 
 namespace {
-
-const char BdfMagic[] = "STARTFONT";
-const char IncludeMagic[] = ".org";
-
-bool StartsWith(const std::string& bytes, const char* prefix) {
-    return bytes.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
-}
-
-// Printable ASCII in lines: what no drawn sheet looks like.
-bool IsText(const std::string& bytes) {
-    bool lineBreak = false;
-    for (char c : bytes) {
-        if (c == '\n') {
-            lineBreak = true;
-        } else if ((c < ' ' || c > '~') && c != '\t' && c != '\r') {
-            return false;
-        }
-    }
-    return lineBreak;
-}
-
-// A file given as a raw sheet that is plainly something else, with the
-// command that takes it.
-bool IsPlainlyNotASheet(const std::string& bytes, std::string& what) {
-    if (const char* kind = ImageKind(bytes)) {
-        what = std::string(kind) + ", not a raw glyph sheet; to make a sheet of it use glyphsheet import";
-    } else if (StartsWith(bytes, BdfMagic)) {
-        what = "a BDF font, not a raw glyph sheet; to make a sheet of it use glyphsheet import";
-    } else if (StartsWith(bytes, IncludeMagic)) {
-        what = "an include file, not a raw glyph sheet; to draw it use glyphsheet preview";
-    } else if (IsText(bytes)) {
-        what = "text, not a raw glyph sheet (96x128 grey bytes, no header)";
-    } else {
-        return false;
-    }
-    return true;
-}
 
 // As cp refuses to copy a file onto itself, an output that is one of the
 // inputs is refused; as compressors do, binary data is not sent to a terminal.
@@ -96,74 +57,19 @@ bool WriteImage(const std::string& output, ImageFormat format, const Image& imag
     return WriteOutput(output, bytes, error);
 }
 
-// The sheet in a file of at least a sheet's size: its first bytes, as the
-// converter reads them; a longer file is worth a warning.
-Sheet LeadingSheet(const std::string& path, const std::string& bytes, Warnings& warnings) {
-    if (bytes.size() > SheetSize) {
-        warnings.push_back(path + ": only the first " + std::to_string(SheetSize) +
-                           " bytes are the sheet; the rest is left out, as the converter does");
-    }
-    Sheet sheet;
-    std::copy(bytes.begin(), bytes.begin() + SheetSize, sheet.begin());
-    return sheet;
-}
-
-// A raw sheet file, refused with the reason when it is plainly something else
-// or too short.
-bool ReadSheetFile(const std::string& sheetPath, Sheet& sheet, Warnings& warnings, std::string& error) {
+// What import would put on the sheet for the file at path, its warnings
+// prefixed with the path.
+bool ReadSource(const std::string& path, const SourceOptions& options, Sheet& sheet, Warnings& warnings,
+                std::string& error) {
     std::string bytes;
-    if (!ReadInput(sheetPath, bytes, error)) return false;
-    std::string what;
-    if (IsPlainlyNotASheet(bytes, what)) {
-        error = sheetPath + ": " + what;
+    if (!ReadInput(path, bytes, error)) return false;
+    Warnings found;
+    if (!SheetFromSourceBytes(bytes, options, sheet, found, error)) {
+        error = path + ": " + error;
         return false;
     }
-    if (bytes.size() < SheetSize) {
-        error = sheetPath + ": " + std::to_string(bytes.size()) + " bytes, but a glyph sheet has " +
-                std::to_string(SheetSize);
-        return false;
-    }
-    sheet = LeadingSheet(sheetPath, bytes, warnings);
+    for (const std::string& warning : found) warnings.push_back(path + ": " + warning);
     return true;
-}
-
-bool SheetFromSource(const std::string& source, const std::string& bytes, const ImportOptions& options,
-                     const CodeMap* page, Sheet& sheet, Warnings& warnings, std::string& error) {
-    if (ImageKind(bytes)) {
-        if (page != nullptr || options.ShiftX != 0 || options.ShiftY != 0 || options.JoinLines) {
-            error = "an image; --codepage, --map, --shift and --join-lines apply to fonts only";
-            return false;
-        }
-        Image grey;
-        uint32_t scale = 0;
-        if (!ReadSheetImage(bytes, grey, scale, error)) return false;
-        sheet = SampleSheet(grey, scale);
-        const uint32_t band = SheetImageBand(grey, scale);
-        WarnMixedBlocks(grey, scale, band, band, options.Verbose, warnings);
-        return true;
-    }
-    if (StartsWith(bytes, BdfMagic) || EndsWith(source, ".bdf")) {
-        BdfFont font;
-        if (!ReadBdfFont(bytes, font, error)) return false;
-        warnings.insert(warnings.end(), font.Warnings.begin(), font.Warnings.end());
-        PlacementOptions placement;
-        placement.Page = page;
-        placement.ShiftX = options.ShiftX;
-        placement.ShiftY = options.ShiftY;
-        placement.Verbose = options.Verbose;
-        placement.JoinLines = options.JoinLines;
-        if (options.JoinLines && page == nullptr) {
-            warnings.push_back("--join-lines changes nothing without --codepage or --map: it knows the line "
-                               "characters by the code page");
-        }
-        return PlaceFont(font, placement, sheet, warnings, error);
-    }
-    if (bytes.size() >= 2 && bytes[0] == 'P' && (bytes[1] == '6' || bytes[1] == '3')) {
-        error = "a PPM colour image; save it as PNG, BMP or grey PGM";
-    } else {
-        error = "neither a BDF font nor a PNG, BMP or PGM image";
-    }
-    return false;
 }
 
 }  // namespace
@@ -191,15 +97,15 @@ bool ImportSheet(const std::string& source, const std::string& output, const Imp
         if (page != nullptr) mapped.Name += " with --map";
         page = &mapped;
     }
-    std::string bytes;
-    if (!ReadInput(source, bytes, error)) return false;
+    SourceOptions read;
+    read.Page = page;
+    read.ShiftX = options.ShiftX;
+    read.ShiftY = options.ShiftY;
+    read.JoinLines = options.JoinLines;
+    read.Size = options.Size;
+    read.Verbose = options.Verbose;
     Sheet sheet;
-    Warnings found;
-    if (!SheetFromSource(source, bytes, options, page, sheet, found, error)) {
-        error = source + ": " + error;
-        return false;
-    }
-    for (const std::string& warning : found) warnings.push_back(source + ": " + warning);
+    if (!ReadSource(source, read, sheet, warnings, error)) return false;
     return WriteOutput(output, std::string(sheet.begin(), sheet.end()), error);
 }
 
@@ -214,7 +120,7 @@ bool ExportImage(const std::string& sheetPath, const std::string& output, ImageF
                  const PictureOptions& picture, Warnings& warnings, std::string& error) {
     if (!OutputAllowed(output, {sheetPath}, error)) return false;
     Sheet sheet;
-    if (!ReadSheetFile(sheetPath, sheet, warnings, error)) return false;
+    if (!ReadSource(sheetPath, SourceOptions(), sheet, warnings, error)) return false;
     Image image = DrawSheetExport(sheet, scale);
     if (picture.Grid) DrawPixelGrid(image, 0, 0, scale);
     if (picture.Labels) image = AddCodeLabels(image, 0, 0, scale, ExportLabelGround, ExportLabelInk);
@@ -225,7 +131,7 @@ bool ExportFontSource(const std::string& sheetPath, const std::string& output, c
                       const FontSourceOptions& options, Warnings& warnings, std::string& error) {
     if (!OutputAllowed(output, {sheetPath}, error)) return false;
     Sheet sheet;
-    if (!ReadSheetFile(sheetPath, sheet, warnings, error)) return false;
+    if (!ReadSource(sheetPath, SourceOptions(), sheet, warnings, error)) return false;
     std::string bytes;
     if (!FontSourceOfSheet(format, sheet, options, bytes, error)) return false;
     return WriteOutput(output, bytes, error);
@@ -256,18 +162,9 @@ bool PreviewInclude(const std::string& includePath, const std::string& output, c
 
 bool ShowGlyphFile(const std::string& path, const std::vector<uint8_t>& codes, std::string& text,
                    Warnings& warnings, std::string& error) {
-    std::string bytes;
-    if (!ReadInput(path, bytes, error)) return false;
-    // An include file is text far shorter than a sheet; anything else of
-    // sheet size or more is a sheet.
-    ColumnTable table;
-    if (!DecodeIncludeFile(bytes, table, error)) {
-        if (bytes.size() < SheetSize) {
-            error = path + ": " + error;
-            return false;
-        }
-        table = ColumnTableOfSheet(LeadingSheet(path, bytes, warnings));
-    }
+    Sheet sheet;
+    if (!ReadSource(path, SourceOptions(), sheet, warnings, error)) return false;
+    const ColumnTable table = ColumnTableOfSheet(sheet);
     std::vector<uint8_t> all;
     if (codes.empty()) {
         for (uint32_t code = 0; code < CharacterCount; ++code) all.push_back(static_cast<uint8_t>(code));

@@ -23,6 +23,7 @@ struct ImportOptions {
     std::string MapFile;                // a --map file, or empty
     int ShiftX = 0, ShiftY = 0;
     bool JoinLines = false;  // box-drawing and block characters reach the cell's edges
+    int Size = 0;            // --size for outline fonts; 0 when not given
     bool Verbose = false;  // list each code left empty, glyph clipped, block mixed
 };
 bool ImportSheet(const std::string& source, const std::string& output, const ImportOptions& options,

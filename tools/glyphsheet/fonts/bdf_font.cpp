@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <set>
 
 #include "model/hex_digit.h"
@@ -102,6 +103,8 @@ void CharsetFromFontName(const std::string& name, std::string& registry, std::st
 struct Parse {
     LineReader Lines;
     std::string& Error;
+    GlyphWanted Wanted;
+    void* Context;
 
     bool Fail(const std::string& what) {
         Error = "line " + std::to_string(Lines.Number) + ": " + what;
@@ -144,6 +147,36 @@ bool ReadBitmapRows(Parse& parse, const std::string& name, BdfGlyph& glyph) {
     return true;
 }
 
+// Passes over the rest of a glyph no code takes: on to its ENDCHAR line,
+// counting lines, without splitting a single one.
+bool SkipGlyph(Parse& parse, BdfFont& font, const std::string& name) {
+    static const char EndChar[] = "ENDCHAR";
+    const size_t endCharSize = sizeof EndChar - 1;
+    const std::string& text = parse.Lines.Text;
+    size_t found = parse.Lines.At;
+    for (;;) {
+        found = text.find(EndChar, found);
+        if (found == std::string::npos) {
+            parse.Lines.Number += static_cast<int>(std::count(text.begin() + static_cast<std::ptrdiff_t>(parse.Lines.At), text.end(), '\n'));
+            parse.Lines.At = text.size();
+            return parse.FailAtEnd("glyph '" + name + "' ends without ENDCHAR");
+        }
+        const size_t after = found + endCharSize;
+        const bool lineStart = found == 0 || text[found - 1] == '\n';
+        const bool lineEnd = after == text.size() || text[after] == '\r' || text[after] == '\n' ||
+                             text[after] == ' ' || text[after] == '\t';
+        if (lineStart && lineEnd) break;
+        found = after;
+    }
+    parse.Lines.Number += static_cast<int>(std::count(text.begin() + static_cast<std::ptrdiff_t>(parse.Lines.At),
+                                                      text.begin() + static_cast<std::ptrdiff_t>(found), '\n'));
+    parse.Lines.At = found;
+    std::string line;
+    NextLine(parse.Lines, line);  // the ENDCHAR line itself
+    ++font.SkippedGlyphs;
+    return true;
+}
+
 bool ReadGlyph(Parse& parse, BdfFont& font, const std::string& startLine, std::set<int>& seenCodes) {
     BdfGlyph glyph;
     const std::vector<std::string> startWords = SplitWords(startLine);
@@ -165,6 +198,9 @@ bool ReadGlyph(Parse& parse, BdfFont& font, const std::string& startLine, std::s
                 return parse.Fail("ENCODING of glyph '" + name + "' should be a code from -1 up");
             }
             code = value;
+            if (parse.Wanted && value >= 0 && !parse.Wanted(font, value, parse.Context)) {
+                return SkipGlyph(parse, font, name);
+            }
         } else if (keyword == "BBX") {
             if (haveBitmap) return parse.Fail("BBX of glyph '" + name + "' comes after its BITMAP");
             if (!ParseBox(words, glyph.Box)) {
@@ -197,8 +233,12 @@ bool ReadGlyph(Parse& parse, BdfFont& font, const std::string& startLine, std::s
 }  // namespace
 
 bool ReadBdfFont(const std::string& text, BdfFont& font, std::string& error) {
+    return ReadBdfFont(text, font, nullptr, nullptr, error);
+}
+
+bool ReadBdfFont(const std::string& text, BdfFont& font, GlyphWanted wanted, void* context, std::string& error) {
     font = BdfFont();
-    Parse parse{LineReader{text, 0, 0}, error};
+    Parse parse{LineReader{text, 0, 0}, error, wanted, context};
     std::vector<std::string> words;
     if (!NextKeywordLine(parse.Lines, words)) return parse.FailAtEnd("the file is empty, not a BDF font");
     if (words[0] != "STARTFONT") return parse.Fail("not a BDF font: it does not begin with STARTFONT");

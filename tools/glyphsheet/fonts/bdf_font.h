@@ -10,8 +10,15 @@
 
 namespace glyphsheet {
 
+// Which glyphs a reader decodes, told once the charset is known: the others
+// are passed over at the speed of a line scan, neither decoded nor kept.
+// Null: every glyph.
+typedef bool (*GlyphWanted)(const BdfFont& font, int code, void* context);
+
 // Parses the whole font text; on failure returns false with "line N: ...".
 bool ReadBdfFont(const std::string& text, BdfFont& font, std::string& error);
+bool ReadBdfFont(const std::string& text, BdfFont& font, GlyphWanted wanted, void* context,
+                 std::string& error);
 
 }  // namespace glyphsheet
 

@@ -38,6 +38,9 @@ struct BdfFont {
     std::string CharsetRegistry;
     std::string CharsetEncoding;
     std::vector<std::string> Warnings;
+    // Glyphs a reader passed over because no code can take them; they count
+    // among the font's characters that are on no code.
+    size_t SkippedGlyphs = 0;
 };
 
 }  // namespace glyphsheet

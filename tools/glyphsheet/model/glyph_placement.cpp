@@ -154,7 +154,7 @@ bool PlaceFont(const BdfFont& font, const PlacementOptions& options, Sheet& shee
                          return a.first < b.first;
                      });
 
-    const size_t unused = font.Glyphs.size() - used.size();
+    const size_t unused = font.Glyphs.size() - used.size() + font.SkippedGlyphs;
     const bool moved = fit.X != 0 || fit.Y != 0;
     const bool namesNoCharset = font.CharsetRegistry.empty() && font.CharsetEncoding.empty();
     if (empty.empty() && clipped == 0 && unused == 0 && !moved && !namesNoCharset) return true;

@@ -142,11 +142,16 @@ TEST_F(Cli, EachFailureIsOneLineAndLeavesNoOutput) {
         {{"import", "colour.ppm", "-o", "a.raw"}, 1,
          "glyphsheet: colour.ppm: a PPM colour image; save it as PNG, BMP or grey PGM\n", "a.raw"},
         {{"import", "notes.txt", "-o", "a.raw"}, 1,
-         "glyphsheet: notes.txt: neither a BDF font nor a PNG, BMP or PGM image\n", "a.raw"},
+         "glyphsheet: notes.txt: no format glyphsheet reads; it reads BDF, PCF, PSF 1 and 2 and unifont .hex fonts, "
+         "TrueType outline fonts (with --size), PNG, BMP and PGM images of the sheet, include files and raw sheets, "
+         "each plain or gzip-compressed\n", "a.raw"},
         {{"import", "broken.bdf", "-o", "old.raw"}, 1,
          "glyphsheet: broken.bdf: line 3: CHARS should give the number of glyphs\n", nullptr},
         {{"export", "short.raw", "-o", "x.pgm"}, 1,
-         "glyphsheet: short.raw: 12287 bytes, but a glyph sheet has 12288\n", "x.pgm"},
+         "glyphsheet: short.raw: 12287 bytes of no format glyphsheet reads (a raw sheet has 12288); "
+         "it reads BDF, PCF, PSF 1 and 2 and unifont .hex fonts, "
+         "TrueType outline fonts (with --size), PNG, BMP and PGM images of the sheet, include files and raw sheets, "
+         "each plain or gzip-compressed\n", "x.pgm"},
         {{"export", "Chars.raw", "-o", "x.gif"}, 1,
          "glyphsheet: x.gif: name the image .png, .bmp or .pgm, or the font source .h, .c, .s or .inc; its name "
          "chooses the format\n",
@@ -239,7 +244,8 @@ TEST_F(Cli, WarningsGoToTheErrorStreamAndTheRunStillSucceeds) {
 }
 
 // Each file format names what it is: an image is never written under the
-// name of a raw sheet's command, nor a picture drawn from something else.
+// name of a raw sheet's command; what no format explains, or a damaged file, is
+// refused by export too.
 TEST_F(Cli, FilesThatAreNotWhatTheCommandTakesAreRefusedWithTheRightCommand) {
     WriteInputs();
     WriteFileBytes("image.png", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(12288, '\0'));
@@ -256,25 +262,19 @@ TEST_F(Cli, FilesThatAreNotWhatTheCommandTakesAreRefusedWithTheRightCommand) {
         {{"import", "font.bdf", "-o", "sheet.BMP"}, 1, nullptr, "sheet.BMP"},
         {{"import", "font.bdf", "-o", "made.pgm"}, 1, nullptr, "made.pgm"},
         {{"import", "font.bdf", "-o", "sheet.jpg"}, 1, nullptr, "sheet.jpg"},
-        {{"export", "image.png", "-o", "x.png"}, 1,
-         "glyphsheet: image.png: a PNG image, not a raw glyph sheet; to make a sheet of it use glyphsheet import\n",
+        {{"export", "image.png", "-o", "x.png"}, 1, "glyphsheet: image.png: PNG: a chunk's CRC is wrong; the file is damaged\n",
          "x.png"},
         {{"export", "image.bmp", "-o", "x.png"}, 1,
-         "glyphsheet: image.bmp: a BMP image, not a raw glyph sheet; to make a sheet of it use glyphsheet import\n",
-         "x.png"},
-        {{"export", "image.pgm", "-o", "x.png"}, 1,
-         "glyphsheet: image.pgm: a PGM image, not a raw glyph sheet; to make a sheet of it use glyphsheet import\n",
-         "x.png"},
-        {{"export", "font.bdf", "-o", "x.png"}, 1,
-         "glyphsheet: font.bdf: a BDF font, not a raw glyph sheet; to make a sheet of it use glyphsheet import\n",
-         "x.png"},
-        {{"export", "long.bdf", "-o", "x.png"}, 1,
-         "glyphsheet: long.bdf: a BDF font, not a raw glyph sheet; to make a sheet of it use glyphsheet import\n",
+         "glyphsheet: image.bmp: BMP: 0 bits per pixel; glyphsheet reads 1-, 4- and 8-bit palette BMP and 16-, 24- and 32-bit colour\n",
          "x.png"},
         {{"export", "Chars.inc", "-o", "x.png"}, 1,
-         "glyphsheet: Chars.inc: an include file, not a raw glyph sheet; to draw it use glyphsheet preview\n", "x.png"},
+         "glyphsheet: Chars.inc: an include file, but line 2, column 12289: expected \".db\", found the end of the file\n",
+         "x.png"},
         {{"export", "notes.txt", "-o", "x.png"}, 1,
-         "glyphsheet: notes.txt: text, not a raw glyph sheet (96x128 grey bytes, no header)\n", "x.png"},
+         "glyphsheet: notes.txt: no format glyphsheet reads; it reads BDF, PCF, PSF 1 and 2 and unifont .hex fonts, "
+         "TrueType outline fonts (with --size), PNG, BMP and PGM images of the sheet, include files and raw sheets, "
+         "each plain or gzip-compressed\n",
+         "x.png"},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.args[1] + " -o " + c.args[3]);
@@ -384,7 +384,7 @@ TEST_F(Cli, EachWrongOptionIsOneLine) {
         {{"import", "font.bdf", "-o", "a.raw", "--map", "bad.map"}, 1,
          "glyphsheet: bad.map: line 2: code 0xC0 is named a second time\n"},
         {{"import", "sheet.pgm", "-o", "a.raw", "--codepage", "cp437"}, 1,
-         "glyphsheet: sheet.pgm: an image; --codepage, --map, --shift and --join-lines apply to fonts only\n"},
+         "glyphsheet: sheet.pgm: a PGM image; --codepage, --map, --shift and --join-lines apply to fonts only\n"},
         {{"show"}, 2, "glyphsheet: show takes a sheet or include file and, if wanted, the codes to show; see "
                       "glyphsheet --help\n"},
         {{"show", "Chars.inc", "0x41", "0x42"}, 2,
@@ -395,8 +395,10 @@ TEST_F(Cli, EachWrongOptionIsOneLine) {
          "glyphsheet --help\n"},
         {{"show", "Chars.inc", "-o", "x.png"}, 2, "glyphsheet: unknown option '-o' for show; see glyphsheet --help\n"},
         {{"show", "missing.inc"}, 1, "glyphsheet: missing.inc: cannot open it: No such file or directory\n"},
-        {{"show", "font.bdf"}, 1,
-         "glyphsheet: font.bdf: line 1, column 1: expected \".org\", found 'S'\n"},
+        {{"show", "bad.map"}, 1,
+         "glyphsheet: bad.map: no format glyphsheet reads; it reads BDF, PCF, PSF 1 and 2 and unifont .hex fonts, "
+         "TrueType outline fonts (with --size), PNG, BMP and PGM images of the sheet, include files and raw sheets, "
+         "each plain or gzip-compressed\n"},
     };
     for (const OptionFailure& c : cases) {
         std::string command;
@@ -621,10 +623,11 @@ TEST_F(Cli, ExportWritesFontSourcesByNameOrFormat) {
          "out.inc"},
         {{"export", "Chars.raw", "-o", "out.inc", "--label", "ZH"}, 2,
          "glyphsheet: --label 'ZH' is the name of a register; see glyphsheet --help\n", "out.inc"},
-        {{"export", "short.raw", "-o", "font.h"}, 1, "glyphsheet: short.raw: 12287 bytes, but a glyph sheet has 12288\n",
+        {{"export", "short.raw", "-o", "font.h"}, 1,
+         "glyphsheet: short.raw: 12287 bytes of no format glyphsheet reads (a raw sheet has 12288); it reads BDF, PCF, "
+         "PSF 1 and 2 and unifont .hex fonts, TrueType outline fonts (with --size), PNG, BMP and PGM images of the "
+         "sheet, include files and raw sheets, each plain or gzip-compressed\n",
          "font.h"},
-        {{"export", "notes.txt", "-o", "font.h"}, 1,
-         "glyphsheet: notes.txt: text, not a raw glyph sheet (96x128 grey bytes, no header)\n", "font.h"},
     };
     for (const FailureCase& c : cases) {
         std::string line;
@@ -655,4 +658,19 @@ TEST_F(Cli, ExportWritesFontSourcesByNameOrFormat) {
     EXPECT_NE(ReadFileBytes("oled.h").find("static const uint8_t oled[6][256] OLED_FLASH = {\n"), std::string::npos);
     EXPECT_EQ(Run({"export", "Chars.raw", "-o", "font.S"}), 0) << err.str();
     EXPECT_NE(ReadFileBytes("font.S").find("\t.global font6x8\n"), std::string::npos);
+}
+
+// export and show take what import takes and draw what import puts down.
+TEST_F(Cli, ExportAndShowOfAFontDrawWhatImportMakes) {
+    WriteInputs();
+    ASSERT_EQ(Run({"import", "font.bdf", "-o", "font.raw"}), 0) << err.str();
+    for (const std::string source : {"font.bdf", "font.raw"}) {
+        SCOPED_TRACE(source);
+        ASSERT_EQ(Run({"export", source, "-o", source + ".pgm", "--scale", "1"}), 0) << err.str();
+    }
+    EXPECT_EQ(ReadFileBytes("font.raw.pgm"), ReadFileBytes("font.bdf.pgm"));
+    ASSERT_EQ(Run({"show", "font.bdf", "0x41"}), 0) << err.str();
+    const std::string fromFont = out.str();
+    ASSERT_EQ(Run({"show", "font.raw", "0x41"}), 0) << err.str();
+    EXPECT_EQ(fromFont, out.str());
 }

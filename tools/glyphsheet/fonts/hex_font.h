@@ -1,0 +1,21 @@
+// Our reader for GNU Unifont's .hex format: one glyph a line, "XXXX:" and 32
+// (8x16) or 64 (16x16) hexadecimal digits, codes in Unicode. The glyphs come
+// back as the BDF reader gives them, in unifont's own box (ascent 14, descent 2).
+#ifndef GLYPHSHEET_HEX_FONT_H
+#define GLYPHSHEET_HEX_FONT_H
+
+#include <string>
+
+#include "fonts/bdf_font.h"
+
+namespace glyphsheet {
+
+// True when the first line has the form of a .hex glyph line.
+bool LooksLikeHexFont(const std::string& text);
+
+// On failure: "line N: ...".
+bool ReadHexFont(const std::string& text, BdfFont& font, std::string& error);
+
+}  // namespace glyphsheet
+
+#endif

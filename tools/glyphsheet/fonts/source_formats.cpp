@@ -1,0 +1,250 @@
+#include "fonts/source_formats.h"
+
+#include <algorithm>
+
+#include "fonts/bdf_font.h"
+#include "fonts/gzip.h"
+#include "fonts/hex_font.h"
+#include "fonts/include_decode.h"
+#include "fonts/outline_font.h"
+#include "fonts/pcf_font.h"
+#include "fonts/psf_font.h"
+#include "images/image_formats.h"
+#include "model/block_check.h"
+#include "model/glyph_placement.h"
+
+namespace glyphsheet {
+
+const char SourceFormats[] =
+    "BDF, PCF, PSF 1 and 2 and unifont .hex fonts, TrueType outline fonts (with --size), PNG, BMP and PGM images of the sheet, include files and "
+    "raw sheets, each plain or gzip-compressed";
+
+namespace {
+
+const char ByteOrderMark[] = "\xEF\xBB\xBF";
+
+bool FontOptionsGiven(const SourceOptions& options) {
+    return options.Page != nullptr || options.ShiftX != 0 || options.ShiftY != 0 || options.JoinLines;
+}
+
+// The first word of the first line that says something, past a byte-order
+// mark, blank lines and comment lines (BDF's COMMENT, the assembler's ';').
+std::string FirstWord(const std::string& bytes) {
+    size_t at = bytes.compare(0, 3, ByteOrderMark) == 0 ? 3 : 0;
+    const size_t limit = std::min(bytes.size(), static_cast<size_t>(1) << 16);
+    while (at < limit) {
+        while (at < limit && (bytes[at] == ' ' || bytes[at] == '\t' || bytes[at] == '\r' || bytes[at] == '\n')) ++at;
+        size_t end = at;
+        while (end < limit && bytes[end] != ' ' && bytes[end] != '\t' && bytes[end] != '\r' && bytes[end] != '\n') {
+            ++end;
+        }
+        const std::string word = bytes.substr(at, end - at);
+        if (word != "COMMENT" && (word.empty() || word[0] != ';')) return word;
+        at = bytes.find('\n', end);
+        if (at == std::string::npos) break;
+    }
+    return std::string();
+}
+
+// Printable ASCII in lines: what no raw sheet looks like.
+bool IsText(const std::string& bytes) {
+    bool lineBreak = false;
+    for (char c : bytes) {
+        if (c == '\n') {
+            lineBreak = true;
+        } else if ((c < ' ' || c > '~') && c != '\t' && c != '\r') {
+            return false;
+        }
+    }
+    return lineBreak;
+}
+
+bool PlaceOnSheet(const BdfFont& font, const SourceOptions& options, Sheet& sheet, std::vector<std::string>& warnings,
+                  std::string& error) {
+    warnings.insert(warnings.end(), font.Warnings.begin(), font.Warnings.end());
+    PlacementOptions placement;
+    placement.Page = options.Page;
+    placement.ShiftX = options.ShiftX;
+    placement.ShiftY = options.ShiftY;
+    placement.Verbose = options.Verbose;
+    placement.JoinLines = options.JoinLines;
+    if (options.JoinLines && options.Page == nullptr) {
+        warnings.push_back("--join-lines changes nothing without --codepage or --map: it knows the line "
+                           "characters by the code page");
+    }
+    return PlaceFont(font, placement, sheet, warnings, error);
+}
+
+// Which glyphs of a BDF font can land on a code: ENCODING 0 to 255, or with
+// a page and a Unicode font, the page's characters. Worked out once, at the
+// first glyph, when the charset is known.
+struct WantedCodes {
+    const CodeMap* Page = nullptr;
+    bool Ready = false;
+    bool ByCharacter = false;
+    std::vector<int32_t> Characters;  // sorted
+};
+
+bool CodeCanBePlaced(const BdfFont& font, int code, void* context) {
+    WantedCodes& wanted = *static_cast<WantedCodes*>(context);
+    if (!wanted.Ready) {
+        wanted.Ready = true;
+        CodeMap charset;
+        if (wanted.Page != nullptr &&
+            FontCharset(font.CharsetRegistry, font.CharsetEncoding, charset) == CharsetUnicode) {
+            wanted.ByCharacter = true;
+            for (int32_t character : wanted.Page->Characters) {
+                if (character != NoCharacter) wanted.Characters.push_back(character);
+            }
+            std::sort(wanted.Characters.begin(), wanted.Characters.end());
+        }
+    }
+    if (!wanted.ByCharacter) return code < static_cast<int>(CharacterCount);
+    return std::binary_search(wanted.Characters.begin(), wanted.Characters.end(), static_cast<int32_t>(code));
+}
+
+bool SheetOfInclude(const std::string& bytes, Sheet& sheet, std::string& error) {
+    ColumnTable table;
+    if (!DecodeIncludeFile(bytes, table, error)) {
+        error = "an include file, but " + error;
+        return false;
+    }
+    for (uint32_t code = 0; code < CharacterCount; ++code) {
+        for (uint32_t column = 0; column < GlyphWidth; ++column) {
+            for (uint32_t row = 0; row < GlyphHeight; ++row) {
+                const bool ink = (table.Columns[column][code] >> row) & 1;
+                sheet[SheetIndex(code, column, row)] = ink ? InkByte : PaperByte;
+            }
+        }
+    }
+    return true;
+}
+
+// The characters an outline font is rasterised for: the page's, or codes 0 to 255.
+std::vector<int32_t> OutlineCharacters(const CodeMap* page) {
+    std::vector<int32_t> characters;
+    for (uint32_t code = 0; code < CharacterCount; ++code) {
+        const int32_t character = page ? page->Characters[code] : static_cast<int32_t>(code);
+        if (character != NoCharacter) characters.push_back(character);
+    }
+    return characters;
+}
+
+bool SheetOfOutlineFont(const std::string& bytes, const SourceOptions& options, Sheet& sheet,
+                        std::vector<std::string>& warnings, std::string& error) {
+    const std::string kind = OutlineFontKind(bytes);
+    if (options.Size == 0) {
+        error = kind + ", drawn from outlines: give --size N, its height in pixels from ascent to descent (" +
+                std::to_string(MinOutlineSize) + " to " + std::to_string(MaxOutlineSize) +
+                "; a pixel font's design size gives its pixels exactly)";
+        return false;
+    }
+    BdfFont font;
+    OutlineRequest request;
+    request.Size = options.Size;
+    request.Characters = OutlineCharacters(options.Page);
+    request.ShiftX = options.ShiftX;
+    request.ShiftY = options.ShiftY;
+    if (!ReadOutlineFont(bytes, request, font, error)) {
+        error = kind + ", but " + error;
+        return false;
+    }
+    return PlaceOnSheet(font, options, sheet, warnings, error);
+}
+
+bool SheetOfContents(const std::string& bytes, const SourceOptions& options, Sheet& sheet,
+                     std::vector<std::string>& warnings, std::string& error) {
+    BdfFont font;
+    const std::string first = FirstWord(bytes);
+    if (IsOutlineFont(bytes)) return SheetOfOutlineFont(bytes, options, sheet, warnings, error);
+    if (options.Size != 0) {
+        error = "--size applies to outline fonts (TrueType) only; this is not one, and its pixels are taken as "
+                "they are";
+        return false;
+    }
+    if (IsPcfFont(bytes)) {
+        if (!ReadPcfFont(bytes, font, error)) {
+            error = "a PCF font, but " + error;
+            return false;
+        }
+        return PlaceOnSheet(font, options, sheet, warnings, error);
+    }
+    if (IsPsfFont(bytes)) {
+        bool hasTable = false;
+        if (!ReadPsfFont(bytes, font, hasTable, error)) {
+            error = "a PSF font, but " + error;
+            return false;
+        }
+        if (!hasTable && options.Page != nullptr) {
+            error = "a PSF font without a Unicode table, so its glyphs are its own codes and no code page can choose "
+                    "them; leave out --codepage and --map";
+            return false;
+        }
+        if (!hasTable) warnings.push_back("a PSF font without a Unicode table: glyph n is taken as code n");
+        return PlaceOnSheet(font, options, sheet, warnings, error);
+    }
+    if (first == "STARTFONT") {
+        WantedCodes wanted;
+        wanted.Page = options.Page;
+        if (!ReadBdfFont(bytes, font, CodeCanBePlaced, &wanted, error)) return false;
+        return PlaceOnSheet(font, options, sheet, warnings, error);
+    }
+    if (LooksLikeHexFont(bytes)) {
+        if (!ReadHexFont(bytes, font, error)) {
+            error = "a .hex font, but " + error;
+            return false;
+        }
+        return PlaceOnSheet(font, options, sheet, warnings, error);
+    }
+    const char* imageKind = ImageKind(bytes);
+    const bool isInclude = !first.empty() && first[0] == '.' && IsText(bytes);
+    const bool isRawSheet = !imageKind && !isInclude && bytes.size() >= SheetSize && !IsText(bytes);
+    if ((imageKind || isInclude || isRawSheet) && FontOptionsGiven(options)) {
+        error = std::string(imageKind ? imageKind : isInclude ? "an include file" : "a raw sheet") +
+                "; --codepage, --map, --shift and --join-lines apply to fonts only";
+        return false;
+    }
+    if (imageKind) {
+        Image grey;
+        uint32_t scale = 0;
+        if (!ReadSheetImage(bytes, grey, scale, error)) return false;
+        sheet = SampleSheet(grey, scale);
+        const uint32_t band = SheetImageBand(grey, scale);
+        WarnMixedBlocks(grey, scale, band, band, options.Verbose, warnings);
+        return true;
+    }
+    if (isInclude) return SheetOfInclude(bytes, sheet, error);
+    if (isRawSheet) {
+        if (bytes.size() > SheetSize) {
+            warnings.push_back("only the first " + std::to_string(SheetSize) +
+                               " bytes are the sheet; the rest is left out, as the converter does");
+        }
+        std::copy(bytes.begin(), bytes.begin() + SheetSize, sheet.begin());
+        return true;
+    }
+    if (bytes.size() >= 2 && bytes[0] == 'P' && (bytes[1] == '6' || bytes[1] == '3')) {
+        error = "a PPM colour image; save it as PNG, BMP or grey PGM";
+    } else if (!bytes.empty() && !IsText(bytes) && bytes.size() < SheetSize) {
+        error = std::to_string(bytes.size()) + " bytes of no format glyphsheet reads (a raw sheet has " +
+                std::to_string(SheetSize) + "); it reads " + SourceFormats;
+    } else {
+        error = "no format glyphsheet reads; it reads " + std::string(SourceFormats);
+    }
+    return false;
+}
+
+}  // namespace
+
+bool SheetFromSourceBytes(const std::string& bytes, const SourceOptions& options, Sheet& sheet,
+                          std::vector<std::string>& warnings, std::string& error) {
+    if (!IsGzip(bytes)) return SheetOfContents(bytes, options, sheet, warnings, error);
+    std::string contents;
+    if (!Gunzip(bytes, contents, error)) return false;
+    if (IsGzip(contents)) {
+        error = "gzip within gzip; unpack it once with gunzip";
+        return false;
+    }
+    return SheetOfContents(contents, options, sheet, warnings, error);
+}
+
+}  // namespace glyphsheet

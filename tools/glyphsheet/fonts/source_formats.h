@@ -1,0 +1,35 @@
+// Every source glyphsheet makes a sheet of, told apart by its bytes alone
+// (never its name): fonts (BDF, PCF, PSF, .hex, TrueType), images of the sheet, include
+// files and raw sheets, any of them gzip-compressed. No files here: the
+// caller reads them, so the same core serves anything that has the bytes.
+#ifndef GLYPHSHEET_FONTS_SOURCE_FORMATS_H
+#define GLYPHSHEET_FONTS_SOURCE_FORMATS_H
+
+#include <string>
+#include <vector>
+
+#include "model/codepage.h"
+#include "model/sheet_image.h"
+
+namespace glyphsheet {
+
+struct SourceOptions {
+    const CodeMap* Page = nullptr;  // --codepage or --map; fonts only
+    int ShiftX = 0, ShiftY = 0;     // fonts only
+    bool JoinLines = false;         // box-drawing and block characters reach the cell's edges; fonts only
+    int Size = 0;                   // --size: required for outline fonts, refused for all else; 0 when not given
+    bool Verbose = false;
+};
+
+// For the refusal of an unknown source and for --help.
+extern const char SourceFormats[];
+
+// The sheet import puts down for these bytes, with its warnings (the summary
+// of what was left out among them). On refusal error says what the bytes are
+// and why they give no sheet; sheet is then undefined.
+bool SheetFromSourceBytes(const std::string& bytes, const SourceOptions& options, Sheet& sheet,
+                          std::vector<std::string>& warnings, std::string& error);
+
+}  // namespace glyphsheet
+
+#endif
