@@ -4,18 +4,8 @@
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-if ! command -v emcc >/dev/null 2>&1; then
-    if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
-        echo "build-web: installing emscripten" >&2
-        export DEBIAN_FRONTEND=noninteractive
-        apt-get install -y -qq --no-install-recommends emscripten cmake ninja-build libstb-dev </dev/null >/dev/null ||
-            { apt-get update -qq </dev/null >/dev/null &&
-              apt-get install -y -qq --no-install-recommends emscripten cmake ninja-build libstb-dev </dev/null >/dev/null; }
-    else
-        echo "build-web: emscripten (Debian package emscripten) is missing; not root with apt-get, so not installed" >&2
-        exit 1
-    fi
-fi
+command -v emcc >/dev/null 2>&1 || scripts/install-deps.sh web || true
+command -v emcc >/dev/null 2>&1 || { echo "build-web: emscripten (Debian package emscripten) is missing" >&2; exit 1; }
 # Debian's emscripten runs its JavaScript optimiser under the system's node
 # and needs Debian's node modules (acorn) when that node is not Debian's own.
 export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"

@@ -37,6 +37,7 @@ Sheet CurrentSheet = [] {
     return blank;
 }();
 std::string Message;
+bool LoadedFont = false;
 std::string Output;
 std::vector<uint8_t> DisplayPixels(DisplayWidth * DisplayHeight, PaperByte);
 
@@ -78,7 +79,8 @@ bool PageOf(const char* codePage, const std::string& mapText, CodeMap& page, boo
 // Every reader the page offers, chosen here by the file's content; the raw
 // sheet, having no signature, by its name or its exact size.
 bool ReadAnySource(const std::string& name, const std::string& bytes, const CodeMap* page, int shiftX, int shiftY,
-                   Sheet& sheet, std::vector<std::string>& notes, std::string& error) {
+                   Sheet& sheet, bool& font, std::vector<std::string>& notes, std::string& error) {
+    font = false;
     const bool fontOptions = page != nullptr || shiftX != 0 || shiftY != 0;
     if (const char* kind = ImageKind(bytes)) {
         Image grey;
@@ -90,15 +92,16 @@ bool ReadAnySource(const std::string& name, const std::string& bytes, const Code
         return true;
     }
     if (StartsWith(bytes, BdfMagic) || EndsWith(name, ".bdf")) {
-        BdfFont font;
-        if (!ReadBdfFont(bytes, font, error)) return false;
-        notes.push_back("a BDF font of " + std::to_string(font.Glyphs.size()) + " glyphs");
-        notes.insert(notes.end(), font.Warnings.begin(), font.Warnings.end());
+        BdfFont bdf;
+        if (!ReadBdfFont(bytes, bdf, error)) return false;
+        font = true;
+        notes.push_back("a BDF font of " + std::to_string(bdf.Glyphs.size()) + " glyphs");
+        notes.insert(notes.end(), bdf.Warnings.begin(), bdf.Warnings.end());
         PlacementOptions placement;
         placement.Page = page;
         placement.ShiftX = shiftX;
         placement.ShiftY = shiftY;
-        return PlaceFont(font, placement, sheet, notes, error);
+        return PlaceFont(bdf, placement, sheet, notes, error);
     }
     if (StartsWith(bytes, IncludeMagic) || EndsWith(name, ".inc")) {
         ColumnTable table;
@@ -187,14 +190,20 @@ int gs_load(const char* name, const uint8_t* bytes, uint32_t size, const char* c
     Sheet sheet;
     sheet.fill(PaperByte);
     std::vector<std::string> notes;
-    if (!ReadAnySource(name, source, hasPage ? &page : nullptr, shiftX, shiftY, sheet, notes, error)) {
+    bool font = false;
+    if (!ReadAnySource(name, source, hasPage ? &page : nullptr, shiftX, shiftY, sheet, font, notes, error)) {
         Message = std::string(name) + ": " + error;
         return 0;
     }
     CurrentSheet = sheet;
+    LoadedFont = font;
     Message.clear();
     for (const std::string& note : notes) Message += std::string(name) + ": " + note + "\n";
     return 1;
+}
+
+int gs_loaded_font(void) {
+    return LoadedFont ? 1 : 0;
 }
 
 const char* gs_message(void) {

@@ -16,6 +16,10 @@ extern "C" {
 int gs_load(const char* name, const uint8_t* bytes, uint32_t size, const char* codePage, const uint8_t* map,
             uint32_t mapSize, int shiftX, int shiftY);
 
+// 1 when the last file loaded was a font: only then do the code page, map
+// and shift change what a new load of it gives.
+int gs_loaded_font(void);
+
 // The last load's summary, a save's or a preview's error: UTF-8, lines.
 const char* gs_message(void);
 

@@ -214,8 +214,11 @@
 
   // Reads the kept source again with the current options: the code page,
   // map and shift controls update the sheet at once.
-  function importSource() {
-    if (!state.source) return true;
+  function optionsChanged() {
+    if (state.source && state.source.font) readSource();
+    else refresh();
+  }
+  function readSource() {
     var s = state.source, map = state.map ? state.map.bytes : new Uint8Array(0);
     var before = sheetView().slice();
     var ok = withBytes(s.bytes, function (bytesAt) {
@@ -229,6 +232,7 @@
       });
     });
     if (ok) {
+      s.font = _gs_loaded_font() === 1;
       state.undo.push(before);
       state.redo = [];
       els.summary.textContent = message() || s.name + ': read';
@@ -242,7 +246,7 @@
 
   function load(name, data) {
     state.source = { name: String(name), bytes: toBytes(data).slice() };
-    var ok = importSource();
+    var ok = readSource();
     return { ok: ok, message: ok ? els.summary.textContent : els.error.textContent };
   }
 
@@ -349,13 +353,13 @@
       readFile(file, function (bytes) {
         state.map = { name: file.name, bytes: bytes };
         els.unmap.disabled = false;
-        importSource();
+        optionsChanged();
       });
     });
-    els.unmap.onclick = function () { state.map = null; els.map.value = ''; els.unmap.disabled = true; importSource(); };
-    els.codepage.addEventListener('change', function () { importSource() && refresh(); });
-    els.shiftx.addEventListener('change', importSource);
-    els.shifty.addEventListener('change', importSource);
+    els.unmap.onclick = function () { state.map = null; els.map.value = ''; els.unmap.disabled = true; optionsChanged(); };
+    els.codepage.addEventListener('change', optionsChanged);
+    els.shiftx.addEventListener('change', optionsChanged);
+    els.shifty.addEventListener('change', optionsChanged);
     els.text.addEventListener('input', refreshDisplay);
     document.querySelectorAll('[data-save]').forEach(function (button) {
       button.onclick = function () { download(button.dataset.save); };
@@ -404,8 +408,8 @@
     previewText: previewPixels,
     select: select,
     selected: function () { return state.code; },
-    setCodePage: function (name) { els.codepage.value = name; importSource(); refresh(); return els.codepage.value === name; },
-    setShift: function (x, y) { els.shiftx.value = x; els.shifty.value = y; return importSource(); },
+    setCodePage: function (name) { els.codepage.value = name; optionsChanged(); return els.codepage.value === name; },
+    setShift: function (x, y) { els.shiftx.value = x; els.shifty.value = y; optionsChanged(); },
     undo: function () { return restore(state.undo, state.redo); },
     redo: function () { return restore(state.redo, state.undo); },
     displaySize: function () { return { width: _gs_display_width(), height: _gs_display_height() }; }
