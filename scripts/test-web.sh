@@ -4,17 +4,20 @@
 # pinned in web/tests/package-lock.json; it downloads no browser), against the
 # native build's chars2inc and glyphsheet, which must be built first
 # (cmake --preset native && cmake --build --preset native). Screenshots of the
-# editor and the display are left in build/web/artefacts/.
+# editor and the display are left in build/web/artefacts/. Exits 77 when a
+# tool it needs is missing and could not be installed.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 native=${NATIVE_BUILD:-$root/build/native}
 for program in "$native/chars2inc" "$native/tools/glyphsheet/glyphsheet"; do
-    [ -x "$program" ] || { echo "test-web: $program is missing: build the native preset first" >&2; exit 1; }
+    [ -x "$program" ] || { echo "test-web: $program is missing: build the native preset first" >&2; exit 77; }
 done
-command -v chromium >/dev/null 2>&1 && command -v npm >/dev/null 2>&1 || scripts/install-deps.sh web || true
-for tool in chromium node npm; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "test-web: $tool is missing (scripts/install-deps.sh web installs it)" >&2; exit 1; }
+for tool in emcc chromium node npm; do
+    command -v "$tool" >/dev/null 2>&1 || { scripts/install-deps.sh web || true; break; }
+done
+for tool in emcc chromium node npm; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "test-web: $tool is missing (scripts/install-deps.sh web installs it as root)" >&2; exit 77; }
 done
 scripts/build-web.sh
 

@@ -189,9 +189,9 @@
     var pixels;
     try {
       pixels = previewPixels(els.text.value);
-      els.error.textContent = '';
+      els.textError.textContent = '';
     } catch (e) {
-      els.error.textContent = 'Display text: ' + e.message;
+      els.textError.textContent = e.message;
       return;
     }
     context.fillStyle = '#000';
@@ -231,6 +231,7 @@
         });
       });
     });
+    ok = ok === 1;
     if (ok) {
       s.font = _gs_loaded_font() === 1;
       state.undo.push(before);
@@ -378,6 +379,7 @@
     ['chart', 'grid', 'columns', 'summary', 'error', 'display', 'text', 'open', 'map', 'unmap', 'codepage',
      'shiftx', 'shifty', 'undo', 'redo', 'paste'].forEach(function (id) { els[id] = $(id); });
     els.glyphCode = $('glyph-code');
+    els.textError = $('text-error');
     UTF8ToString(_gs_code_page_names()).split(', ').forEach(function (name) {
       var option = document.createElement('option');
       option.value = option.textContent = name;

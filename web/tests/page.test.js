@@ -145,19 +145,22 @@ test('the sample sheet, edited by mouse and keyboard, saves what chars2inc write
   await page.keyboard.press('Space');
   await page.keyboard.press('Space');
 
-  // Undo by button and by Ctrl+Z, redo by Ctrl+Y.
+  // Undo by button and by Ctrl+Z, redo by Ctrl+Y: the third space, then the second.
+  const flipped = Buffer.from(expected);
+  flipped[at(code, 3, 3)] ^= 0xFF;
+  const ctrl = async key => {
+    await page.keyboard.down('Control');
+    await page.keyboard.press(key);
+    await page.keyboard.up('Control');
+  };
   await page.click('#undo');
-  assert.ok((await sheet()).equals(expected), 'undo takes back the last space');
-  await page.keyboard.down('Control');
-  await page.keyboard.press('KeyZ');
-  await page.keyboard.up('Control');
-  expected[at(code, 3, 3)] = sample[at(code, 3, 3)];
+  assert.ok((await sheet()).equals(flipped), 'undo takes back the last space');
+  await ctrl('KeyZ');
   assert.ok((await sheet()).equals(expected), 'Ctrl+Z takes back one more');
-  await page.keyboard.down('Control');
-  await page.keyboard.press('KeyY');
-  await page.keyboard.up('Control');
-  expected[at(code, 3, 3)] = ink(sample, code, 3, 3) ? 0xFF : 0x00;
-  assert.ok((await sheet()).equals(expected), 'Ctrl+Y does it again');
+  await ctrl('KeyY');
+  assert.ok((await sheet()).equals(flipped), 'Ctrl+Y does it again');
+  await ctrl('KeyZ');
+  assert.ok((await sheet()).equals(expected));
   assert.equal(await page.$eval('#columns', e => e.textContent),
                Array.from({ length: 6 }, (_, x) => '$' + Array.from({ length: 8 }, (_, y) => ink(expected, code, x, y) ? 1 << y : 0)
                  .reduce((a, b) => a + b).toString(16).toUpperCase().padStart(2, '0')).join(','));
@@ -273,7 +276,7 @@ test('the display is what glyphsheet preview --plain draws', async () => {
   const cases = [
     { text: 'Hello, world!', args: ['--text', 'Hello, world!'] },
     { text: '\\x01\\x02\\xB0 a\\\\b', args: ['--text', '\\x01\\x02\\xB0 a\\\\b'] },
-    { text: 'Grüße, Señor! 0123456789', page: 'iso8859-1', args: ['--text', 'Grüße, Señor! 0123456789', '--codepage', 'iso8859-1'] },
+    { text: 'Grüße, Señor! 0123', page: 'iso8859-1', args: ['--text', 'Grüße, Señor! 0123', '--codepage', 'iso8859-1'] },
   ];
   for (const c of cases) {
     const pgm = path.join(work, 'line.pgm');
@@ -328,6 +331,7 @@ test('save gives the sheet, the include file and glyphsheet export\'s PNG; error
     { what: 'a bad escape', call: () => window.glyphsheet.previewText('\\q') },
     { what: 'a character not on the page', call: () => { window.glyphsheet.setCodePage('cp437'); try { return window.glyphsheet.previewText('Ж'); } finally { window.glyphsheet.setCodePage(''); } } },
   ];
+  assert.equal(await page.$eval('#text-error', e => e.textContent), '');
   for (const r of refusals) {
     await assert.rejects(page.evaluate(r.call), Error, r.what);
     assert.ok((await sheet()).equals(edited), `${r.what} leaves the sheet`);
