@@ -346,18 +346,22 @@
     });
     els.open.addEventListener('change', function () {
       var file = els.open.files[0];
+      // Emptied, so that opening the same file again reads it again.
+      els.open.value = '';
       if (file) readFile(file, function (bytes) { load(file.name, bytes); });
     });
     els.map.addEventListener('change', function () {
       var file = els.map.files[0];
+      els.map.value = '';
       if (!file) return;
       readFile(file, function (bytes) {
         state.map = { name: file.name, bytes: bytes };
         els.unmap.disabled = false;
+        els.unmap.textContent = 'No map (' + file.name + ')';
         optionsChanged();
       });
     });
-    els.unmap.onclick = function () { state.map = null; els.map.value = ''; els.unmap.disabled = true; optionsChanged(); };
+    els.unmap.onclick = function () { state.map = null; els.unmap.disabled = true; els.unmap.textContent = 'No map'; optionsChanged(); };
     els.codepage.addEventListener('change', optionsChanged);
     els.shiftx.addEventListener('change', optionsChanged);
     els.shifty.addEventListener('change', optionsChanged);
