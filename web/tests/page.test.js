@@ -250,6 +250,18 @@ test('a BDF font with a code page and a shift gives the sheet glyphsheet import 
       assert.ok(summary.includes(line.replace(/^glyphsheet: warning: .*?5x8\.bdf: /, '')), `${c.page}: "${line}" in "${summary}"`);
     }
   }
+  // A --map file of the user's own: Cyrillic letters on the Latin capitals' codes.
+  const map = path.join(work, 'latin-cyrillic.map');
+  fs.writeFileSync(map, '# A to E as Cyrillic\n0x41 U+0410\n0x42 U+0411\n0x43 U+0426\n0x44 U+0414\n0x45 U+0415\n0x46\n');
+  run(glyphsheet, ['import', unicodeFont, '--map', map, '-o', path.join(work, 'import.raw')], work);
+  await page.$eval('#shiftx', e => { e.value = 0; });
+  await page.$eval('#shifty', e => { e.value = 0; e.dispatchEvent(new Event('change')); });
+  await (await page.$('#map')).uploadFile(map);
+  await page.waitForFunction(() => !document.getElementById('unmap').disabled);
+  await page.waitForFunction(() => document.getElementById('unmap').textContent.includes('latin-cyrillic'));
+  assert.ok((await sheet()).equals(fs.readFileSync(path.join(work, 'import.raw'))), 'the map');
+  await page.click('#unmap');
+
   // The controls read the font again at once: back to the font's own codes.
   await page.select('#codepage', '');
   await page.$eval('#shiftx', e => { e.value = 0; });
