@@ -94,10 +94,19 @@
 
   function hex(n) { return (n < 16 ? '0' : '') + n.toString(16).toUpperCase(); }
   function codePage() { return els.codepage.value; }
+  // The page's character at each code, looked up once per code page.
+  var characters = { page: null, list: [] };
   function characterOf(code) {
     var page = codePage();
-    if (!page) return code >= 0x20 && code < 0x7F ? code : -1;
-    return withString(page, function (at) { return _gs_code_character(at, code); });
+    if (characters.page !== page) {
+      characters.list = [];
+      for (var c = 0; c < CODES; ++c) {
+        characters.list.push(page ? withString(page, function (at) { return _gs_code_character(at, c); })
+                                  : (c >= 0x20 && c < 0x7F ? c : -1));
+      }
+      characters.page = page;
+    }
+    return characters.list[code];
   }
 
   function drawGlyph(context, code, dot) {
