@@ -178,8 +178,9 @@ extern "C" {
 
 int gs_load(const char* name, const uint8_t* bytes, uint32_t size, const char* codePage, const uint8_t* map,
             uint32_t mapSize, int shiftX, int shiftY) {
-    const std::string source(reinterpret_cast<const char*>(bytes), size);
-    const std::string mapText(reinterpret_cast<const char*>(map), mapSize);
+    // An empty buffer may come as a null pointer.
+    const std::string source = bytes ? std::string(reinterpret_cast<const char*>(bytes), size) : std::string();
+    const std::string mapText = map ? std::string(reinterpret_cast<const char*>(map), mapSize) : std::string();
     CodeMap page;
     bool hasPage = false;
     std::string error;
@@ -262,7 +263,8 @@ const uint8_t* gs_preview(const char* text, const char* codePage) {
         if (end == std::string::npos) end = codes.size();
         const std::string shown = codes.substr(start, std::min<size_t>(end - start, DisplayColumns));
         const Image picture = DrawPlainText(table, shown, 1);
-        for (uint32_t y = 0; y < picture.Height; ++y) {
+        // An empty line's picture has rows of no pixels: nothing to copy.
+        for (uint32_t y = 0; picture.Width > 0 && y < picture.Height; ++y) {
             std::copy_n(&picture.Pixels[static_cast<size_t>(y) * picture.Width], picture.Width,
                         &DisplayPixels[static_cast<size_t>(line * GlyphHeight + y) * DisplayWidth]);
         }
