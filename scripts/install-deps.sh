@@ -13,6 +13,8 @@
 #   install-deps.sh win32    adds the mingw-w64 i686 toolchain and 32-bit Wine
 #   install-deps.sh win64    adds the x86-64 toolchain and 64-bit Wine, for hosts
 #                            whose kernel cannot run 32-bit programs
+#   install-deps.sh web      adds emscripten for the browser page, and chromium,
+#                            node and npm for its tests
 set -u
 want="${1:-native}"
 
@@ -21,6 +23,7 @@ native_pkgs="cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev googlet
  xfonts-base console-setup-linux unifont fonts-dejavu-core pcf2bdf xfonts-utils"
 win32_pkgs="g++-mingw-w64-i686 wine wine32:i386"
 win64_pkgs="g++-mingw-w64-x86-64 wine wine64"
+web_pkgs="emscripten node-acorn chromium"
 
 converter_pkgs="cmake ninja-build g++"
 [ "$want" = converter ] && native_pkgs=$converter_pkgs
@@ -32,6 +35,9 @@ done
 case "$want" in
     win32) extra=$win32_pkgs ;;
     win64) extra=$win64_pkgs ;;
+    web) extra=$web_pkgs
+         # A node from elsewhere (with its own npm) stays; Debian's otherwise.
+         command -v npm >/dev/null 2>&1 || extra="$extra nodejs npm" ;;
     *) extra="" ;;
 esac
 for p in $extra; do

@@ -1,7 +1,7 @@
 #!/bin/bash
 # Builds and runs the whole test suite on both targets: the native build, the
-# same with ASan+UBSan, the Windows program under Wine, and the fuzzers' smoke
-# runs. Installs the Debian packages it needs when it may. Exits non-zero if
+# same with ASan+UBSan, the Windows program under Wine, the browser page in
+# headless chromium, and the fuzzers' smoke runs. Installs the Debian packages it needs when it may. Exits non-zero if
 # anything failed; says plainly what it skipped and why.
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -66,6 +66,15 @@ run native-build cmake --preset native >/dev/null &&
     run native-tests ctest --preset native -j "$jobs"
 [ -x build/native/tests/device/device_tests ] ||
     skipped+=("device test: simavr's headers or libraries missing (Debian packages simavr libsimavr-dev), so the demo firmware did not run on the simulated chip")
+
+# The page against the native programs just built.
+step "web: the browser page in headless chromium"
+scripts/test-web.sh
+case $? in
+    0) ;;
+    77) skipped+=("web page: emscripten, chromium or npm missing and could not be installed (needs root with apt-get), or no native build") ;;
+    *) failed+=(web-tests) ;;
+esac
 
 step "asan: build and test (ASan+UBSan)"
 run asan-build cmake --preset asan >/dev/null &&

@@ -1,0 +1,60 @@
+// The page's one way into glyphsheet's core: a C API over bytes the page hands
+// in, for the WebAssembly module. No files: every input arrives as bytes and
+// every output leaves as bytes in the module's memory.
+#ifndef GLYPHSHEET_WEB_CORE_API_H
+#define GLYPHSHEET_WEB_CORE_API_H
+
+#include <stdint.h>
+
+extern "C" {
+
+// Puts a file's bytes on the sheet as glyphsheet import does: the reader is
+// chosen by the content alone (gzip unpacked first). codePage ("" for none)
+// and map text (mapSize 0 for none; with a page, its lines replace the
+// page's), the shift and joinLines apply to fonts only. Returns 1 on success;
+// the sheet then holds the file and gs_message() the import's summary. On
+// failure the sheet is left as it was and gs_message() says why.
+int gs_load(const char* name, const uint8_t* bytes, uint32_t size, const char* codePage, const uint8_t* map,
+            uint32_t mapSize, int shiftX, int shiftY, int joinLines);
+
+// 1 when the last file loaded was a font: only then do the code page, map
+// and shift change what a new load of it gives.
+int gs_loaded_font(void);
+
+// The last load's summary, a save's or a preview's error: UTF-8, lines.
+const char* gs_message(void);
+
+// The sheet being edited: SheetSize bytes, one per pixel, ink below 128.
+// The page writes pixels into it directly.
+uint8_t* gs_sheet(void);
+
+// Encodes the sheet as "raw", "inc" (what chars2inc writes), "h" or "c" (the
+// C header), "s" (GNU as) or "png" (what glyphsheet export draws) into the
+// output buffer, the font sources with export's defaults; returns 1, or 0
+// with gs_message() telling why.
+int gs_save(const char* format);
+const uint8_t* gs_output(void);
+uint32_t gs_output_size(void);
+
+// Draws text on the simulated display (DisplayWidth x DisplayHeight grey
+// bytes, ink 0x00 where a pixel is lit). Text is UTF-8 read through codePage,
+// or taken byte for byte when codePage is ""; \xHH gives any code and \\ a
+// backslash; a line break starts the next text line. Returns the picture, or
+// null with gs_message() telling why.
+const uint8_t* gs_preview(const char* text, const char* codePage);
+
+// The six column bytes of a code, as the include file holds them (bit 0 the
+// top pixel), into the output buffer.
+const uint8_t* gs_glyph_columns(int code);
+
+// The Unicode character a code page puts at code, or -1; for the chart.
+int32_t gs_code_character(const char* codePage, int code);
+
+// The code pages glyphsheet knows, comma-separated.
+const char* gs_code_page_names(void);
+
+uint32_t gs_display_width(void);
+uint32_t gs_display_height(void);
+}
+
+#endif

@@ -1,0 +1,180 @@
+// The page's C API over the sample files: what it reads, the include file it
+// writes (the converter's, kept in examples/), and the display it draws,
+// stated from the sheet's own pixels.
+#include "core_api.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string Examples = WEB_EXAMPLES_DIR;
+const uint32_t SheetBytes = 96 * 128;
+const uint32_t Width = 128, Height = 64;
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+bool Load(const std::string& name, const std::string& bytes, const char* page = "", int shiftX = 0) {
+    return gs_load(name.c_str(), reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()),
+                   page, nullptr, 0, shiftX, 0, 0) == 1;
+}
+std::string Sheet() {
+    return std::string(reinterpret_cast<const char*>(gs_sheet()), SheetBytes);
+}
+std::string Saved(const char* format) {
+    if (!gs_save(format)) return "";
+    return std::string(reinterpret_cast<const char*>(gs_output()), gs_output_size());
+}
+// Sheet pixel (x, y) of code's 6x8 cell: rows of 16 cells, 96 bytes a row.
+bool Ink(const std::string& sheet, int code, int x, int y) {
+    return static_cast<uint8_t>(sheet[((code / 16) * 8 + y) * 96 + (code % 16) * 6 + x]) < 128;
+}
+
+class CoreApi : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sample = ReadFile(Examples + "/Chars.raw");
+        ASSERT_EQ(sample.size(), SheetBytes) << "no sample sheet in " << Examples;
+        ASSERT_TRUE(Load("Chars.raw", sample)) << gs_message();
+    }
+    std::string sample;
+};
+
+TEST_F(CoreApi, EveryReaderGivesTheSampleSheet) {
+    struct Source {
+        const char* name;
+        std::string bytes;
+    };
+    const std::string png = Saved("png");
+    const Source sources[] = {
+        {"Chars.inc", ReadFile(Examples + "/Chars.inc")},
+        {"5x8-ISO8859-1.bdf", ReadFile(Examples + "/font/5x8-ISO8859-1.bdf")},
+        {"sheet.png", png},
+        {"sheet", sample},  // a raw sheet by its size alone
+    };
+    for (const Source& source : sources) {
+        SCOPED_TRACE(source.name);
+        ASSERT_TRUE(Load("Chars.raw", std::string(SheetBytes, '\xFF')));
+        ASSERT_TRUE(Load(source.name, source.bytes)) << gs_message();
+        EXPECT_TRUE(Sheet() == sample);
+        EXPECT_NE(std::string(gs_message()).find(source.name), std::string::npos) << gs_message();
+    }
+    // A longer raw file is read as the converter reads it, with a word about the rest.
+    ASSERT_TRUE(Load("long.raw", sample + "tail"));
+    EXPECT_TRUE(Sheet() == sample);
+    EXPECT_NE(std::string(gs_message()).find("only the first 12288 bytes"), std::string::npos) << gs_message();
+}
+
+TEST_F(CoreApi, SavesTheConvertersIncludeFileAndTheSheet) {
+    EXPECT_TRUE(Saved("inc") == ReadFile(Examples + "/Chars.inc"));
+    EXPECT_TRUE(Saved("raw") == sample);
+    EXPECT_EQ(Saved("png").compare(0, 8, "\x89PNG\r\n\x1a\n"), 0);
+    // The font sources are export's, with its defaults.
+    EXPECT_NE(Saved("h").find("static const uint8_t font6x8[256][6]"), std::string::npos);
+    EXPECT_NE(Saved("s").find(".global font6x8"), std::string::npos);
+    for (const char* format : {"gif", ""}) {
+        SCOPED_TRACE(format);
+        EXPECT_EQ(gs_save(format), 0);
+        EXPECT_STRNE(gs_message(), "");
+    }
+}
+
+TEST_F(CoreApi, AFailedLoadLeavesTheSheet) {
+    struct Refusal {
+        const char* name;
+        std::string bytes;
+        const char* page;
+        const char* says;
+    };
+    const Refusal refusals[] = {
+        {"short.raw", "abc", "", "short.raw: 3 bytes of no format glyphsheet reads"},
+        {"notes.txt", "a note\n", "", "notes.txt: no format glyphsheet reads"},
+        {"bad.bdf", "STARTFONT 2.1\nCHARS x\n", "", "bad.bdf: line "},
+        {"Chars.inc", ".org\t0x80\r\n.db\t$00\r\n", "", "Chars.inc: an include file, but line 2"},
+        {"font.bdf", ReadFile(Examples + "/font/5x8.bdf"), "cp999", "no code page 'cp999'"},
+        {"empty", "", "", "empty: no format glyphsheet reads"},
+    };
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.name);
+        EXPECT_FALSE(Load(refusal.name, refusal.bytes, refusal.page));
+        EXPECT_NE(std::string(gs_message()).find(refusal.says), std::string::npos) << gs_message();
+        EXPECT_TRUE(Sheet() == sample);
+    }
+}
+
+TEST_F(CoreApi, FontOptionsMoveTheGlyphs) {
+    const std::string font = ReadFile(Examples + "/font/5x8-ISO8859-1.bdf");
+    ASSERT_TRUE(Load("5x8-ISO8859-1.bdf", font, "", 1));
+    EXPECT_EQ(gs_loaded_font(), 1);
+    const std::string shifted = Sheet();
+    for (int code = 0; code < 256; ++code)
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 6; ++x)
+                ASSERT_EQ(Ink(shifted, code, x, y), x > 0 && Ink(sample, code, x - 1, y)) << code << " " << x << "," << y;
+    ASSERT_TRUE(Load("Chars.raw", sample, "cp437"));
+    EXPECT_EQ(gs_loaded_font(), 0);
+    EXPECT_NE(std::string(gs_message()).find("apply to fonts only"), std::string::npos) << gs_message();
+}
+
+// The display: line l's k-th code at pixels (6k, 8l), each lit where the sheet has ink.
+TEST_F(CoreApi, DisplayDrawsTheSheetsGlyphsLineByLine) {
+    struct Case {
+        const char* text;
+        const char* page;
+        std::vector<std::string> lines;  // the codes on each display line
+    };
+    const Case cases[] = {
+        {"Hello", "", {"Hello"}},
+        {"A\n\nB", "", {"A", "", "B"}},
+        {"\\x00\\xFF\\\\x", "", {std::string("\0\xFF\\x", 4)}},
+        {"Gr\xC3\xBC\xC3\x9F" "e", "iso8859-1", {"Gr\xFC\xDF" "e"}},
+        {"\xE2\x96\x88\\xDB", "cp437", {"\xDB\xDB"}},
+        {"0123456789012345678901234", "", {"012345678901234567890"}},  // 21 glyphs fit
+        {"1\n2\n3\n4\n5\n6\n7\n8\n9", "", {"1", "2", "3", "4", "5", "6", "7", "8"}},
+    };
+    const std::string sheet = Sheet();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const uint8_t* display = gs_preview(c.text, c.page);
+        ASSERT_NE(display, nullptr) << gs_message();
+        for (uint32_t y = 0; y < Height; ++y) {
+            for (uint32_t x = 0; x < Width; ++x) {
+                const size_t line = y / 8, column = x / 6;
+                const bool lit = line < c.lines.size() && column < c.lines[line].size() &&
+                                 Ink(sheet, static_cast<uint8_t>(c.lines[line][column]), x % 6, y % 8);
+                ASSERT_EQ(display[y * Width + x], lit ? 0x00 : 0xFF) << "pixel " << x << "," << y;
+            }
+        }
+    }
+    for (const char* bad : {"\\x4", "\\q", "a\\"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(gs_preview(bad, ""), nullptr);
+        EXPECT_NE(std::string(gs_message()).find("backslash"), std::string::npos) << gs_message();
+    }
+    EXPECT_EQ(gs_preview("\xD0\x96", "cp437"), nullptr) << "a character cp437 lacks";
+    EXPECT_EQ(gs_preview("x", "cp999"), nullptr);
+}
+
+TEST_F(CoreApi, GlyphColumnsAndCodePageCharacters) {
+    const uint8_t* columns = gs_glyph_columns(0x41);
+    for (int x = 0; x < 6; ++x) {
+        uint8_t expected = 0;
+        for (int y = 0; y < 8; ++y) expected |= Ink(sample, 0x41, x, y) ? 1 << y : 0;
+        EXPECT_EQ(columns[x], expected) << "column " << x;
+    }
+    EXPECT_EQ(gs_code_character("cp437", 0xDB), 0x2588);
+    EXPECT_EQ(gs_code_character("koi8-r", 0xE1), 0x0410);
+    EXPECT_EQ(gs_code_character("cp999", 0x41), -1);
+    EXPECT_NE(std::string(gs_code_page_names()).find("cp437"), std::string::npos);
+}
+
+}  // namespace
