@@ -123,7 +123,7 @@ TEST_F(CliFeatures, EachWrongOptionIsOneLine) {
         {{"show", "missing.inc"}, 1, "glyphsheet: missing.inc: cannot open it: No such file or directory\n"},
         {{"show", "bad.map"}, 1,
          "glyphsheet: bad.map: no format glyphsheet reads; it reads BDF, PCF, PSF 1 and 2 and unifont .hex fonts, "
-         "PNG, BMP and PGM images of the sheet, include files and raw sheets, each plain or gzip-compressed\n"},
+         "TrueType outline fonts (with --size), PNG, BMP and PGM images of the sheet, include files and raw sheets, each plain or gzip-compressed\n"},
     };
     for (const FailureCase& c : cases) {
         std::string command;

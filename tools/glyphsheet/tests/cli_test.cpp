@@ -69,6 +69,15 @@ TEST_F(Cli, EachFailureIsOneLineAndLeavesNoOutput) {
         {{"import", "font.bdf", "--scale", "2", "-o", "a.raw"}, 2,
          "glyphsheet: unknown option '--scale' for import; see glyphsheet --help\n", "a.raw"},
         {{"export", "Chars.raw"}, 2, "glyphsheet: export needs -o IMAGE; see glyphsheet --help\n", nullptr},
+        {{"import", "font.bdf", "--size", "0", "-o", "a.raw"}, 2,
+         "glyphsheet: --size takes one whole number of pixels from 1 to 64, not '0'; see glyphsheet --help\n", "a.raw"},
+        {{"import", "font.bdf", "--size", "65", "-o", "a.raw"}, 2,
+         "glyphsheet: --size takes one whole number of pixels from 1 to 64, not '65'; see glyphsheet --help\n", "a.raw"},
+        {{"export", "font.bdf", "--size", "8", "-o", "x.pgm"}, 2,
+         "glyphsheet: unknown option '--size' for export; see glyphsheet --help\n", "x.pgm"},
+        {{"import", "font.bdf", "--size", "8", "-o", "a.raw"}, 1,
+         "glyphsheet: font.bdf: --size applies to outline fonts (TrueType) only; this is not one, and its pixels are "
+         "taken as they are\n", "a.raw"},
         {{"export", "Chars.raw", "-o", "x.pgm", "--scale", "0"}, 2,
          "glyphsheet: --scale takes one whole number from 1 to 32, not '0'; see glyphsheet --help\n", "x.pgm"},
         {{"export", "Chars.raw", "-o", "x.pgm", "--scale", "33"}, 2,
@@ -110,12 +119,12 @@ TEST_F(Cli, EachFailureIsOneLineAndLeavesNoOutput) {
          "glyphsheet: colour.ppm: a PPM colour image; save it as PNG, BMP or grey PGM\n", "a.raw"},
         {{"import", "notes.txt", "-o", "a.raw"}, 1,
          "glyphsheet: notes.txt: no format glyphsheet reads; it reads BDF, PCF, PSF 1 and 2 and unifont .hex fonts, "
-         "PNG, BMP and PGM images of the sheet, include files and raw sheets, each plain or gzip-compressed\n", "a.raw"},
+         "TrueType outline fonts (with --size), PNG, BMP and PGM images of the sheet, include files and raw sheets, each plain or gzip-compressed\n", "a.raw"},
         {{"import", "broken.bdf", "-o", "old.raw"}, 1,
          "glyphsheet: broken.bdf: line 3: CHARS should give the number of glyphs\n", nullptr},
         {{"export", "short.raw", "-o", "x.pgm"}, 1,
          "glyphsheet: short.raw: 12287 bytes of no format glyphsheet reads (a raw sheet has 12288); "
-         "it reads BDF, PCF, PSF 1 and 2 and unifont .hex fonts, "
+         "it reads BDF, PCF, PSF 1 and 2 and unifont .hex fonts, TrueType outline fonts (with --size), "
          "PNG, BMP and PGM images of the sheet, include files and raw sheets, each plain or gzip-compressed\n", "x.pgm"},
         {{"export", "Chars.raw", "-o", "x.gif"}, 1,
          "glyphsheet: x.gif: name the image .png, .bmp or .pgm; its name chooses the format\n", "x.gif"},
@@ -232,7 +241,7 @@ TEST_F(Cli, FilesThatAreNotWhatTheCommandTakesAreRefusedWithTheRightCommand) {
          "x.png"},
         {{"export", "notes.txt", "-o", "x.png"}, 1,
          "glyphsheet: notes.txt: no format glyphsheet reads; it reads BDF, PCF, PSF 1 and 2 and unifont .hex fonts, "
-         "PNG, BMP and PGM images of the sheet, include files and raw sheets, each plain or gzip-compressed\n",
+         "TrueType outline fonts (with --size), PNG, BMP and PGM images of the sheet, include files and raw sheets, each plain or gzip-compressed\n",
          "x.png"},
     };
     for (const FailureCase& c : cases) {
