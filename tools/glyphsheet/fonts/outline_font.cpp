@@ -37,6 +37,9 @@ const int64_t CellMargin = 8;
 // Bounds on the work one font can ask for: points in a glyph, and the edges
 // met along all the sample rows of all its glyphs.
 const int MaxVertices = 1 << 15;
+// stb makes at most three pieces of outline of each point (a point, and the
+// closing pieces of its contour).
+const int MaxShapeVertices = 3 * MaxVertices;
 const int64_t MaxCrossings = int64_t(1) << 22;
 
 // Glyph flags of a simple glyph and of a composite's parts.
@@ -279,7 +282,7 @@ bool GlyphBytes(const Font& font, uint32_t glyph, size_t& at, size_t& size) {
 
 // Checks that stb can read the glyph within its bytes, and how far from the
 // origin its points reach (for the transforms of composites).
-bool CheckGlyph(Font& font, uint32_t glyph, int depth, int& parts, double& reach) {
+bool CheckGlyph(Font& font, uint32_t glyph, int depth, int& parts, size_t& points, double& reach) {
     const std::string name = "glyph " + std::to_string(glyph);
     reach = 0;
     if (glyph >= font.GlyphCount) return font.Fail("a composite glyph uses " + name + ", past the font's glyphs");
@@ -306,10 +309,15 @@ bool CheckGlyph(Font& font, uint32_t glyph, int depth, int& parts, double& reach
         p += 2;
         if (instructions > end - p) return font.Fail(name + " is cut short");
         p += instructions;
-        const size_t points = static_cast<size_t>(previous) + 1;
+        const size_t count = static_cast<size_t>(previous) + 1;
+        // stb holds every point of a glyph and its parts at once.
+        points += count;
+        if (points > static_cast<size_t>(MaxVertices)) {
+            return font.Fail(name + " has more points than glyphsheet draws (" + std::to_string(MaxVertices) + ")");
+        }
         std::vector<uint8_t> flags;
-        flags.reserve(points);
-        while (flags.size() < points) {
+        flags.reserve(count);
+        while (flags.size() < count) {
             if (p >= end) return font.Fail(name + " is cut short in its flags");
             const uint8_t flag = static_cast<uint8_t>(b[p++]);
             size_t times = 1;
@@ -317,7 +325,7 @@ bool CheckGlyph(Font& font, uint32_t glyph, int depth, int& parts, double& reach
                 if (p >= end) return font.Fail(name + " is cut short in its flags");
                 times += static_cast<uint8_t>(b[p++]);
             }
-            for (size_t i = 0; i < times && flags.size() < points; ++i) flags.push_back(flag);
+            for (size_t i = 0; i < times && flags.size() < count; ++i) flags.push_back(flag);
         }
         // A contour that starts off the curve takes its next point as well.
         size_t first = 0;
@@ -378,7 +386,7 @@ bool CheckGlyph(Font& font, uint32_t glyph, int depth, int& parts, double& reach
         }
         p += scaleBytes;
         double partReach = 0;
-        if (!CheckGlyph(font, part, depth + 1, parts, partReach)) return false;
+        if (!CheckGlyph(font, part, depth + 1, parts, points, partReach)) return false;
         // As stb transforms: the matrix's column lengths scale once more.
         const double sx = std::sqrt(m[0] * m[0] + m[1] * m[1]), sy = std::sqrt(m[2] * m[2] + m[3] * m[3]);
         const double rx = sx * ((std::fabs(m[0]) + std::fabs(m[2])) * partReach + std::fabs(dx));
@@ -625,8 +633,9 @@ bool ReadOutlineFont(const std::string& bytes, const OutlineRequest& request, Bd
         const uint32_t index = GlyphOf(font, character);
         if (index == 0 || index >= font.GlyphCount) continue;
         int parts = 0;
+        size_t points = 0;
         double reach = 0;
-        if (!CheckGlyph(font, index, 0, parts, reach)) {
+        if (!CheckGlyph(font, index, 0, parts, points, reach)) {
             error = CharacterText(character) + ": " + error;
             return false;
         }
@@ -634,11 +643,11 @@ bool ReadOutlineFont(const std::string& bytes, const OutlineRequest& request, Bd
         stbtt_vertex* vertices = nullptr;
         const int count = stbtt_GetGlyphShape(&info, static_cast<int>(index), &vertices);
         const std::vector<Edge> edges =
-            count > MaxVertices ? std::vector<Edge>() : OutlineEdges(vertices, count, unit, windowBottom * pixel, windowTop * pixel);
+            count > MaxShapeVertices ? std::vector<Edge>() : OutlineEdges(vertices, count, unit, windowBottom * pixel, windowTop * pixel);
         stbtt_FreeShape(&info, vertices);
-        if (count > MaxVertices) {
+        if (count > MaxShapeVertices) {
             return font.Fail(CharacterText(character) + ": a glyph of " + std::to_string(count) +
-                             " points, more than glyphsheet draws (" + std::to_string(MaxVertices) + ")");
+                             " outline pieces, more than glyphsheet draws (" + std::to_string(MaxShapeVertices) + ")");
         }
 
         BdfGlyph glyph;

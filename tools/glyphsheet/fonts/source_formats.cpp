@@ -134,7 +134,7 @@ bool SheetOfOutlineFont(const std::string& bytes, const SourceOptions& options, 
                         std::vector<std::string>& warnings, std::string& error) {
     const std::string kind = OutlineFontKind(bytes);
     if (options.Size == 0) {
-        error = kind + ", drawn from outlines: give --size N, its height in pixels from ascent to descent (" +
+        error = kind + ", drawn from outlines: import it with --size N, its height in pixels from ascent to descent (" +
                 std::to_string(MinOutlineSize) + " to " + std::to_string(MaxOutlineSize) +
                 "; a pixel font's design size gives its pixels exactly)";
         return false;
