@@ -12,7 +12,6 @@
 #include "model/hex_digit.h"
 #include "outputs/drawing.h"
 #include "outputs/font_source.h"
-#include "outputs/terminal_show.h"
 
 namespace glyphsheet {
 

@@ -1,30 +1,17 @@
 // libFuzzer target: any bytes as a PSF font, then placed on a sheet as it is
 // and through a code page.
-#include <stddef.h>
-#include <stdint.h>
-
-#include <string>
-#include <vector>
-
 #include "fonts/psf_font.h"
-#include "model/glyph_placement.h"
+#include "fuzz/font_reader_fuzz.h"
+
+namespace {
+
+bool ReadPsf(const std::string& bytes, glyphsheet::BdfFont& font, std::string& error) {
+    bool hasTable = false;
+    return glyphsheet::ReadPsfFont(bytes, font, hasTable, error);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string bytes(reinterpret_cast<const char*>(data), size);
-    glyphsheet::BdfFont font;
-    std::string error;
-    bool hasTable = false;
-    if (!glyphsheet::ReadPsfFont(bytes, font, hasTable, error)) {
-        if (error.empty()) __builtin_trap();  // a refusal always says why
-        return 0;
-    }
-    std::vector<std::string> warnings;
-    glyphsheet::Sheet sheet;
-    glyphsheet::PlacementOptions options;
-    if (!glyphsheet::PlaceFont(font, options, sheet, warnings, error)) __builtin_trap();
-    glyphsheet::CodeMap page;
-    if (!glyphsheet::FindCodePage("cp437", page)) __builtin_trap();
-    options.Page = &page;
-    glyphsheet::PlaceFont(font, options, sheet, warnings, error);
-    return 0;
+    return FuzzFontReader(data, size, ReadPsf);
 }

@@ -1,5 +1,7 @@
 #include "model/sheet_image.h"
 
+#include "sheet/column_encoding.h"
+
 namespace glyphsheet {
 
 bool SheetImageScale(uint32_t width, uint32_t height, uint32_t& scale, std::string& error) {
@@ -42,6 +44,16 @@ uint32_t SheetImageBand(const Image& image, uint32_t scale) {
 
 uint8_t GreyFromRgb(uint8_t red, uint8_t green, uint8_t blue) {
     return static_cast<uint8_t>((299u * red + 587u * green + 114u * blue + 500u) / 1000u);
+}
+
+ColumnTable ColumnTableOfSheet(const Sheet& sheet) {
+    ColumnTable table = {};
+    for (uint32_t code = 0; code < CharacterCount; ++code) {
+        for (uint32_t column = 0; column < GlyphWidth; ++column) {
+            table.Columns[column][code] = EncodeSheetColumn(sheet.data(), column, code);
+        }
+    }
+    return table;
 }
 
 }  // namespace glyphsheet

@@ -40,6 +40,9 @@ struct ColumnTable {
     uint8_t Columns[GlyphWidth][CharacterCount];
 };
 
+// The column bytes of a sheet, as the converter encodes them.
+ColumnTable ColumnTableOfSheet(const Sheet& sheet);
+
 // Pixels row by row, Channels bytes each: 1 for grey, 3 for RGB.
 struct Image {
     uint32_t Width = 0;

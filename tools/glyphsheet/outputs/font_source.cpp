@@ -4,7 +4,6 @@
 #include "outputs/avra_include.h"
 #include "outputs/c_header.h"
 #include "outputs/gnu_as.h"
-#include "outputs/terminal_show.h"
 
 namespace glyphsheet {
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "model/hex_digit.h"
-#include "sheet/column_encoding.h"
 
 namespace glyphsheet {
 
@@ -55,16 +54,6 @@ bool ParseCodeList(const std::string& text, std::vector<uint8_t>& codes, std::st
         if (end == text.size()) return true;
         at = end + 1;
     }
-}
-
-ColumnTable ColumnTableOfSheet(const Sheet& sheet) {
-    ColumnTable table = {};
-    for (uint32_t code = 0; code < CharacterCount; ++code) {
-        for (uint32_t column = 0; column < GlyphWidth; ++column) {
-            table.Columns[column][code] = EncodeSheetColumn(sheet.data(), column, code);
-        }
-    }
-    return table;
 }
 
 std::string ShowGlyphs(const ColumnTable& table, const std::vector<uint8_t>& codes) {

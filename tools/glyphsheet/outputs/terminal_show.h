@@ -15,9 +15,6 @@ const size_t GlyphsPerShowRow = 8;  // 8 x 7 characters fit an 80-column termina
 // "0x41-0x5A,0x61,97": hex (0x) or decimal codes and ranges, comma-separated.
 bool ParseCodeList(const std::string& text, std::vector<uint8_t>& codes, std::string& error);
 
-// The column bytes of a sheet, as the converter encodes them.
-ColumnTable ColumnTableOfSheet(const Sheet& sheet);
-
 // Rows of GlyphsPerShowRow glyphs: a line of codes ("0x41"), then four lines of
 // half blocks, each glyph 6 characters wide with one space between glyphs.
 std::string ShowGlyphs(const ColumnTable& table, const std::vector<uint8_t>& codes);

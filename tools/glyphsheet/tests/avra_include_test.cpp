@@ -13,16 +13,7 @@ using glyphsheet_test::SampleFont;
 
 namespace {
 
-class AvraInclude : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string problem;
-        if (!LoadSampleFont(sample, problem)) GTEST_SKIP() << problem;
-        table = ColumnTableOfSheet(sample.Sheet);
-    }
-    SampleFont sample;
-    ColumnTable table = {};
-};
+class AvraInclude : public glyphsheet_test::SampleFontTest {};
 
 std::string Hex(uint8_t value) {
     static const char Digits[] = "0123456789ABCDEF";

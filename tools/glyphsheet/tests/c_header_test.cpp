@@ -15,16 +15,7 @@ using glyphsheet_test::WithoutComments;
 
 namespace {
 
-class CHeader : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string problem;
-        if (!LoadSampleFont(sample, problem)) GTEST_SKIP() << problem;
-        table = ColumnTableOfSheet(sample.Sheet);
-    }
-    SampleFont sample;
-    ColumnTable table = {};
-};
+class CHeader : public glyphsheet_test::SampleFontTest {};
 
 struct HeaderCase {
     const char* Name;

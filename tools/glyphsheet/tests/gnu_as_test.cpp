@@ -15,16 +15,7 @@ using glyphsheet_test::WithoutComments;
 
 namespace {
 
-class GnuAs : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string problem;
-        if (!LoadSampleFont(sample, problem)) GTEST_SKIP() << problem;
-        table = ColumnTableOfSheet(sample.Sheet);
-    }
-    SampleFont sample;
-    ColumnTable table = {};
-};
+class GnuAs : public glyphsheet_test::SampleFontTest {};
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #ifndef GLYPHSHEET_TESTS_SAMPLE_FONT_H
 #define GLYPHSHEET_TESTS_SAMPLE_FONT_H
 
+#include <gtest/gtest.h>
 #include <stdint.h>
 
 #include <string>
@@ -30,6 +31,19 @@ std::string WithoutComments(const std::string& text);
 
 // value with its bit order turned round (bit 0 becomes bit 7).
 uint8_t MirroredBits(uint8_t value);
+
+// The writers' tests start from the sample and its column table; without the
+// sample files they are skipped, with the reason.
+class SampleFontTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string problem;
+        if (!LoadSampleFont(sample, problem)) GTEST_SKIP() << problem;
+        table = glyphsheet::ColumnTableOfSheet(sample.Sheet);
+    }
+    SampleFont sample;
+    glyphsheet::ColumnTable table = {};
+};
 
 }  // namespace glyphsheet_test
 
