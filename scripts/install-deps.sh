@@ -7,6 +7,8 @@
 #   install-deps.sh win32    adds the mingw-w64 i686 toolchain and 32-bit Wine
 #   install-deps.sh win64    adds the x86-64 toolchain and 64-bit Wine, for hosts
 #                            whose kernel cannot run 32-bit programs
+#   install-deps.sh vm       adds QEMU and debootstrap, for the emulated machine that
+#                            runs the 32-bit program where this kernel cannot
 set -u
 want="${1:-native}"
 
@@ -14,6 +16,7 @@ native_pkgs="cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev googlet
  scdoc groff-base man-db dpkg-dev lintian bash-completion"
 win32_pkgs="g++-mingw-w64-i686 wine wine32:i386"
 win64_pkgs="g++-mingw-w64-x86-64 wine wine64"
+vm_pkgs="qemu-system-x86 debootstrap e2fsprogs"
 
 missing=""
 for p in $native_pkgs; do
@@ -22,6 +25,7 @@ done
 case "$want" in
     win32) extra=$win32_pkgs ;;
     win64) extra=$win64_pkgs ;;
+    vm) extra=$vm_pkgs ;;
     *) extra="" ;;
 esac
 for p in $extra; do

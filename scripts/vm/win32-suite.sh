@@ -1,0 +1,35 @@
+# The job of the test machine, run from the project's root (shared from the
+# host at the same path): the win32 suite on the 32-bit .exe files, then the
+# converter's end-to-end cases (faults, hostile input) against the same
+# chars2inc.exe, driven by the native harness of the host's native build.
+export HOME=/root WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# The image holds a ready Wine prefix; each place the tests keep one gets it.
+prefix=/opt/wineprefix-win32
+for dir in build/win32/wineprefix build/native/tests/e2e/wineprefix-win32; do
+    mkdir -p "$dir" && mount --bind "$prefix" "$dir"
+done
+export WINEPREFIX=$PWD/build/win32/wineprefix WINEARCH=win32
+# One server kept up for the whole run: each start of a program is then cheap.
+wineserver -p
+status=0
+# Wine cannot map a large .exe from the share unless the share caches for
+# mmap: see that every program of the suite starts before trusting the rest.
+root=$PWD
+scratch=$(mktemp -d)
+for exe in $(find build/win32 -name '*.exe' -not -path '*/wineprefix/*' -not -path '*/CMakeFiles/*' | sort); do
+    said=$(cd "$scratch" && timeout 120 "$root/scripts/wine-run.sh" "$root/$exe" --help </dev/null 2>&1)
+    case "$?:$said" in
+        12[4-9]:* | 13[0-9]:* | *"page fault"* | *"could not load"* | *"Bad EXE"*)
+            echo "win32-suite: does not start under Wine here: $exe"; echo "$said" | head -5; status=1 ;;
+        *) echo "win32-suite: starts: $exe" ;;
+    esac
+done
+echo "=== win32 suite (ctest)"
+ctest --test-dir build/win32 -j2 --timeout 900 --output-on-failure || status=1
+if [ -x build/native/tests/e2e/e2e_tests ]; then
+    echo "=== the converter's end-to-end cases on the 32-bit chars2inc.exe (ctest)"
+    CHARS_E2E_WINDOWS_BUILDS=$PWD/build/win32 \
+        ctest --test-dir build/native -R '^e2e_windows$' --timeout 900 --output-on-failure || status=1
+fi
+wineserver -k
+exit $status
