@@ -26,7 +26,7 @@ timeout --kill-after=15 "$limit" qemu-system-x86_64 $accel \
     -append "root=/dev/vda rw rootfstype=ext4 console=ttyS0 init=/sbin/vm-init quiet loglevel=1 panic=-1 vm_share=$share vm_job=$job" \
     -drive "file=$image/root.img,format=raw,if=virtio,snapshot=$snapshot" \
     -virtfs "local,path=$share,mount_tag=share,security_model=none,id=share" \
-    </dev/null 2>&1 | tr -d '\r' | tee "$log"
+    </dev/null 2>&1 | sed -u 's/\r$//' | tee "$log"
 qemu_status=$(cat "$job.status" 2>/dev/null)
 if [ -z "$qemu_status" ]; then
     if grep -q 'Kernel panic' "$log"; then

@@ -39,9 +39,8 @@ deb $mirror $suite-updates main
 deb $security $suite-security main
 SOURCES
 # Only what the root file system needs from the initrd: virtio disk, ext4, 9p.
-mkdir -p "$root/etc/initramfs-tools/conf.d" "$root/etc/initramfs-tools/modules.d"
+mkdir -p "$root/etc/initramfs-tools/conf.d"
 echo MODULES=list >"$root/etc/initramfs-tools/conf.d/test-machine.conf"
-printf '%s\n' virtio_pci virtio_blk ext4 9p 9pnet_virtio >"$root/etc/initramfs-tools/modules.d/test-machine"
 install -m 755 "$here/init" "$root/sbin/vm-init"
 
 mount -t proc proc "$root/proc"
@@ -52,7 +51,10 @@ chroot "$root" /bin/sh -eu >"$dir/new/packages.log" 2>&1 <<'CHROOT' || { tail -3
 export DEBIAN_FRONTEND=noninteractive LC_ALL=C
 dpkg --add-architecture i386
 apt-get update -qq
-apt-get install -y -qq --no-install-recommends wine wine32:i386 linux-image-amd64 cmake libstdc++6 </dev/null
+apt-get install -y -qq --no-install-recommends wine wine32:i386 linux-image-amd64 cmake libstdc++6 avra </dev/null
+printf '%s\n' virtio_pci virtio_blk ext4 9p 9pnet_virtio >>/etc/initramfs-tools/modules
+update-initramfs -u -k all
+lsinitramfs /boot/initrd.img-* | grep -q 'virtio_blk.ko' || { echo "the initrd lacks virtio_blk"; exit 1; }
 apt-get clean
 rm -rf /var/lib/apt/lists/* /usr/share/doc/* /usr/share/man/* /usr/share/locale/*
 CHROOT
