@@ -1,7 +1,8 @@
 #!/bin/bash
 # Builds and runs the whole test suite on both targets: the native build, the
-# same with ASan+UBSan, the Windows program under Wine, and the fuzzers' smoke
-# runs. Installs the Debian packages it needs when it may. Exits non-zero if
+# same with ASan+UBSan, the shipped 32-bit Windows program under 32-bit Wine
+# (in an emulated machine where this kernel runs no 32-bit code: see
+# test-windows.sh), and the fuzzers' smoke runs. Installs the Debian packages it needs when it may. Exits non-zero if
 # anything failed; says plainly what it skipped and why.
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)

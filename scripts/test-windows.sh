@@ -7,7 +7,7 @@
 #   CHARS_VM_TIME_LIMIT  seconds the test machine may take (default 3600)
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
-cd "$root"
+cd "$root" || exit 1
 jobs=$(nproc 2>/dev/null || echo 2)
 vm_dir=${CHARS_VM_DIR:-$root/build/vm}
 limit=${CHARS_VM_TIME_LIMIT:-3600}

@@ -1,3 +1,4 @@
+#!/bin/sh
 # The job of the test machine, run from the project's root (shared from the
 # host at the same path): the win32 suite on the 32-bit .exe files, then the
 # converter's end-to-end cases (faults, hostile input) against the same
