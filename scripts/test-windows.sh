@@ -43,5 +43,9 @@ scripts/vm/boot.sh "$vm_dir" "$root" "$job" "$limit" >/dev/null
 status=$?
 echo "test-windows: the test machine took $(( $(date +%s) - start )) s; its console is in $job.log" >&2
 # ctest's own summary lines and any failure, as the guest printed them.
-grep -E '^(=== |win32-suite: does not|[0-9]+% tests passed|Total Test time|The following tests|[[:space:]]+[0-9]+ - )' "$job.log"
-[ "$status" = 0 ] || exit 1
+grep -E '^(=== |win32-suite: does not|win32-suite: Wine|[0-9a-f]{4}:err:|[0-9]+% tests passed|Total Test time|The following tests|[[:space:]]+[0-9]+ - )' "$job.log"
+case $status in
+    0) ;;
+    3) say "Wine in the test machine could not run the 32-bit chars2inc.exe (see win32-suite: above), so the win32 suite did not run"; exit 3 ;;
+    *) exit 1 ;;
+esac

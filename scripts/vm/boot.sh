@@ -20,7 +20,7 @@ snapshot=on
 accel="-accel tcg"
 [ -w /dev/kvm ] && accel="-accel kvm $accel"
 timeout --kill-after=15 "$limit" qemu-system-x86_64 $accel \
-    -machine q35 -cpu max,-smap -m 2048 -smp 2 \
+    -machine q35 -cpu "${CHARS_VM_CPU:-max,-smap}" -m 2048 -smp 2 \
     -display none -monitor none -serial stdio -no-reboot \
     -kernel "$image/vmlinuz" -initrd "$image/initrd.img" \
     -append "root=/dev/vda rw rootfstype=ext4 console=ttyS0 init=/sbin/vm-init quiet loglevel=1 panic=-1 vm_share=$share vm_job=$job" \

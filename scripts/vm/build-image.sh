@@ -9,7 +9,7 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 dir=$1
 suite=bookworm
-recipe=$(cat "$here"/build-image.sh "$here"/init "$here"/boot.sh "$here"/mirror.sh | sha256sum | cut -c1-16)
+recipe=$(cat "$here"/build-image.sh "$here"/init "$here"/mirror.sh | sha256sum | cut -c1-16)
 if [ -f "$dir/recipe" ] && [ "$(cat "$dir/recipe")" = "$recipe" ] &&
    [ -f "$dir/root.img" ] && [ -f "$dir/vmlinuz" ] && [ -f "$dir/initrd.img" ]; then
     exit 0

@@ -12,6 +12,14 @@ done
 export WINEPREFIX=$PWD/build/win32/wineprefix WINEARCH=win32
 # One server kept up for the whole run: each start of a program is then cheap.
 wineserver -p
+# A Wine that cannot run the converter at all here makes the suite's
+# failures meaningless: say so and leave (status 3: could not run).
+if ! scripts/wine-probe.sh build/win32/chars2inc.exe; then
+    echo "win32-suite: Wine in the test machine does not run build/win32/chars2inc.exe; what it says:"
+    (cd "$(mktemp -d)" && WINEDEBUG=err+all timeout 300 wine "$OLDPWD/build/win32/chars2inc.exe" </dev/null 2>&1 | head -20)
+    wineserver -k
+    exit 3
+fi
 status=0
 # Wine cannot map a large .exe from the share unless the share caches for
 # mmap: see that every program of the suite starts before trusting the rest.
