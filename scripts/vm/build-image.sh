@@ -71,10 +71,14 @@ rm -rf "$root"
 mkdir -p "$dir/new/job"
 cat >"$dir/new/job/setup.sh" <<'JOB'
 export WINEPREFIX=/opt/wineprefix-win32 WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-wineboot -i && wineserver -w && echo "setup: the Wine prefix is ready"
+# wineboot's own failures are reported, and the image kept: the suite's job
+# checks that Wine runs the converter before it trusts any result.
+wineboot -i; echo "setup: wineboot ended with status $?"
+wineserver -w
 JOB
 "$here/boot.sh" "$dir/new" "$dir/new/job" "$dir/new/job/setup.sh" 900 keep >/dev/null ||
     { echo "build-image: the first boot (making the Wine prefix) failed; console:" >&2; cat "$dir/new/job/setup.sh.log" >&2; exit 1; }
+grep 'setup: wineboot' "$dir/new/job/setup.sh.log" >&2
 rm -rf "$dir/new/job"
 for f in root.img vmlinuz initrd.img; do mv "$dir/new/$f" "$dir/$f"; done
 rm -rf "$dir/new"
