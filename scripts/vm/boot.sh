@@ -29,7 +29,7 @@ timeout --kill-after=15 "$limit" qemu-system-x86_64 $accel \
     </dev/null 2>&1 | sed -u 's/\r$//' | tee "$log"
 qemu_status=$(cat "$job.status" 2>/dev/null)
 if [ -z "$qemu_status" ]; then
-    if grep -q 'Kernel panic' "$log"; then
+    if grep -q -e 'Kernel panic' -e 'due to panic' "$log"; then
         echo "boot.sh: the test machine's kernel panicked (console in $log)" >&2
     else
         echo "boot.sh: the test machine did not finish its job within $limit s: it did not boot, hung, or ran too long (console in $log)" >&2
