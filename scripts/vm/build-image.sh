@@ -68,17 +68,26 @@ mkfs.ext4 -q -F -L root -d "$root" "$dir/new/root.img" 3G
 rm -rf "$root"
 
 # The first boot makes the 32-bit Wine prefix that every later run starts from.
+# Wine stamps a prefix as current when it starts making it, so a first boot
+# cut short leaves a half-made prefix that Wine never completes later (its
+# programs then miss msvcrt.dll): the image is kept only if a Windows program
+# runs in the finished prefix. Emulated, on a busy machine this takes minutes.
 mkdir -p "$dir/new/job"
 cat >"$dir/new/job/setup.sh" <<'JOB'
+export HOME=/root USER=root
 export WINEPREFIX=/opt/wineprefix-win32 WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-# wineboot's own failures are reported, and the image kept: the suite's job
-# checks that Wine runs the converter before it trusts any result.
-wineboot -i; echo "setup: wineboot ended with status $?"
+start=$(date +%s)
+wineboot -i || { echo "setup: wineboot failed with status $?"; exit 1; }
 wineserver -w
+said=$(wine cmd.exe /c echo prefix-works </dev/null 2>/dev/null | tr -d '\r')
+wineserver -w
+[ "$said" = prefix-works ] && [ -f "$WINEPREFIX/drive_c/windows/system32/msvcrt.dll" ] ||
+    { echo "setup: the Wine prefix is incomplete: cmd.exe said '$said'"; exit 1; }
+echo "setup: the Wine prefix is ready in $(( $(date +%s) - start )) s"
 JOB
-"$here/boot.sh" "$dir/new" "$dir/new/job" "$dir/new/job/setup.sh" 900 keep >/dev/null ||
+"$here/boot.sh" "$dir/new" "$dir/new/job" "$dir/new/job/setup.sh" 2400 keep >/dev/null ||
     { echo "build-image: the first boot (making the Wine prefix) failed; console:" >&2; cat "$dir/new/job/setup.sh.log" >&2; exit 1; }
-grep 'setup: wineboot' "$dir/new/job/setup.sh.log" >&2
+grep 'setup: ' "$dir/new/job/setup.sh.log" >&2
 rm -rf "$dir/new/job"
 for f in root.img vmlinuz initrd.img; do mv "$dir/new/$f" "$dir/$f"; done
 rm -rf "$dir/new"
