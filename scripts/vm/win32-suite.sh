@@ -10,6 +10,15 @@ for dir in build/win32/wineprefix build/native/tests/e2e/wineprefix-win32; do
     mkdir -p "$dir" && mount --bind "$prefix" "$dir"
 done
 export WINEPREFIX=$PWD/build/win32/wineprefix WINEARCH=win32
+# Pages Wine maps from a large .exe on the 9p share come in as zeros (the
+# program then faults at start), so each program runs from a copy in the
+# guest's memory, laid over the shared file: every path stays the host's.
+copies=$(mktemp -d)
+n=0
+for exe in $(find build -name '*.exe' -not -path '*/wineprefix*' -not -path '*/CMakeFiles/*'); do
+    n=$((n + 1))
+    cp "$exe" "$copies/$n.exe" && mount --bind "$copies/$n.exe" "$exe"
+done
 # One server kept up for the whole run: each start of a program is then cheap.
 wineserver -p
 # A Wine that cannot run the converter at all here makes the suite's
