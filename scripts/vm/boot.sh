@@ -1,7 +1,7 @@
 #!/bin/sh
 # Boots the test machine once: shares the host folder SHARE at the same path,
 # runs JOB (a script inside SHARE) as the guest's only work and powers off.
-# Prints the guest's console, keeps it in JOB.log, and exits with the job's
+# Prints the guest's console (without colour codes), keeps it in JOB.log, and exits with the job's
 # status; a guest that does not boot, hangs or panics ends within LIMIT
 # seconds with a message saying so (status 124).
 #   boot.sh IMAGE_DIR SHARE JOB LIMIT [keep]   keep: write to the image
@@ -26,7 +26,7 @@ timeout --kill-after=15 "$limit" qemu-system-x86_64 $accel \
     -append "root=/dev/vda rw rootfstype=ext4 console=ttyS0 init=/sbin/vm-init quiet loglevel=1 panic=-1 vm_share=$share vm_job=$job" \
     -drive "file=$image/root.img,format=raw,if=virtio,snapshot=$snapshot" \
     -virtfs "local,path=$share,mount_tag=share,security_model=none,id=share" \
-    </dev/null 2>&1 | sed -u 's/\r$//' | tee "$log"
+    </dev/null 2>&1 | sed -u -e 's/\r$//' -e 's/\x1b\[[0-9;]*m//g' | tee "$log"
 qemu_status=$(cat "$job.status" 2>/dev/null)
 if [ -z "$qemu_status" ]; then
     if grep -q -e 'Kernel panic' -e 'due to panic' "$log"; then
