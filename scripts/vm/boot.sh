@@ -1,9 +1,9 @@
 #!/bin/sh
 # Boots the test machine once: shares the host folder SHARE at the same path,
 # runs JOB (a script inside SHARE) as the guest's only work and powers off.
-# Prints the guest's console (without colour codes), keeps it in JOB.log, and exits with the job's
-# status; a guest that does not boot, hangs or panics ends within LIMIT
-# seconds with a message saying so (status 124).
+# Prints the guest's console (without colour codes), keeps it in JOB.log,
+# and exits with the job's status; a guest that does not boot, hangs or
+# panics ends within LIMIT seconds with a message saying so (status 124).
 #   boot.sh IMAGE_DIR SHARE JOB LIMIT [keep]   keep: write to the image
 set -u
 image=$1 share=$2 job=$3 limit=$4 keep=${5:-}
