@@ -4,6 +4,9 @@
 # converter's end-to-end cases (faults, hostile input) against the same
 # chars2inc.exe, driven by the native harness of the host's native build.
 export HOME=/root WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine reads Unix file names in the locale's encoding; init sets none (ASCII),
+# and the suite passes names in other scripts, as UTF-8 like the host's.
+export LANG=C.UTF-8
 # The image holds a ready Wine prefix; each place the tests keep one gets it.
 prefix=/opt/wineprefix-win32
 for dir in build/win32/wineprefix build/native/tests/e2e/wineprefix-win32; do
