@@ -4,13 +4,13 @@
 # otherwise inside an emulated x86-64 Debian machine whose kernel does
 # (scripts/vm/; its image is built once and kept in CHARS_VM_DIR, by default
 # build/vm). Exits 0 if the suite passed, 1 if it failed, 3 if it could not run.
-#   CHARS_VM_TIME_LIMIT  seconds the test machine may take (default 3600)
+#   CHARS_VM_TIME_LIMIT  seconds the test machine may take (default 1800)
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root" || exit 1
 jobs=$(nproc 2>/dev/null || echo 2)
 vm_dir=${CHARS_VM_DIR:-$root/build/vm}
-limit=${CHARS_VM_TIME_LIMIT:-3600}
+limit=${CHARS_VM_TIME_LIMIT:-1800}
 say() { echo "test-windows: $*" >&2; }
 
 scripts/install-deps.sh win32 || { say "mingw-w64 or Wine missing, so the win32 suite did not run"; exit 3; }

@@ -85,7 +85,7 @@ wineserver -w
     { echo "setup: the Wine prefix is incomplete: cmd.exe said '$said'"; exit 1; }
 echo "setup: the Wine prefix is ready in $(( $(date +%s) - start )) s"
 JOB
-"$here/boot.sh" "$dir/new" "$dir/new/job" "$dir/new/job/setup.sh" 2400 keep >/dev/null ||
+"$here/boot.sh" "$dir/new" "$dir/new/job" "$dir/new/job/setup.sh" 1500 keep >/dev/null ||
     { echo "build-image: the first boot (making the Wine prefix) failed; console:" >&2; cat "$dir/new/job/setup.sh.log" >&2; exit 1; }
 grep 'setup: ' "$dir/new/job/setup.sh.log" >&2
 rm -rf "$dir/new/job"
