@@ -1,7 +1,9 @@
 #!/bin/bash
 # Builds and runs the whole test suite on both targets: the native build, the
-# same with ASan+UBSan, the Windows program under Wine, the browser page in
-# headless chromium, and the fuzzers' smoke runs. Installs the Debian packages it needs when it may. Exits non-zero if
+# same with ASan+UBSan, the shipped 32-bit Windows program under 32-bit Wine
+# (in an emulated machine where this kernel runs no 32-bit code: see
+# test-windows.sh), the browser page in headless chromium, and the fuzzers'
+# smoke runs. Installs the Debian packages it needs when it may. Exits non-zero if
 # anything failed; says plainly what it skipped and why.
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -27,37 +29,31 @@ for tool in i686-w64-mingw32-g++-posix wine; do
 done
 
 # The Windows program, first: the native end-to-end tests also run its .exe.
-win_preset=""
+win64_check=0
 if [ "$win_ok" = 1 ]; then
-    step "win32: build (i686 mingw-w64)"
-    if run win32-build cmake --preset win32 >/dev/null && run win32-build cmake --build --preset win32 -j "$jobs"; then
-        run win32-imports scripts/check-imports.sh build/win32/chars2inc.exe build/win32/tools/glyphsheet/glyphsheet.exe
-        # Wine runs 32-bit programs only where the kernel runs 32-bit code.
-        probe=$(mktemp -d)
-        out=$(cd "$probe" && timeout 120 "$root/scripts/wine-run.sh" "$root/build/win32/chars2inc.exe" </dev/null 2>/dev/null | head -c 13)
-        rm -rf "$probe"
-        if [ "$out" = "Runtime error" ]; then
-            win_preset=win32
-        else
-            skipped+=("win32 tests: Wine could not run the 32-bit .exe on this machine (a kernel without 32-bit emulation does that); the same Windows suite ran built for x86-64 under 64-bit Wine instead")
-            scripts/install-deps.sh win64 || true
-            step "win64: build (x86-64 mingw-w64, for Wine)"
-            if run win64-build cmake --preset win64 >/dev/null && run win64-build cmake --build --preset win64 -j "$jobs"; then
-                win_preset=win64
-            fi
+    step "win32: build and tests (the shipped 32-bit program, under 32-bit Wine)"
+    scripts/test-windows.sh
+    case $? in
+        0) ;;
+        3) skipped+=("win32 tests: the shipped 32-bit program could not be run here (see the win32 step above)") ;;
+        *) failed+=(win32-tests) ;;
+    esac
+    # Where this kernel runs no 32-bit code, the native end-to-end tests and a
+    # quick check of the Windows suite use the x86-64 build under 64-bit Wine.
+    if [ -f build/win32/chars2inc.exe ] && ! scripts/wine-probe.sh build/win32/chars2inc.exe; then
+        scripts/install-deps.sh win64 || true
+        step "win64: build and tests (x86-64 build under 64-bit Wine, a quick check beside win32)"
+        if run win64-build cmake --preset win64 >/dev/null && run win64-build cmake --build --preset win64 -j "$jobs"; then
+            win64_check=1
+            export WINEPREFIX="$root/build/win64/wineprefix"
+            # One wineserver for the whole run: each start then takes milliseconds.
+            "$root/scripts/wine-run.sh" "$root/build/win64/chars2inc.exe" </dev/null >/dev/null 2>&1 || true
+            wineserver -p 2>/dev/null || true
+            run win64-tests ctest --preset win64 -j "$jobs"
         fi
     fi
 else
     skipped+=("Windows target: mingw-w64 or Wine missing and could not be installed (needs root with apt-get)")
-fi
-
-if [ -n "$win_preset" ]; then
-    step "$win_preset: tests under Wine"
-    export WINEPREFIX="$root/build/$win_preset/wineprefix"
-    # One wineserver for the whole run: each start then takes milliseconds.
-    "$root/scripts/wine-run.sh" "$root/build/$win_preset/chars2inc.exe" </dev/null >/dev/null 2>&1 || true
-    wineserver -p 2>/dev/null || true
-    run "$win_preset-tests" ctest --preset "$win_preset" -j "$jobs"
 fi
 
 step "native: build and test"
@@ -90,7 +86,7 @@ else
     skipped+=("fuzz smoke: clang++ missing")
 fi
 
-[ -n "$win_preset" ] && { wineserver -k 2>/dev/null || true; }
+[ "$win64_check" = 1 ] && { wineserver -k 2>/dev/null || true; }
 
 echo
 echo "=== summary"

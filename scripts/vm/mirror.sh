@@ -1,0 +1,14 @@
+#!/bin/sh
+# Prints the Debian archive this host's apt is configured for (deb822 or
+# one-line sources), so the guest fetches from where the host may reach.
+for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] || continue
+    uri=$(awk '/^URIs:/ { for (i = 2; i <= NF; i++) if ($i !~ /security/) { print $i; exit } }' "$f")
+    [ -n "$uri" ] && { echo "$uri"; exit 0; }
+done
+for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -f "$f" ] || continue
+    uri=$(awk '$1 == "deb" { for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:\/\//) { if ($i !~ /security/) { print $i; exit } break } }' "$f")
+    [ -n "$uri" ] && { echo "$uri"; exit 0; }
+done
+echo http://deb.debian.org/debian
