@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string_view>
 
@@ -18,11 +19,29 @@ namespace {
 const long MaxDeclaredGlyphs = 1000000;
 const size_t MaxNameInMessage = 40;
 
+// Line numbers are needed only for messages, so they are counted when asked
+// for: a glyph no code takes is passed over without looking at its lines.
 struct LineReader {
     const std::string& Text;
     size_t At;
-    int Number;
+    size_t CountedTo;
+    int Counted;  // line ends before CountedTo
 };
+
+// The number of the line read last when the reader stood at `at`.
+int LineNumberAt(LineReader& lines, size_t at) {
+    const size_t size = lines.Text.size();
+    const size_t end = std::min(at, size);
+    if (end < lines.CountedTo) lines.CountedTo = 0, lines.Counted = 0;
+    const char* text = lines.Text.data();
+    lines.Counted += static_cast<int>(std::count(text + lines.CountedTo, text + end, '\n'));
+    lines.CountedTo = end;
+    return lines.Counted + (at > size ? 1 : 0);  // a last line without its newline
+}
+
+int LineNumber(LineReader& lines) {
+    return LineNumberAt(lines, lines.At);
+}
 
 // Lines and words are views into the font's text: a big font is read without
 // copying any of it.
@@ -35,7 +54,6 @@ bool NextLine(LineReader& lines, std::string_view& line) {
     line = std::string_view(start, end - lines.At);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     lines.At = end + 1;
-    ++lines.Number;
     return true;
 }
 
@@ -137,11 +155,11 @@ struct Parse {
     void* Context;
 
     bool Fail(const std::string& what) {
-        Error = "line " + std::to_string(Lines.Number) + ": " + what;
+        Error = "line " + std::to_string(LineNumber(Lines)) + ": " + what;
         return false;
     }
     bool FailAtEnd(const std::string& what) {
-        Error = "end of file after line " + std::to_string(Lines.Number) + ": " + what;
+        Error = "end of file after line " + std::to_string(LineNumber(Lines)) + ": " + what;
         return false;
     }
 };
@@ -179,16 +197,18 @@ bool ReadBitmapRows(Parse& parse, const std::string& name, BdfGlyph& glyph) {
 }
 
 // Passes over the rest of a glyph no code takes: on past its ENDCHAR line,
-// from line start to line start, without splitting a single line.
+// searching the text for it without stopping at each line.
 bool SkipGlyph(Parse& parse, BdfFont& font, const std::string& name) {
-    static const char EndChar[] = "ENDCHAR";
-    const size_t endCharSize = sizeof EndChar - 1;
+    static const char EndCharLine[] = "\nENDCHAR";
+    static const std::boyer_moore_horspool_searcher<const char*> findEndCharLine(
+        EndCharLine, EndCharLine + sizeof EndCharLine - 1);
+    const char* const EndChar = EndCharLine + 1;
+    const size_t endCharSize = sizeof EndCharLine - 2;
     const char* const text = parse.Lines.Text.data();
     const size_t size = parse.Lines.Text.size();
-    size_t at = parse.Lines.At;
+    size_t at = parse.Lines.At;  // a line's start
     while (at < size) {
-        const size_t left = size - at;
-        if (left >= endCharSize && memcmp(text + at, EndChar, endCharSize) == 0) {
+        if (size - at >= endCharSize && memcmp(text + at, EndChar, endCharSize) == 0) {
             const size_t after = at + endCharSize;
             if (after == size || text[after] == '\r' || text[after] == '\n' || text[after] == ' ' ||
                 text[after] == '\t') {
@@ -199,10 +219,9 @@ bool SkipGlyph(Parse& parse, BdfFont& font, const std::string& name) {
                 return true;
             }
         }
-        const void* newline = memchr(text + at, '\n', left);
-        if (!newline) break;
-        at = static_cast<size_t>(static_cast<const char*>(newline) - text) + 1;
-        ++parse.Lines.Number;
+        const char* found = std::search(text + at, text + size, findEndCharLine);
+        if (found == text + size) break;
+        at = static_cast<size_t>(found - text) + 1;
     }
     parse.Lines.At = size;
     return parse.FailAtEnd("glyph '" + name + "' ends without ENDCHAR");
@@ -212,7 +231,7 @@ bool ReadGlyph(Parse& parse, BdfFont& font, const Words& startWords, std::set<in
     BdfGlyph glyph;
     glyph.Name = startWords.size() > 1 ? ShortName(startWords[1]) : std::string("?");
     const std::string& name = glyph.Name;
-    const int startNumber = parse.Lines.Number;
+    const size_t startAt = parse.Lines.At;
     long code = -2;  // none seen yet; -1 is BDF's own "no standard code"
     bool haveBitmap = false;
     glyph.Box = font.FontBox;  // a glyph without BBX takes the font's box
@@ -252,7 +271,7 @@ bool ReadGlyph(Parse& parse, BdfFont& font, const Words& startWords, std::set<in
     if (code < 0) return true;
     glyph.Code = static_cast<int>(code);
     if (!seenCodes.insert(glyph.Code).second) {
-        font.Warnings.push_back("glyph '" + name + "' at line " + std::to_string(startNumber) + " repeats code " +
+        font.Warnings.push_back("glyph '" + name + "' at line " + std::to_string(LineNumberAt(parse.Lines, startAt)) + " repeats code " +
                                 CodeText(static_cast<uint32_t>(glyph.Code)) + "; the first glyph with that code is kept");
         return true;
     }
@@ -268,7 +287,7 @@ bool ReadBdfFont(const std::string& text, BdfFont& font, std::string& error) {
 
 bool ReadBdfFont(const std::string& text, BdfFont& font, GlyphWanted wanted, void* context, std::string& error) {
     font = BdfFont();
-    Parse parse{LineReader{text, 0, 0}, error, wanted, context};
+    Parse parse{LineReader{text, 0, 0, 0}, error, wanted, context};
     Words words;
     if (!NextKeywordLine(parse.Lines, words)) return parse.FailAtEnd("the file is empty, not a BDF font");
     if (words[0] != "STARTFONT") return parse.Fail("not a BDF font: it does not begin with STARTFONT");
@@ -308,7 +327,7 @@ bool ReadBdfFont(const std::string& text, BdfFont& font, GlyphWanted wanted, voi
             if (words.size() != 2 || !ParseNumber(words[1], 0, MaxDeclaredGlyphs, declared)) {
                 return parse.Fail("CHARS should give the number of glyphs");
             }
-            charsLine = parse.Lines.Number;
+            charsLine = LineNumber(parse.Lines);
             break;
         } else if (keyword == "STARTCHAR" || keyword == "ENDFONT") {
             return parse.Fail(std::string(keyword) + " comes before the CHARS line");
