@@ -2,9 +2,12 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
+#include <string_view>
 
 #include "model/hex_digit.h"
 
@@ -16,58 +19,101 @@ namespace {
 const long MaxDeclaredGlyphs = 1000000;
 const size_t MaxNameInMessage = 40;
 
+// Line numbers are needed only for messages, so they are counted when asked
+// for: a glyph no code takes is passed over without looking at its lines.
 struct LineReader {
     const std::string& Text;
     size_t At;
-    int Number;
+    size_t CountedTo;
+    int Counted;  // line ends before CountedTo
 };
 
-bool NextLine(LineReader& lines, std::string& line) {
-    if (lines.At >= lines.Text.size()) return false;
-    size_t end = lines.Text.find('\n', lines.At);
-    if (end == std::string::npos) end = lines.Text.size();
-    line.assign(lines.Text, lines.At, end - lines.At);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+// The number of the line read last when the reader stood at `at`.
+int LineNumberAt(LineReader& lines, size_t at) {
+    const size_t size = lines.Text.size();
+    const size_t end = std::min(at, size);
+    if (end < lines.CountedTo) lines.CountedTo = 0, lines.Counted = 0;
+    const char* text = lines.Text.data();
+    lines.Counted += static_cast<int>(std::count(text + lines.CountedTo, text + end, '\n'));
+    lines.CountedTo = end;
+    return lines.Counted + (at > size ? 1 : 0);  // a last line without its newline
+}
+
+int LineNumber(LineReader& lines) {
+    return LineNumberAt(lines, lines.At);
+}
+
+// Lines and words are views into the font's text: a big font is read without
+// copying any of it.
+bool NextLine(LineReader& lines, std::string_view& line) {
+    const size_t size = lines.Text.size();
+    if (lines.At >= size) return false;
+    const char* start = lines.Text.data() + lines.At;
+    const void* newline = memchr(start, '\n', size - lines.At);
+    const size_t end = newline ? static_cast<size_t>(static_cast<const char*>(newline) - lines.Text.data()) : size;
+    line = std::string_view(start, end - lines.At);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     lines.At = end + 1;
-    ++lines.Number;
     return true;
 }
 
-std::vector<std::string> SplitWords(const std::string& line) {
-    std::vector<std::string> words;
+// The words of a line; no keyword line needs more than the first few, but all
+// are counted.
+const size_t MaxWordsKept = 6;
+struct Words {
+    std::string_view Items[MaxWordsKept];
+    size_t Count = 0;
+
+    size_t size() const { return Count; }
+    bool empty() const { return Count == 0; }
+    std::string_view operator[](size_t i) const { return Items[i]; }
+};
+
+void SplitWords(std::string_view line, Words& words) {
+    words.Count = 0;
     size_t at = 0;
     while (at < line.size()) {
         while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
         size_t end = at;
         while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
-        if (end > at) words.push_back(line.substr(at, end - at));
+        if (end > at) {
+            if (words.Count < MaxWordsKept) words.Items[words.Count] = line.substr(at, end - at);
+            ++words.Count;
+        }
         at = end;
     }
-    return words;
 }
 
 // The next line that says something: blank lines and COMMENT lines are skipped.
-bool NextKeywordLine(LineReader& lines, std::vector<std::string>& words) {
-    std::string line;
+bool NextKeywordLine(LineReader& lines, Words& words, std::string_view& line) {
     while (NextLine(lines, line)) {
-        words = SplitWords(line);
+        SplitWords(line, words);
         if (!words.empty() && words[0] != "COMMENT") return true;
     }
     return false;
 }
 
+bool NextKeywordLine(LineReader& lines, Words& words) {
+    std::string_view line;
+    return NextKeywordLine(lines, words, line);
+}
+
 // Twelve characters at most, so that the value always fits a long long.
-bool ParseNumber(const std::string& word, long long low, long long high, int& value) {
-    if (word.empty() || word.size() > 12) return false;
+bool ParseNumber(std::string_view word, long long low, long long high, int& value) {
+    const size_t MaxDigits = 12;
+    if (word.empty() || word.size() > MaxDigits) return false;
+    char digits[MaxDigits + 1];
+    memcpy(digits, word.data(), word.size());
+    digits[word.size()] = '\0';
     char* end = nullptr;
-    const long long parsed = strtoll(word.c_str(), &end, 10);
+    const long long parsed = strtoll(digits, &end, 10);
     if (*end != '\0' || parsed < low || parsed > high) return false;
     value = static_cast<int>(parsed);
     return true;
 }
 
 // BBX and FONTBOUNDINGBOX: width, height, x offset, y offset.
-bool ParseBox(const std::vector<std::string>& words, BdfBox& box) {
+bool ParseBox(const Words& words, BdfBox& box) {
     return words.size() == 5 && ParseNumber(words[1], 0, MaxGlyphSide, box.Width) &&
            ParseNumber(words[2], 0, MaxGlyphSide, box.Height) &&
            ParseNumber(words[3], -MaxGlyphSide, MaxGlyphSide, box.OffsetX) &&
@@ -75,29 +121,31 @@ bool ParseBox(const std::vector<std::string>& words, BdfBox& box) {
 }
 
 
-std::string ShortName(const std::string& name) {
-    if (name.size() <= MaxNameInMessage) return name;
-    return name.substr(0, MaxNameInMessage) + "...";
+std::string ShortName(std::string_view name) {
+    if (name.size() <= MaxNameInMessage) return std::string(name);
+    return std::string(name.substr(0, MaxNameInMessage)) + "...";
 }
 
 // A charset property's value, one word, without its quotes.
-std::string Unquoted(const std::vector<std::string>& words) {
+std::string Unquoted(const Words& words) {
     if (words.size() != 2) return std::string();
-    const std::string& value = words[1];
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') return value.substr(1, value.size() - 2);
-    return value;
+    const std::string_view value = words[1];
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+        return std::string(value.substr(1, value.size() - 2));
+    }
+    return std::string(value);
 }
 
 // An XLFD name "-Foundry-Family-...-Registry-Encoding" gives its last two fields.
-void CharsetFromFontName(const std::string& name, std::string& registry, std::string& encoding) {
+void CharsetFromFontName(std::string_view name, std::string& registry, std::string& encoding) {
     if (name.empty() || name[0] != '-') return;
     size_t fields = 0;
     for (char c : name) fields += c == '-';
     if (fields != 14) return;
     const size_t last = name.rfind('-');
     const size_t before = name.rfind('-', last - 1);
-    registry = name.substr(before + 1, last - before - 1);
-    encoding = name.substr(last + 1);
+    registry = std::string(name.substr(before + 1, last - before - 1));
+    encoding = std::string(name.substr(last + 1));
 }
 
 struct Parse {
@@ -107,11 +155,11 @@ struct Parse {
     void* Context;
 
     bool Fail(const std::string& what) {
-        Error = "line " + std::to_string(Lines.Number) + ": " + what;
+        Error = "line " + std::to_string(LineNumber(Lines)) + ": " + what;
         return false;
     }
     bool FailAtEnd(const std::string& what) {
-        Error = "end of file after line " + std::to_string(Lines.Number) + ": " + what;
+        Error = "end of file after line " + std::to_string(LineNumber(Lines)) + ": " + what;
         return false;
     }
 };
@@ -120,13 +168,14 @@ struct Parse {
 bool ReadBitmapRows(Parse& parse, const std::string& name, BdfGlyph& glyph) {
     const size_t digitsNeeded = 2 * ((static_cast<size_t>(glyph.Box.Width) + 7) / 8);
     glyph.Ink.assign(static_cast<size_t>(glyph.Box.Width) * glyph.Box.Height, 0);
-    std::string line;
+    std::string_view line;
+    Words words;
     for (int row = 0; row < glyph.Box.Height; ++row) {
         if (!NextLine(parse.Lines, line)) {
             return parse.FailAtEnd("glyph '" + name + "' ends inside its BITMAP");
         }
-        const std::vector<std::string> words = SplitWords(line);
-        const std::string digits = words.size() == 1 ? words[0] : std::string();
+        SplitWords(line, words);
+        const std::string_view digits = words.size() == 1 ? words[0] : std::string_view();
         if (words.size() > 1 || digits.size() < digitsNeeded || digits.size() % 2 != 0) {
             return parse.Fail("bitmap row " + std::to_string(row + 1) + " of glyph '" + name + "' should be " +
                               std::to_string(digitsNeeded) + " hexadecimal digits (its BBX says " +
@@ -147,51 +196,51 @@ bool ReadBitmapRows(Parse& parse, const std::string& name, BdfGlyph& glyph) {
     return true;
 }
 
-// Passes over the rest of a glyph no code takes: on to its ENDCHAR line,
-// counting lines, without splitting a single one.
+// Passes over the rest of a glyph no code takes: on past its ENDCHAR line,
+// searching the text for it without stopping at each line.
 bool SkipGlyph(Parse& parse, BdfFont& font, const std::string& name) {
-    static const char EndChar[] = "ENDCHAR";
-    const size_t endCharSize = sizeof EndChar - 1;
-    const std::string& text = parse.Lines.Text;
-    size_t found = parse.Lines.At;
-    for (;;) {
-        found = text.find(EndChar, found);
-        if (found == std::string::npos) {
-            parse.Lines.Number += static_cast<int>(std::count(text.begin() + static_cast<std::ptrdiff_t>(parse.Lines.At), text.end(), '\n'));
-            parse.Lines.At = text.size();
-            return parse.FailAtEnd("glyph '" + name + "' ends without ENDCHAR");
+    static const char EndCharLine[] = "\nENDCHAR";
+    static const std::boyer_moore_horspool_searcher<const char*> findEndCharLine(
+        EndCharLine, EndCharLine + sizeof EndCharLine - 1);
+    const char* const EndChar = EndCharLine + 1;
+    const size_t endCharSize = sizeof EndCharLine - 2;
+    const char* const text = parse.Lines.Text.data();
+    const size_t size = parse.Lines.Text.size();
+    size_t at = parse.Lines.At;  // a line's start
+    while (at < size) {
+        if (size - at >= endCharSize && memcmp(text + at, EndChar, endCharSize) == 0) {
+            const size_t after = at + endCharSize;
+            if (after == size || text[after] == '\r' || text[after] == '\n' || text[after] == ' ' ||
+                text[after] == '\t') {
+                parse.Lines.At = at;
+                std::string_view line;
+                NextLine(parse.Lines, line);  // the ENDCHAR line itself
+                ++font.SkippedGlyphs;
+                return true;
+            }
         }
-        const size_t after = found + endCharSize;
-        const bool lineStart = found == 0 || text[found - 1] == '\n';
-        const bool lineEnd = after == text.size() || text[after] == '\r' || text[after] == '\n' ||
-                             text[after] == ' ' || text[after] == '\t';
-        if (lineStart && lineEnd) break;
-        found = after;
+        const char* found = std::search(text + at, text + size, findEndCharLine);
+        if (found == text + size) break;
+        at = static_cast<size_t>(found - text) + 1;
     }
-    parse.Lines.Number += static_cast<int>(std::count(text.begin() + static_cast<std::ptrdiff_t>(parse.Lines.At),
-                                                      text.begin() + static_cast<std::ptrdiff_t>(found), '\n'));
-    parse.Lines.At = found;
-    std::string line;
-    NextLine(parse.Lines, line);  // the ENDCHAR line itself
-    ++font.SkippedGlyphs;
-    return true;
+    parse.Lines.At = size;
+    return parse.FailAtEnd("glyph '" + name + "' ends without ENDCHAR");
 }
 
-bool ReadGlyph(Parse& parse, BdfFont& font, const std::string& startLine, std::set<int>& seenCodes) {
+bool ReadGlyph(Parse& parse, BdfFont& font, const Words& startWords, std::set<int>& seenCodes) {
     BdfGlyph glyph;
-    const std::vector<std::string> startWords = SplitWords(startLine);
     glyph.Name = startWords.size() > 1 ? ShortName(startWords[1]) : std::string("?");
     const std::string& name = glyph.Name;
-    const int startNumber = parse.Lines.Number;
+    const size_t startAt = parse.Lines.At;
     long code = -2;  // none seen yet; -1 is BDF's own "no standard code"
     bool haveBitmap = false;
     glyph.Box = font.FontBox;  // a glyph without BBX takes the font's box
-    std::vector<std::string> words;
+    Words words;
     for (;;) {
         if (!NextKeywordLine(parse.Lines, words)) {
             return parse.FailAtEnd("glyph '" + name + "' ends without ENDCHAR");
         }
-        const std::string& keyword = words[0];
+        const std::string_view keyword = words[0];
         if (keyword == "ENCODING") {
             int value = 0;
             if (words.size() < 2 || words.size() > 3 || !ParseNumber(words[1], -1, 0x7FFFFFFF, value)) {
@@ -222,11 +271,11 @@ bool ReadGlyph(Parse& parse, BdfFont& font, const std::string& startLine, std::s
     if (code < 0) return true;
     glyph.Code = static_cast<int>(code);
     if (!seenCodes.insert(glyph.Code).second) {
-        font.Warnings.push_back("glyph '" + name + "' at line " + std::to_string(startNumber) + " repeats code " +
+        font.Warnings.push_back("glyph '" + name + "' at line " + std::to_string(LineNumberAt(parse.Lines, startAt)) + " repeats code " +
                                 CodeText(static_cast<uint32_t>(glyph.Code)) + "; the first glyph with that code is kept");
         return true;
     }
-    font.Glyphs.push_back(glyph);
+    font.Glyphs.push_back(std::move(glyph));
     return true;
 }
 
@@ -238,8 +287,8 @@ bool ReadBdfFont(const std::string& text, BdfFont& font, std::string& error) {
 
 bool ReadBdfFont(const std::string& text, BdfFont& font, GlyphWanted wanted, void* context, std::string& error) {
     font = BdfFont();
-    Parse parse{LineReader{text, 0, 0}, error, wanted, context};
-    std::vector<std::string> words;
+    Parse parse{LineReader{text, 0, 0, 0}, error, wanted, context};
+    Words words;
     if (!NextKeywordLine(parse.Lines, words)) return parse.FailAtEnd("the file is empty, not a BDF font");
     if (words[0] != "STARTFONT") return parse.Fail("not a BDF font: it does not begin with STARTFONT");
 
@@ -247,7 +296,7 @@ bool ReadBdfFont(const std::string& text, BdfFont& font, GlyphWanted wanted, voi
     int declared = 0, charsLine = 0;
     for (;;) {
         if (!NextKeywordLine(parse.Lines, words)) return parse.FailAtEnd("the font ends before its CHARS line");
-        const std::string& keyword = words[0];
+        const std::string_view keyword = words[0];
         if (keyword == "FONT" && words.size() == 2 && !haveCharsetProperty) {
             CharsetFromFontName(words[1], font.CharsetRegistry, font.CharsetEncoding);
         } else if (keyword == "FONTBOUNDINGBOX") {
@@ -278,20 +327,20 @@ bool ReadBdfFont(const std::string& text, BdfFont& font, GlyphWanted wanted, voi
             if (words.size() != 2 || !ParseNumber(words[1], 0, MaxDeclaredGlyphs, declared)) {
                 return parse.Fail("CHARS should give the number of glyphs");
             }
-            charsLine = parse.Lines.Number;
+            charsLine = LineNumber(parse.Lines);
             break;
         } else if (keyword == "STARTCHAR" || keyword == "ENDFONT") {
-            return parse.Fail(keyword + " comes before the CHARS line");
+            return parse.Fail(std::string(keyword) + " comes before the CHARS line");
         }
     }
     if (!haveFontBox) return parse.Fail("the font has no FONTBOUNDINGBOX before its CHARS line");
 
     std::set<int> seenCodes;
     int count = 0;
-    std::string line;
+    std::string_view line;
     for (;;) {
         if (!NextLine(parse.Lines, line)) return parse.FailAtEnd("the font ends without ENDFONT");
-        words = SplitWords(line);
+        SplitWords(line, words);
         if (words.empty() || words[0] == "COMMENT") continue;
         if (words[0] == "ENDFONT") break;
         if (words[0] != "STARTCHAR") {
@@ -301,7 +350,7 @@ bool ReadBdfFont(const std::string& text, BdfFont& font, GlyphWanted wanted, voi
             return parse.Fail("glyph " + std::to_string(count) + " is one more than CHARS at line " +
                               std::to_string(charsLine) + " announced");
         }
-        if (!ReadGlyph(parse, font, line, seenCodes)) return false;
+        if (!ReadGlyph(parse, font, words, seenCodes)) return false;
     }
     if (count != declared) {
         return parse.Fail("the font has " + std::to_string(count) + " glyphs, but CHARS at line " +

@@ -1,5 +1,6 @@
 // libFuzzer target: any bytes as a BDF font, then placed on a sheet as it is
-// and through a code page, shifted, with lines joined.
+// and through a code page, shifted, with lines joined; and read again passing
+// over the glyphs of odd codes.
 #include <stddef.h>
 #include <stdint.h>
 
@@ -9,10 +10,21 @@
 #include "fonts/bdf_font.h"
 #include "model/glyph_placement.h"
 
+namespace {
+
+// Every other code passed over: the reader's search for an ENDCHAR line.
+bool EvenCodes(const glyphsheet::BdfFont&, int code, void*) {
+    return code % 2 == 0;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     glyphsheet::BdfFont font;
     std::string error;
+    if (!glyphsheet::ReadBdfFont(text, font, EvenCodes, nullptr, error) && error.empty()) __builtin_trap();
+    error.clear();
     if (glyphsheet::ReadBdfFont(text, font, error)) {
         std::vector<std::string> warnings;
         glyphsheet::Sheet sheet;

@@ -129,3 +129,61 @@ TEST(BdfFont, AcceptsWhatRealFontsContain) {
     EXPECT_EQ(a.Box.OffsetY, 6);
     EXPECT_EQ(a.Ink, std::vector<uint8_t>(5, 1));  // the padding byte is no ink
 }
+
+namespace {
+
+bool OnlyCodeA(const BdfFont&, int code, void*) {
+    return code == 'A';
+}
+
+std::string Crlf(const std::string& text) {
+    std::string out;
+    for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return out;
+}
+
+struct PassedOverCase {
+    const char* name;
+    std::string text;
+    const char* error;    // empty: read
+    const char* warning;  // empty: none
+};
+
+}  // namespace
+
+// Glyphs no code takes are passed over without splitting their lines: the
+// line numbers of later messages must still count every line passed.
+TEST(BdfFont, GlyphsPassedOverKeepLineNumbersTrue) {
+    const std::string b = Glyph("B", "66", "5 8 0 -1", EightRows);  // 13 lines
+    const std::string a = Glyph("A", "65", "5 8 0 -1", EightRows);
+    const std::string a2 = Glyph("A2", "65", "5 8 0 -1", EightRows);
+    const std::string bOpen = "STARTCHAR B\nENCODING 66\nBBX 5 8 0 -1\nBITMAP\n" + EightRows;
+    const PassedOverCase cases[] = {
+        {"repeat after a skipped glyph", std::string(Header) + "CHARS 3\n" + b + a + a2 + "ENDFONT\n", "",
+         "glyph 'A2' at line 33 repeats code 0x41; the first glyph with that code is kept"},
+        {"crlf", Crlf(std::string(Header) + "CHARS 3\n" + b + a + a2 + "ENDFONT\n"), "",
+         "glyph 'A2' at line 33 repeats code 0x41; the first glyph with that code is kept"},
+        {"junk after a skipped glyph", std::string(Header) + "CHARS 2\n" + b + "JUNK 1\n",
+         "line 20: expected STARTCHAR or ENDFONT, found 'JUNK'", ""},
+        {"ENDCHAR only at a line's start, as a whole word",
+         std::string(Header) + "CHARS 1\n" + bOpen + "ENDCHARX\n ENDCHAR\n",
+         "end of file after line 20: glyph 'B' ends without ENDCHAR", ""},
+        {"ENDCHAR followed by a blank", std::string(Header) + "CHARS 2\n" + bOpen + "ENDCHAR \n" + b + "JUNK\n",
+         "line 33: expected STARTCHAR or ENDFONT, found 'JUNK'", ""},
+    };
+    for (const PassedOverCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        BdfFont font;
+        std::string error;
+        const bool read = ReadBdfFont(c.text, font, OnlyCodeA, nullptr, error);
+        EXPECT_EQ(read, std::string(c.error).empty());
+        EXPECT_EQ(error, c.error);
+        if (!read) continue;
+        EXPECT_EQ(font.Glyphs.size(), 1u);
+        EXPECT_EQ(font.SkippedGlyphs, 1u);
+        ASSERT_EQ(font.Warnings.size(), std::string(c.warning).empty() ? 0u : 1u);
+        if (!font.Warnings.empty()) {
+            EXPECT_EQ(font.Warnings[0], c.warning);
+        }
+    }
+}
