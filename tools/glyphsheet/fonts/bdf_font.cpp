@@ -5,7 +5,6 @@
 #include <string.h>
 
 #include <algorithm>
-#include <functional>
 #include <set>
 #include <string_view>
 
@@ -196,12 +195,26 @@ bool ReadBitmapRows(Parse& parse, const std::string& name, BdfGlyph& glyph) {
     return true;
 }
 
+const char EndCharLine[] = "\nENDCHAR";
+
+// The next "\nENDCHAR" from `from` on, or end: memchr finds each line break
+// at memory speed, and only what starts a line is compared.
+const char* FindEndCharLine(const char* from, const char* end) {
+    const size_t length = sizeof EndCharLine - 1;
+    while (from < end) {
+        const char* lineBreak = static_cast<const char*>(memchr(from, '\n', static_cast<size_t>(end - from)));
+        if (lineBreak == nullptr) return end;
+        if (static_cast<size_t>(end - lineBreak) >= length && memcmp(lineBreak, EndCharLine, length) == 0) {
+            return lineBreak;
+        }
+        from = lineBreak + 1;
+    }
+    return end;
+}
+
 // Passes over the rest of a glyph no code takes: on past its ENDCHAR line,
 // searching the text for it without stopping at each line.
 bool SkipGlyph(Parse& parse, BdfFont& font, const std::string& name) {
-    static const char EndCharLine[] = "\nENDCHAR";
-    static const std::boyer_moore_horspool_searcher<const char*> findEndCharLine(
-        EndCharLine, EndCharLine + sizeof EndCharLine - 1);
     const char* const EndChar = EndCharLine + 1;
     const size_t endCharSize = sizeof EndCharLine - 2;
     const char* const text = parse.Lines.Text.data();
@@ -219,7 +232,7 @@ bool SkipGlyph(Parse& parse, BdfFont& font, const std::string& name) {
                 return true;
             }
         }
-        const char* found = std::search(text + at, text + size, findEndCharLine);
+        const char* found = FindEndCharLine(text + at, text + size);
         if (found == text + size) break;
         at = static_cast<size_t>(found - text) + 1;
     }
