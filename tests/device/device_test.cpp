@@ -167,35 +167,32 @@ protected:
         ASSERT_TRUE(ParseInclude(sampleText, sampleFont, problem)) << problem;
     }
     std::string sampleText;
+    // A clean build whose run lit the display with the screen drawn from the
+    // sample's own bytes; warning is how its tools begin a warning.
+    void ExpectTheSampleScreen(const DeviceRun& run, const char* warning) {
+        ASSERT_EQ(run.Problem, "") << run.AssemblerSaid;
+        EXPECT_EQ(run.AssemblerSaid.find(warning), std::string::npos) << run.AssemblerSaid;
+        EXPECT_TRUE(run.Board.DisplayOn);
+        RecordProperty("cycles", std::to_string(run.Board.Cycles));
+        const DisplayRam expected = ExpectedDisplay(sampleFont);
+        for (int page = 0; page < DisplayPages; ++page)
+            for (int column = 0; column < DisplayColumns; ++column)
+                ASSERT_EQ(int{run.Board.Display.Bytes[page][column]}, int{expected.Bytes[page][column]})
+                    << DescribeByte(page, column);
+    }
     FontColumns sampleFont;
 };
 
 TEST_F(Device, DisplayRamHoldsTheScreenDrawnFromTheIncludesBytes) {
     const DeviceRun run = AssembleAndRun(sampleText);
-    ASSERT_EQ(run.Problem, "") << run.AssemblerSaid;
-    EXPECT_EQ(run.AssemblerSaid.find("Warning"), std::string::npos) << run.AssemblerSaid;
-    EXPECT_TRUE(run.Board.DisplayOn);
-    RecordProperty("cycles", std::to_string(run.Board.Cycles));
-    const DisplayRam expected = ExpectedDisplay(sampleFont);
-    for (int page = 0; page < DisplayPages; ++page)
-        for (int column = 0; column < DisplayColumns; ++column)
-            ASSERT_EQ(int{run.Board.Display.Bytes[page][column]}, int{expected.Bytes[page][column]})
-                << DescribeByte(page, column);
+    ExpectTheSampleScreen(run, "Warning");
 }
 
 TEST_F(Device, TheCDemoDrawsTheSamePixelsAsTheAssemblyDemo) {
     const std::string missing = MissingAvrGcc();
     if (!missing.empty()) GTEST_SKIP() << missing;
     const DeviceRun run = BuildAndRunCDemo(ReadFileBytes(SourceDir + "/examples/avr/c/font6x8.h"));
-    ASSERT_EQ(run.Problem, "") << run.AssemblerSaid;
-    EXPECT_EQ(run.AssemblerSaid.find("warning"), std::string::npos) << run.AssemblerSaid;
-    EXPECT_TRUE(run.Board.DisplayOn);
-    RecordProperty("cycles", std::to_string(run.Board.Cycles));
-    const DisplayRam expected = ExpectedDisplay(sampleFont);
-    for (int page = 0; page < DisplayPages; ++page)
-        for (int column = 0; column < DisplayColumns; ++column)
-            ASSERT_EQ(int{run.Board.Display.Bytes[page][column]}, int{expected.Bytes[page][column]})
-                << DescribeByte(page, column);
+    ExpectTheSampleScreen(run, "warning");
 }
 
 // scripts/simulate-display.sh with the simulation built here: the sample's
