@@ -53,18 +53,6 @@ bool PageOf(const char* codePage, const std::string& mapText, CodeMap& page, boo
     return true;
 }
 
-// A font is the one kind of source whose reading the font options change:
-// every other kind refuses a shift, so that is what tells them apart.
-bool IsFontSource(const std::string& bytes) {
-    SourceOptions shifted;
-    shifted.ShiftX = 1;
-    Sheet sheet;
-    std::vector<std::string> warnings;
-    std::string error;
-    return SheetFromSourceBytes(bytes, shifted, sheet, warnings, error) ||
-           error.find("apply to fonts only") == std::string::npos;
-}
-
 // \xHH gives any code and \\ a backslash; the rest is UTF-8 read through the
 // page, or bytes taken as codes when there is none.
 bool DisplayCodes(const std::string& text, const CodeMap* page, std::string& codes, std::string& error) {

@@ -152,6 +152,11 @@ bool SheetOfOutlineFont(const std::string& bytes, const SourceOptions& options, 
     return PlaceOnSheet(font, options, sheet, warnings, error);
 }
 
+bool IsFontContents(const std::string& bytes) {
+    return IsOutlineFont(bytes) || IsPcfFont(bytes) || IsPsfFont(bytes) || FirstWord(bytes) == "STARTFONT" ||
+           LooksLikeHexFont(bytes);
+}
+
 bool SheetOfContents(const std::string& bytes, const SourceOptions& options, Sheet& sheet,
                      std::vector<std::string>& warnings, std::string& error) {
     BdfFont font;
@@ -245,6 +250,12 @@ bool SheetFromSourceBytes(const std::string& bytes, const SourceOptions& options
         return false;
     }
     return SheetOfContents(contents, options, sheet, warnings, error);
+}
+
+bool IsFontSource(const std::string& bytes) {
+    if (!IsGzip(bytes)) return IsFontContents(bytes);
+    std::string contents, error;
+    return Gunzip(bytes, contents, error) && IsFontContents(contents);
 }
 
 }  // namespace glyphsheet

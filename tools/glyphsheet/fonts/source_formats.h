@@ -30,6 +30,10 @@ extern const char SourceFormats[];
 bool SheetFromSourceBytes(const std::string& bytes, const SourceOptions& options, Sheet& sheet,
                           std::vector<std::string>& warnings, std::string& error);
 
+// Whether these bytes are a font (plain or gzip-compressed), told by their
+// signature alone: the one kind of source the font options change.
+bool IsFontSource(const std::string& bytes);
+
 }  // namespace glyphsheet
 
 #endif
