@@ -57,14 +57,24 @@ bool WriteImage(const std::string& output, ImageFormat format, const Image& imag
     return WriteOutput(output, bytes, error);
 }
 
+bool ReadFromFile(void* file, char* into, size_t capacity, size_t& got, std::string& error) {
+    return ReadFilePiece(*static_cast<FileReading*>(file), into, capacity, got, error);
+}
+
 // What import would put on the sheet for the file at path, its warnings
 // prefixed with the path.
 bool ReadSource(const std::string& path, const SourceOptions& options, Sheet& sheet, Warnings& warnings,
                 std::string& error) {
-    std::string bytes;
-    if (!ReadInput(path, bytes, error)) return false;
+    FileReading file;
+    if (!OpenFileReading(path, file, error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    ByteSource source{ReadFromFile, &file};
     Warnings found;
-    if (!SheetFromSourceBytes(bytes, options, sheet, found, error)) {
+    const bool read = SheetFromSource(source, options, sheet, found, error);
+    CloseFileReading(file);
+    if (!read) {
         error = path + ": " + error;
         return false;
     }

@@ -7,46 +7,59 @@
 
 namespace glyphsheet {
 
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error) {
-    FILE* file = OpenForReading(path);
-    if (!file) {
-        error = std::string("cannot open it: ") + strerror(errno);
+bool OpenFileReading(const std::string& path, FileReading& reading, std::string& error) {
+    reading = FileReading();
+    reading.File = OpenForReading(path);
+    if (reading.File) return true;
+    error = std::string("cannot open it: ") + strerror(errno);
+    return false;
+}
+
+bool ReadFilePiece(FileReading& reading, char* into, size_t capacity, size_t& got, std::string& error) {
+    got = fread(into, 1, capacity, reading.File);
+    if (ferror(reading.File)) {
+        error = std::string("cannot read it: ") + strerror(errno);
         return false;
     }
+    if (got > MaxInputBytes - reading.Total) {
+        error = "the file is larger than " + std::to_string(MaxInputBytes >> 20) + " MiB";
+        return false;
+    }
+    reading.Total += got;
+    return true;
+}
+
+void CloseFileReading(FileReading& reading) {
+    if (reading.File) fclose(reading.File);
+    reading.File = nullptr;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error) {
+    FileReading file;
+    if (!OpenFileReading(path, file, error)) return false;
     bytes.clear();
     // A file of known size is read straight into a buffer of that size: growing
     // the buffer by appending would hold a big font twice for a moment.
     size_t expected = 0;
-    if (fseek(file, 0, SEEK_END) == 0) {
-        const long size = ftell(file);
+    if (fseek(file.File, 0, SEEK_END) == 0) {
+        const long size = ftell(file.File);
         if (size > 0 && static_cast<unsigned long>(size) <= MaxInputBytes) expected = static_cast<size_t>(size);
-        if (fseek(file, 0, SEEK_SET) != 0) expected = 0, clearerr(file);
+        if (fseek(file.File, 0, SEEK_SET) != 0) expected = 0, clearerr(file.File);
     } else {
-        clearerr(file);
+        clearerr(file.File);
     }
+    bool ok = true;
+    size_t got = 0;
     if (expected > 0) {
         bytes.resize(expected);
-        bytes.resize(fread(&bytes[0], 1, expected, file));
+        ok = ReadFilePiece(file, &bytes[0], expected, got, error);
+        bytes.resize(ok ? got : 0);
     }
-    char chunk[1 << 16];
-    size_t got = 0;
     // Whatever a pipe gives, or a file that grew while being read.
-    while (!ferror(file) && (got = fread(chunk, 1, sizeof chunk, file)) > 0) {
-        if (bytes.size() + got > MaxInputBytes) {
-            fclose(file);
-            error = "the file is larger than " + std::to_string(MaxInputBytes >> 20) + " MiB";
-            return false;
-        }
-        bytes.append(chunk, got);
-    }
-    const bool failed = ferror(file) != 0;
-    const int readError = errno;
-    fclose(file);
-    if (failed) {
-        error = std::string("cannot read it: ") + strerror(readError);
-        return false;
-    }
-    return true;
+    char chunk[1 << 16];
+    while (ok && (ok = ReadFilePiece(file, chunk, sizeof chunk, got, error)) && got > 0) bytes.append(chunk, got);
+    CloseFileReading(file);
+    return ok;
 }
 
 }  // namespace glyphsheet

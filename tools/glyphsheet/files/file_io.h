@@ -23,6 +23,18 @@ FILE* OpenForReading(const std::string& path);
 
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error);
 
+// A file read a piece at a time, as a big font is: never more than
+// MaxInputBytes in all. The errors say "cannot open it", "cannot read it" or
+// that the file is too large, as ReadWholeFile's do.
+struct FileReading {
+    FILE* File = nullptr;
+    size_t Total = 0;
+};
+bool OpenFileReading(const std::string& path, FileReading& reading, std::string& error);
+// Up to capacity bytes; got is 0 only at the end of the file.
+bool ReadFilePiece(FileReading& reading, char* into, size_t capacity, size_t& got, std::string& error);
+void CloseFileReading(FileReading& reading);
+
 // Writes bytes to path as `cp` would, but atomically:
 //  - a symbolic link is followed and its target replaced, in the target's folder;
 //  - a regular file is replaced through a fresh temporary file beside it and

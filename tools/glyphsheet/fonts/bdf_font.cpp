@@ -2,6 +2,7 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <stdint.h>
 #include <string.h>
 
 #include <algorithm>
@@ -18,39 +19,107 @@ namespace {
 const long MaxDeclaredGlyphs = 1000000;
 const size_t MaxNameInMessage = 40;
 
-// Line numbers are needed only for messages, so they are counted when asked
-// for: a glyph no code takes is passed over without looking at its lines.
+// The font's text as the parser sees it: a window of it in memory. A font
+// held whole is its own window; one read from a source is read a piece at a
+// time into a window that moves on, so a big font is never all in memory.
+const size_t PieceBytes = 1 << 16;
+
 struct LineReader {
-    const std::string& Text;
-    size_t At;
-    size_t CountedTo;
-    int Counted;  // line ends before CountedTo
+    const char* Text = nullptr;  // the window
+    size_t Size = 0;
+    size_t At = 0;                 // where the next line starts, in the window
+    ByteSource* Source = nullptr;  // null: the window is the whole text
+    std::string Buffer;            // the window, when there is a source
+    bool Ended = true;             // nothing more will come
+    bool Failed = false;           // the source failed; SourceError says why
+    std::string SourceError;
+    // Line numbers are needed only for messages, so they are counted when asked
+    // for, or when the window moves on: the newlines of the windows passed, and
+    // those of this one before CountedTo.
+    int LinesBefore = 0;
+    size_t CountedTo = 0;
+    int Counted = 0;
 };
+
+// The newlines in [from, to), eight bytes at a time: every window is counted
+// as it is passed, so this runs over the whole of a big font.
+int CountNewlines(const char* from, const char* to) {
+    const uint64_t Ones = 0x0101010101010101ull, Low7 = 0x7F7F7F7F7F7F7F7Full;
+    const uint64_t EvenBytes = 0x00FF00FF00FF00FFull, Shorts = 0x0001000100010001ull;
+    const size_t MaxRounds = 255;  // one byte per lane counts this far
+    uint64_t count = 0;
+    while (to - from >= 8) {
+        uint64_t lanes = 0;
+        for (size_t round = 0; round < MaxRounds && to - from >= 8; ++round, from += 8) {
+            uint64_t word;
+            memcpy(&word, from, sizeof word);
+            const uint64_t x = word ^ (Ones * '\n');
+            lanes += ~(((x & Low7) + Low7) | x | Low7) >> 7;  // 1 in each lane whose byte is a newline
+        }
+        const uint64_t pairs = (lanes & EvenBytes) + ((lanes >> 8) & EvenBytes);
+        count += (pairs * Shorts) >> 48;
+    }
+    for (; from < to; ++from) count += *from == '\n';
+    return static_cast<int>(count);
+}
 
 // The number of the line read last when the reader stood at `at`.
 int LineNumberAt(LineReader& lines, size_t at) {
-    const size_t size = lines.Text.size();
-    const size_t end = std::min(at, size);
+    const size_t end = std::min(at, lines.Size);
     if (end < lines.CountedTo) lines.CountedTo = 0, lines.Counted = 0;
-    const char* text = lines.Text.data();
-    lines.Counted += static_cast<int>(std::count(text + lines.CountedTo, text + end, '\n'));
+    lines.Counted += CountNewlines(lines.Text + lines.CountedTo, lines.Text + end);
     lines.CountedTo = end;
-    return lines.Counted + (at > size ? 1 : 0);  // a last line without its newline
+    return lines.LinesBefore + lines.Counted + (at > lines.Size ? 1 : 0);  // a last line without its newline
 }
 
 int LineNumber(LineReader& lines) {
     return LineNumberAt(lines, lines.At);
 }
 
-// Lines and words are views into the font's text: a big font is read without
-// copying any of it.
+// Moves the window on to the next line's start and fills the rest from the
+// source; a line longer than the window makes it grow. False at the end of
+// the text, and when the source fails.
+bool ReadMore(LineReader& lines) {
+    if (lines.Ended) return false;
+    lines.LinesBefore = LineNumber(lines);
+    lines.CountedTo = 0;
+    lines.Counted = 0;
+    const size_t kept = lines.Size - lines.At;
+    memmove(&lines.Buffer[0], lines.Text + lines.At, kept);
+    if (kept == lines.Buffer.size()) lines.Buffer.resize(2 * lines.Buffer.size());
+    size_t got = 0;
+    if (!lines.Source->Read(lines.Source->Context, &lines.Buffer[kept], lines.Buffer.size() - kept, got,
+                            lines.SourceError)) {
+        lines.Failed = lines.Ended = true;
+        got = 0;
+    }
+    if (got == 0) lines.Ended = true;
+    lines.Text = lines.Buffer.data();
+    lines.Size = kept + got;
+    lines.At = 0;
+    return got > 0;
+}
+
+// Lines and words are views into the window: they hold until the next line
+// is read.
 bool NextLine(LineReader& lines, std::string_view& line) {
-    const size_t size = lines.Text.size();
-    if (lines.At >= size) return false;
-    const char* start = lines.Text.data() + lines.At;
-    const void* newline = memchr(start, '\n', size - lines.At);
-    const size_t end = newline ? static_cast<size_t>(static_cast<const char*>(newline) - lines.Text.data()) : size;
-    line = std::string_view(start, end - lines.At);
+    size_t searchFrom = lines.At;
+    const char* newline = nullptr;
+    for (;;) {
+        if (searchFrom < lines.Size) {
+            newline = static_cast<const char*>(memchr(lines.Text + searchFrom, '\n', lines.Size - searchFrom));
+            if (newline != nullptr) break;
+        }
+        const size_t searched = lines.Size > lines.At ? lines.Size - lines.At : 0;
+        if (!ReadMore(lines)) {
+            if (lines.Failed) return false;
+            break;
+        }
+        searchFrom = lines.At + searched;
+    }
+    if (lines.At >= lines.Size) return false;
+    const size_t end = newline ? static_cast<size_t>(newline - lines.Text) : lines.Size;
+    line = std::string_view(lines.Text + lines.At, end - lines.At);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     lines.At = end + 1;
     return true;
@@ -70,16 +139,15 @@ struct Words {
 
 void SplitWords(std::string_view line, Words& words) {
     words.Count = 0;
-    size_t at = 0;
-    while (at < line.size()) {
-        while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
-        size_t end = at;
-        while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
-        if (end > at) {
-            if (words.Count < MaxWordsKept) words.Items[words.Count] = line.substr(at, end - at);
-            ++words.Count;
-        }
-        at = end;
+    const char* at = line.data();
+    const char* const end = at + line.size();
+    for (;;) {
+        while (at != end && (*at == ' ' || *at == '\t')) ++at;
+        if (at == end) return;
+        const char* const start = at;
+        while (at != end && *at != ' ' && *at != '\t') ++at;
+        if (words.Count < MaxWordsKept) words.Items[words.Count] = std::string_view(start, static_cast<size_t>(at - start));
+        ++words.Count;
     }
 }
 
@@ -97,16 +165,25 @@ bool NextKeywordLine(LineReader& lines, Words& words) {
     return NextKeywordLine(lines, words, line);
 }
 
-// Twelve characters at most, so that the value always fits a long long.
+// A whole number as strtoll reads one in base 10 (white space first, then a
+// sign), but only when it is the whole word, and without a copy for its end:
+// there is one on every glyph's ENCODING line. Twelve characters at most, so
+// the value always fits a long long.
 bool ParseNumber(std::string_view word, long long low, long long high, int& value) {
     const size_t MaxDigits = 12;
     if (word.empty() || word.size() > MaxDigits) return false;
-    char digits[MaxDigits + 1];
-    memcpy(digits, word.data(), word.size());
-    digits[word.size()] = '\0';
-    char* end = nullptr;
-    const long long parsed = strtoll(digits, &end, 10);
-    if (*end != '\0' || parsed < low || parsed > high) return false;
+    size_t at = 0;
+    while (at < word.size() && (word[at] == '\n' || word[at] == '\v' || word[at] == '\f' || word[at] == '\r')) ++at;
+    const bool negative = at < word.size() && word[at] == '-';
+    if (at < word.size() && (word[at] == '-' || word[at] == '+')) ++at;
+    if (at == word.size()) return false;
+    long long parsed = 0;
+    for (; at < word.size(); ++at) {
+        if (word[at] < '0' || word[at] > '9') return false;
+        parsed = parsed * 10 + (word[at] - '0');
+    }
+    if (negative) parsed = -parsed;
+    if (parsed < low || parsed > high) return false;
     value = static_cast<int>(parsed);
     return true;
 }
@@ -153,12 +230,14 @@ struct Parse {
     GlyphWanted Wanted;
     void* Context;
 
+    // A source that failed is the reason, whatever the text seemed to say.
     bool Fail(const std::string& what) {
-        Error = "line " + std::to_string(LineNumber(Lines)) + ": " + what;
+        Error = Lines.Failed ? Lines.SourceError : "line " + std::to_string(LineNumber(Lines)) + ": " + what;
         return false;
     }
     bool FailAtEnd(const std::string& what) {
-        Error = "end of file after line " + std::to_string(LineNumber(Lines)) + ": " + what;
+        Error = Lines.Failed ? Lines.SourceError
+                             : "end of file after line " + std::to_string(LineNumber(Lines)) + ": " + what;
         return false;
     }
 };
@@ -195,48 +274,64 @@ bool ReadBitmapRows(Parse& parse, const std::string& name, BdfGlyph& glyph) {
     return true;
 }
 
-const char EndCharLine[] = "\nENDCHAR";
+const char EndChar[] = "ENDCHAR";
+const size_t EndCharSize = sizeof EndChar - 1;
 
-// The next "\nENDCHAR" from `from` on, or end: memchr finds each line break
-// at memory speed, and only what starts a line is compared.
-const char* FindEndCharLine(const char* from, const char* end) {
-    const size_t length = sizeof EndCharLine - 1;
-    while (from < end) {
-        const char* lineBreak = static_cast<const char*>(memchr(from, '\n', static_cast<size_t>(end - from)));
-        if (lineBreak == nullptr) return end;
-        if (static_cast<size_t>(end - lineBreak) >= length && memcmp(lineBreak, EndCharLine, length) == 0) {
-            return lineBreak;
+// Where a line at or after `from` begins with the word ENDCHAR, or null; or
+// `needMore` when the window ends before that can be told. No line of a
+// glyph but ENCODING and ENDCHAR holds an 'N' (hexadecimal digits, SWIDTH,
+// DWIDTH, BBX, BITMAP), so memchr for it finds the line at memory speed.
+const char* FindEndCharLine(const LineReader& lines, size_t from, bool& needMore) {
+    const char* const text = lines.Text;
+    needMore = false;
+    size_t at = from + 1;  // an N at `from` has no E before it on its line
+    while (at < lines.Size) {
+        const char* n = static_cast<const char*>(memchr(text + at, 'N', lines.Size - at));
+        if (n == nullptr) return nullptr;
+        const size_t start = static_cast<size_t>(n - text) - 1;  // where its E would be
+        at = start + 2;
+        if (text[start] != 'E' || (start != lines.At && text[start - 1] != '\n')) continue;
+        const size_t after = start + EndCharSize;
+        if (after >= lines.Size && !lines.Ended) {
+            needMore = true;
+            return text + start;
         }
-        from = lineBreak + 1;
+        if (lines.Size - start < EndCharSize || memcmp(text + start, EndChar, EndCharSize) != 0) continue;
+        if (after == lines.Size || text[after] == '\r' || text[after] == '\n' || text[after] == ' ' ||
+            text[after] == '\t') {
+            return text + start;
+        }
     }
-    return end;
+    return nullptr;
+}
+
+// The start of the window's last line, which may go on in the next piece.
+size_t LastLineStart(const LineReader& lines) {
+    size_t start = lines.Size;
+    while (start > lines.At && lines.Text[start - 1] != '\n') --start;
+    return start;
 }
 
 // Passes over the rest of a glyph no code takes: on past its ENDCHAR line,
 // searching the text for it without stopping at each line.
 bool SkipGlyph(Parse& parse, BdfFont& font, const std::string& name) {
-    const char* const EndChar = EndCharLine + 1;
-    const size_t endCharSize = sizeof EndCharLine - 2;
-    const char* const text = parse.Lines.Text.data();
-    const size_t size = parse.Lines.Text.size();
-    size_t at = parse.Lines.At;  // a line's start
-    while (at < size) {
-        if (size - at >= endCharSize && memcmp(text + at, EndChar, endCharSize) == 0) {
-            const size_t after = at + endCharSize;
-            if (after == size || text[after] == '\r' || text[after] == '\n' || text[after] == ' ' ||
-                text[after] == '\t') {
-                parse.Lines.At = at;
-                std::string_view line;
-                NextLine(parse.Lines, line);  // the ENDCHAR line itself
-                ++font.SkippedGlyphs;
-                return true;
-            }
+    LineReader& lines = parse.Lines;
+    for (;;) {
+        bool needMore = false;
+        const char* found = lines.At < lines.Size ? FindEndCharLine(lines, lines.At, needMore) : nullptr;
+        if (found != nullptr && !needMore) {
+            lines.At = static_cast<size_t>(found - lines.Text);
+            std::string_view line;
+            NextLine(lines, line);  // the ENDCHAR line itself
+            ++font.SkippedGlyphs;
+            return true;
         }
-        const char* found = FindEndCharLine(text + at, text + size);
-        if (found == text + size) break;
-        at = static_cast<size_t>(found - text) + 1;
+        if (lines.Ended) break;
+        lines.At = found != nullptr ? static_cast<size_t>(found - lines.Text) : LastLineStart(lines);
+        ReadMore(lines);  // at the end too, the last line is searched once more
+        if (lines.Failed) break;
     }
-    parse.Lines.At = size;
+    lines.At = lines.Size;
     return parse.FailAtEnd("glyph '" + name + "' ends without ENDCHAR");
 }
 
@@ -244,7 +339,7 @@ bool ReadGlyph(Parse& parse, BdfFont& font, const Words& startWords, std::set<in
     BdfGlyph glyph;
     glyph.Name = startWords.size() > 1 ? ShortName(startWords[1]) : std::string("?");
     const std::string& name = glyph.Name;
-    const size_t startAt = parse.Lines.At;
+    const int startLine = LineNumber(parse.Lines);
     long code = -2;  // none seen yet; -1 is BDF's own "no standard code"
     bool haveBitmap = false;
     glyph.Box = font.FontBox;  // a glyph without BBX takes the font's box
@@ -284,7 +379,7 @@ bool ReadGlyph(Parse& parse, BdfFont& font, const Words& startWords, std::set<in
     if (code < 0) return true;
     glyph.Code = static_cast<int>(code);
     if (!seenCodes.insert(glyph.Code).second) {
-        font.Warnings.push_back("glyph '" + name + "' at line " + std::to_string(LineNumberAt(parse.Lines, startAt)) + " repeats code " +
+        font.Warnings.push_back("glyph '" + name + "' at line " + std::to_string(startLine) + " repeats code " +
                                 CodeText(static_cast<uint32_t>(glyph.Code)) + "; the first glyph with that code is kept");
         return true;
     }
@@ -295,12 +390,29 @@ bool ReadGlyph(Parse& parse, BdfFont& font, const Words& startWords, std::set<in
 }  // namespace
 
 bool ReadBdfFont(const std::string& text, BdfFont& font, std::string& error) {
-    return ReadBdfFont(text, font, nullptr, nullptr, error);
+    return ReadBdfFont(text, nullptr, font, nullptr, nullptr, error);
 }
 
 bool ReadBdfFont(const std::string& text, BdfFont& font, GlyphWanted wanted, void* context, std::string& error) {
+    return ReadBdfFont(text, nullptr, font, wanted, context, error);
+}
+
+bool ReadBdfFont(std::string_view start, ByteSource* rest, BdfFont& font, GlyphWanted wanted, void* context,
+                 std::string& error) {
     font = BdfFont();
-    Parse parse{LineReader{text, 0, 0, 0}, error, wanted, context};
+    Parse parse{LineReader(), error, wanted, context};
+    LineReader& lines = parse.Lines;
+    if (rest == nullptr) {
+        lines.Text = start.data();
+        lines.Size = start.size();
+    } else {
+        lines.Source = rest;
+        lines.Ended = false;
+        lines.Buffer.assign(start.data(), start.size());
+        lines.Buffer.resize(std::max(start.size(), PieceBytes));
+        lines.Text = lines.Buffer.data();
+        lines.Size = start.size();
+    }
     Words words;
     if (!NextKeywordLine(parse.Lines, words)) return parse.FailAtEnd("the file is empty, not a BDF font");
     if (words[0] != "STARTFONT") return parse.Fail("not a BDF font: it does not begin with STARTFONT");

@@ -5,7 +5,9 @@
 #define GLYPHSHEET_BDF_FONT_H
 
 #include <string>
+#include <string_view>
 
+#include "fonts/byte_source.h"
 #include "model/bitmap_font.h"
 
 namespace glyphsheet {
@@ -18,6 +20,10 @@ typedef bool (*GlyphWanted)(const BdfFont& font, int code, void* context);
 // Parses the whole font text; on failure returns false with "line N: ...".
 bool ReadBdfFont(const std::string& text, BdfFont& font, std::string& error);
 bool ReadBdfFont(const std::string& text, BdfFont& font, GlyphWanted wanted, void* context,
+                 std::string& error);
+// A font read as it goes: `start` holds its first bytes, `rest` (if not null)
+// gives the others. A failure of the source is the error then.
+bool ReadBdfFont(std::string_view start, ByteSource* rest, BdfFont& font, GlyphWanted wanted, void* context,
                  std::string& error);
 
 }  // namespace glyphsheet

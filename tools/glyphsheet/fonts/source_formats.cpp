@@ -22,6 +22,9 @@ const char SourceFormats[] =
 namespace {
 
 const char ByteOrderMark[] = "\xEF\xBB\xBF";
+// How far into a text source its first word is looked for: the first piece
+// of a source read in pieces is this long, so that its kind is told the same.
+const size_t FirstWordReach = static_cast<size_t>(1) << 16;
 
 bool FontOptionsGiven(const SourceOptions& options) {
     return options.Page != nullptr || options.ShiftX != 0 || options.ShiftY != 0 || options.JoinLines;
@@ -31,7 +34,7 @@ bool FontOptionsGiven(const SourceOptions& options) {
 // mark, blank lines and comment lines (BDF's COMMENT, the assembler's ';').
 std::string FirstWord(const std::string& bytes) {
     size_t at = bytes.compare(0, 3, ByteOrderMark) == 0 ? 3 : 0;
-    const size_t limit = std::min(bytes.size(), static_cast<size_t>(1) << 16);
+    const size_t limit = std::min(bytes.size(), FirstWordReach);
     while (at < limit) {
         while (at < limit && (bytes[at] == ' ' || bytes[at] == '\t' || bytes[at] == '\r' || bytes[at] == '\n')) ++at;
         size_t end = at;
@@ -152,6 +155,21 @@ bool SheetOfOutlineFont(const std::string& bytes, const SourceOptions& options, 
     return PlaceOnSheet(font, options, sheet, warnings, error);
 }
 
+// A BDF font, as told before any other text: the other fonts have signatures.
+bool IsBdfContents(const std::string& bytes) {
+    return !IsOutlineFont(bytes) && !IsPcfFont(bytes) && !IsPsfFont(bytes) && FirstWord(bytes) == "STARTFONT";
+}
+
+// `rest`, when not null, gives what follows the bytes of `start`.
+bool SheetOfBdf(const std::string& start, ByteSource* rest, const SourceOptions& options, Sheet& sheet,
+                std::vector<std::string>& warnings, std::string& error) {
+    WantedCodes wanted;
+    wanted.Page = options.Page;
+    BdfFont font;
+    if (!ReadBdfFont(start, rest, font, CodeCanBePlaced, &wanted, error)) return false;
+    return PlaceOnSheet(font, options, sheet, warnings, error);
+}
+
 bool IsFontContents(const std::string& bytes) {
     return IsOutlineFont(bytes) || IsPcfFont(bytes) || IsPsfFont(bytes) || FirstWord(bytes) == "STARTFONT" ||
            LooksLikeHexFont(bytes);
@@ -188,12 +206,7 @@ bool SheetOfContents(const std::string& bytes, const SourceOptions& options, She
         if (!hasTable) warnings.push_back("a PSF font without a Unicode table: glyph n is taken as code n");
         return PlaceOnSheet(font, options, sheet, warnings, error);
     }
-    if (first == "STARTFONT") {
-        WantedCodes wanted;
-        wanted.Page = options.Page;
-        if (!ReadBdfFont(bytes, font, CodeCanBePlaced, &wanted, error)) return false;
-        return PlaceOnSheet(font, options, sheet, warnings, error);
-    }
+    if (first == "STARTFONT") return SheetOfBdf(bytes, nullptr, options, sheet, warnings, error);
     if (LooksLikeHexFont(bytes)) {
         if (!ReadHexFont(bytes, font, error)) {
             error = "a .hex font, but " + error;
@@ -250,6 +263,24 @@ bool SheetFromSourceBytes(const std::string& bytes, const SourceOptions& options
         return false;
     }
     return SheetOfContents(contents, options, sheet, warnings, error);
+}
+
+bool SheetFromSource(ByteSource& source, const SourceOptions& options, Sheet& sheet,
+                     std::vector<std::string>& warnings, std::string& error) {
+    std::string bytes(FirstWordReach, '\0');
+    size_t got = 0;
+    if (!ReadFully(source, &bytes[0], bytes.size(), got, error)) return false;
+    bytes.resize(got);
+    if (got == FirstWordReach && options.Size == 0 && !IsGzip(bytes) && IsBdfContents(bytes)) {
+        return SheetOfBdf(bytes, &source, options, sheet, warnings, error);
+    }
+    while (got > 0) {
+        const size_t before = bytes.size();
+        bytes.resize(before + FirstWordReach);
+        if (!ReadFully(source, &bytes[before], FirstWordReach, got, error)) return false;
+        bytes.resize(before + got);
+    }
+    return SheetFromSourceBytes(bytes, options, sheet, warnings, error);
 }
 
 bool IsFontSource(const std::string& bytes) {

@@ -1,13 +1,15 @@
 // Every source glyphsheet makes a sheet of, told apart by its bytes alone
 // (never its name): fonts (BDF, PCF, PSF, .hex, TrueType), images of the sheet, include
 // files and raw sheets, any of them gzip-compressed. No files here: the
-// caller reads them, so the same core serves anything that has the bytes.
+// caller reads them, so the same core serves anything that has the bytes
+// (or gives them a piece at a time).
 #ifndef GLYPHSHEET_FONTS_SOURCE_FORMATS_H
 #define GLYPHSHEET_FONTS_SOURCE_FORMATS_H
 
 #include <string>
 #include <vector>
 
+#include "fonts/byte_source.h"
 #include "model/codepage.h"
 #include "model/sheet_image.h"
 
@@ -29,6 +31,12 @@ extern const char SourceFormats[];
 // and why they give no sheet; sheet is then undefined.
 bool SheetFromSourceBytes(const std::string& bytes, const SourceOptions& options, Sheet& sheet,
                           std::vector<std::string>& warnings, std::string& error);
+
+// The same for bytes that arrive in pieces, as a file read as it goes: a
+// plain BDF font is read as it comes, so that of a big font only what lands
+// on a code is ever held; every other source is taken whole.
+bool SheetFromSource(ByteSource& source, const SourceOptions& options, Sheet& sheet,
+                     std::vector<std::string>& warnings, std::string& error);
 
 // Whether these bytes are a font (plain or gzip-compressed), told by their
 // signature alone: the one kind of source the font options change.

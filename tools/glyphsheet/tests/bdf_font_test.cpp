@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <string.h>
+
+#include <algorithm>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "fonts/bdf_font.h"
 #include "tests/support/fonts.h"
@@ -32,10 +38,8 @@ struct MalformedCase {
     const char* error;  // the whole message
 };
 
-}  // namespace
-
-TEST(BdfFont, RefusesMalformedFontsWithTheLineOfTheFault) {
-    const MalformedCase cases[] = {
+std::vector<MalformedCase> MalformedCases() {
+    return {
         {"empty", "", "end of file after line 0: the file is empty, not a BDF font"},
         {"not bdf", "P5 96 128 255\n", "line 1: not a BDF font: it does not begin with STARTFONT"},
         {"binary", std::string("\x89PNG\r\n\x1a\n\0\0", 10), "line 1: not a BDF font: it does not begin with STARTFONT"},
@@ -100,7 +104,12 @@ TEST(BdfFont, RefusesMalformedFontsWithTheLineOfTheFault) {
         {"no endfont", std::string(Header) + "CHARS 1\n" + Glyph("A", "65", "5 8 0 -1", EightRows),
          "end of file after line 19: the font ends without ENDFONT"},
     };
-    for (const MalformedCase& c : cases) {
+}
+
+}  // namespace
+
+TEST(BdfFont, RefusesMalformedFontsWithTheLineOfTheFault) {
+    for (const MalformedCase& c : MalformedCases()) {
         SCOPED_TRACE(c.name);
         BdfFont font;
         std::string error;
@@ -149,16 +158,12 @@ struct PassedOverCase {
     const char* warning;  // empty: none
 };
 
-}  // namespace
-
-// Glyphs no code takes are passed over without splitting their lines: the
-// line numbers of later messages must still count every line passed.
-TEST(BdfFont, GlyphsPassedOverKeepLineNumbersTrue) {
+std::vector<PassedOverCase> PassedOverCases() {
     const std::string b = Glyph("B", "66", "5 8 0 -1", EightRows);  // 13 lines
     const std::string a = Glyph("A", "65", "5 8 0 -1", EightRows);
     const std::string a2 = Glyph("A2", "65", "5 8 0 -1", EightRows);
     const std::string bOpen = "STARTCHAR B\nENCODING 66\nBBX 5 8 0 -1\nBITMAP\n" + EightRows;
-    const PassedOverCase cases[] = {
+    return {
         {"repeat after a skipped glyph", std::string(Header) + "CHARS 3\n" + b + a + a2 + "ENDFONT\n", "",
          "glyph 'A2' at line 33 repeats code 0x41; the first glyph with that code is kept"},
         {"crlf", Crlf(std::string(Header) + "CHARS 3\n" + b + a + a2 + "ENDFONT\n"), "",
@@ -171,7 +176,14 @@ TEST(BdfFont, GlyphsPassedOverKeepLineNumbersTrue) {
         {"ENDCHAR followed by a blank", std::string(Header) + "CHARS 2\n" + bOpen + "ENDCHAR \n" + b + "JUNK\n",
          "line 33: expected STARTCHAR or ENDFONT, found 'JUNK'", ""},
     };
-    for (const PassedOverCase& c : cases) {
+}
+
+}  // namespace
+
+// Glyphs no code takes are passed over without splitting their lines: the
+// line numbers of later messages must still count every line passed.
+TEST(BdfFont, GlyphsPassedOverKeepLineNumbersTrue) {
+    for (const PassedOverCase& c : PassedOverCases()) {
         SCOPED_TRACE(c.name);
         BdfFont font;
         std::string error;
@@ -185,5 +197,104 @@ TEST(BdfFont, GlyphsPassedOverKeepLineNumbersTrue) {
         if (!font.Warnings.empty()) {
             EXPECT_EQ(font.Warnings[0], c.warning);
         }
+    }
+}
+
+namespace {
+
+// A font handed over a few bytes at a time, as a file read in pieces is;
+// after failAfter bytes (if not 0) the source fails.
+struct Pieces {
+    const std::string* Text;
+    size_t Piece;
+    size_t FailAfter = 0;
+    size_t At = 0;
+};
+const char SourceFailure[] = "cannot read it: Input/output error";
+
+bool ReadPiece(void* context, char* into, size_t capacity, size_t& got, std::string& error) {
+    Pieces& pieces = *static_cast<Pieces*>(context);
+    if (pieces.FailAfter != 0 && pieces.At >= pieces.FailAfter) {
+        error = SourceFailure;
+        return false;
+    }
+    got = std::min({pieces.Piece, capacity, pieces.Text->size() - pieces.At});
+    memcpy(into, pieces.Text->data() + pieces.At, got);
+    pieces.At += got;
+    return true;
+}
+
+// All that a read gives, in one text to compare.
+std::string Outcome(bool read, const BdfFont& font, const std::string& error) {
+    std::string outcome = read ? "read\n" : "refused: " + error + "\n";
+    if (!read) return outcome;
+    outcome += font.CharsetRegistry + "-" + font.CharsetEncoding + " ascent " + std::to_string(font.Ascent) +
+               " skipped " + std::to_string(font.SkippedGlyphs) + "\n";
+    for (const BdfGlyph& glyph : font.Glyphs) {
+        outcome += std::to_string(glyph.Code) + " " + glyph.Name + " " + std::to_string(glyph.Box.Width) + "x" +
+                   std::to_string(glyph.Box.Height) + " ";
+        for (uint8_t ink : glyph.Ink) outcome += static_cast<char>('0' + ink);
+        outcome += "\n";
+    }
+    for (const std::string& warning : font.Warnings) outcome += warning + "\n";
+    return outcome;
+}
+
+std::string ReadWhole(const std::string& text, GlyphWanted wanted) {
+    BdfFont font;
+    std::string error;
+    const bool read = ReadBdfFont(text, font, wanted, nullptr, error);
+    return Outcome(read, font, error);
+}
+
+std::string ReadInPieces(const std::string& text, GlyphWanted wanted, size_t piece, size_t failAfter = 0) {
+    Pieces pieces{&text, piece, failAfter};
+    const size_t start = std::min(piece, text.size());
+    pieces.At = start;
+    ByteSource source{ReadPiece, &pieces};
+    BdfFont font;
+    std::string error;
+    const bool read = ReadBdfFont(std::string_view(text).substr(0, start), &source, font, wanted, nullptr, error);
+    return Outcome(read, font, error);
+}
+
+}  // namespace
+
+// A font read as it arrives gives what the whole text gives, wherever the
+// pieces break it: inside a line, between CR and LF, in the middle of an
+// ENDCHAR being searched for, in lines longer than the reader's window.
+TEST(BdfFont, ReadInPiecesAsReadWhole) {
+    std::vector<std::pair<std::string, std::string>> fonts;  // name, text
+    for (const MalformedCase& c : MalformedCases()) fonts.push_back({c.name, c.text});
+    for (const PassedOverCase& c : PassedOverCases()) fonts.push_back({c.name, c.text});
+    fonts.push_back({"test font", TestFontBdf});
+    fonts.push_back({"test font, CR LF", Crlf(TestFontBdf)});
+    std::string noEndFont = TestFontBdf;
+    noEndFont.resize(noEndFont.rfind("ENDFONT"));
+    fonts.push_back({"ENDCHAR the last bytes", noEndFont.substr(0, noEndFont.size() - 1)});
+    for (const char* file : {"5x7.bdf", "helvR08.bdf"}) {
+        fonts.push_back({file, ReadFileBytes(std::string(GLYPHSHEET_TEST_FONTS_DIR) + "/" + file)});
+    }
+    const std::string longLine(150000, 'x');
+    const std::string b = Glyph("B", "66", "5 8 0 -1", "F8\nF8\nF8\nF8\nF8\nF8\nF8\n" + longLine + "\n");
+    fonts.push_back({"long comment", std::string(Header) + "COMMENT " + longLine + "\nCHARS 2\n" + b +
+                                         Glyph("A", "65", "5 8 0 -1", EightRows) + "ENDFONT\n"});
+    const size_t pieceSizes[] = {1, 2, 3, 7, 16, 4096, 1 << 20};
+    for (const auto& font : fonts) {
+        for (GlyphWanted wanted : {static_cast<GlyphWanted>(nullptr), &OnlyCodeA}) {
+            const std::string whole = ReadWhole(font.second, wanted);
+            for (size_t piece : pieceSizes) {
+                if (font.second.size() / piece > 20000) continue;  // a byte at a time through 150 kB is slow
+                SCOPED_TRACE(font.first + ", pieces of " + std::to_string(piece) + (wanted ? ", only A" : ""));
+                EXPECT_EQ(ReadInPieces(font.second, wanted, piece), whole);
+            }
+        }
+    }
+    // A source that fails is the reason given, not what the text seemed to say.
+    const std::string text = TestFontBdf;
+    for (size_t piece : {1, 100}) {
+        EXPECT_EQ(ReadInPieces(text, nullptr, piece, text.size() / 2), std::string("refused: ") + SourceFailure + "\n");
+        EXPECT_EQ(ReadInPieces(text, &OnlyCodeA, piece, text.size() / 2),
+                  std::string("refused: ") + SourceFailure + "\n");
     }
 }
