@@ -1,14 +1,14 @@
 #!/bin/sh
 # glyphsheet import of a large Unicode BDF font (GNU Unifont's plane 0 made
 # into BDF here, about 9 MB and 57,000 glyphs) with --codepage cp437, beside
-# Debian's bdftopcf on the same file: user+system CPU seconds and peak
-# resident memory of each, the best of ROUNDS runs. Not a test: run by hand.
+# Debian's bdftopcf on the same file: user+system CPU seconds per run (over
+# ROUNDS runs) and peak resident memory of each. Not a test: run by hand.
 #   bench/glyphsheet_fonts.sh [GLYPHSHEET]   default build/native/tools/glyphsheet/glyphsheet
 # Needs the Debian packages unifont and xfonts-utils (bdftopcf), and /usr/bin/time.
 set -eu
 glyphsheet="${1:-build/native/tools/glyphsheet/glyphsheet}"
 hex="${HEX:-/usr/share/unifont/unifont.hex}"
-rounds="${ROUNDS:-5}"
+rounds="${ROUNDS:-20}"
 work="${WORK:-build/bench-fonts}"
 mkdir -p "$work"
 bdf="$work/unifont.bdf"
@@ -49,19 +49,16 @@ if [ ! -s "$bdf" ]; then
 fi
 echo "font: $bdf, $(wc -c < "$bdf") bytes, $(grep -c '^STARTCHAR' "$bdf") glyphs; load: $(cut -d' ' -f1-3 /proc/loadavg)"
 
-# Best user+system seconds and best peak kilobytes of ROUNDS runs of a command.
+# User+system seconds per run, the total of ROUNDS runs divided by ROUNDS
+# (one run takes about as long as the clock's 10 ms step), and the peak
+# resident kilobytes of one run.
 measure() {
-    best_cpu=""; best_kb=""
-    i=0
-    while [ "$i" -lt "$rounds" ]; do
-        /usr/bin/time -f "%U %S %M" -o "$work/time.txt" "$@" >/dev/null 2>&1
-        read -r user system kb < "$work/time.txt"
-        cpu=$(echo "$user + $system" | bc)
-        if [ -z "$best_cpu" ] || [ "$(echo "$cpu < $best_cpu" | bc)" = 1 ]; then best_cpu=$cpu; fi
-        if [ -z "$best_kb" ] || [ "$kb" -lt "$best_kb" ]; then best_kb=$kb; fi
-        i=$((i + 1))
-    done
-    echo "$best_cpu $best_kb"
+    /usr/bin/time -f "%U %S" -o "$work/time.txt" sh -c '
+        n=$1; shift; i=0
+        while [ "$i" -lt "$n" ]; do "$@" >/dev/null 2>&1; i=$((i + 1)); done' sh "$rounds" "$@"
+    read -r user system < "$work/time.txt"
+    /usr/bin/time -f "%M" -o "$work/time.txt" "$@" >/dev/null 2>&1
+    echo "$(echo "scale=4; ($user + $system) / $rounds" | bc) $(cat "$work/time.txt")"
 }
 
 set -- $(measure "$glyphsheet" import "$bdf" --codepage cp437 -o "$work/Chars.raw")
@@ -70,4 +67,4 @@ set -- $(measure bdftopcf -o "$work/unifont.pcf" "$bdf")
 pcf_cpu=$1; pcf_kb=$2
 echo "glyphsheet import --codepage cp437: ${gs_cpu} s CPU, ${gs_kb} KB peak"
 echo "bdftopcf:                           ${pcf_cpu} s CPU, ${pcf_kb} KB peak"
-echo "ratio: CPU $(echo "scale=2; $gs_cpu / $pcf_cpu" | bc)x, memory $(echo "scale=2; $gs_kb / $pcf_kb" | bc)x"
+echo "ratio: CPU $(echo "scale=3; $gs_cpu / $pcf_cpu" | bc)x, memory $(echo "scale=2; $gs_kb / $pcf_kb" | bc)x"
