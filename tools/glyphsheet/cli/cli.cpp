@@ -50,6 +50,9 @@ struct Options {
 // The commands. Synopsis follows "glyphsheet "; Help is indented six spaces.
 // out is the command's own output on standard output, where it has one.
 typedef bool (*CommandRun)(const Options& options, std::ostream& out, Warnings& warnings, std::string& error);
+// What a command settles once all its words are read; it may refuse them.
+typedef bool (*CommandSettle)(Options& options, std::string& error);
+bool ChooseExportFormat(Options& options, std::string& error);
 struct CommandSpec {
     const char* Name;
     const char* Synopsis;
@@ -59,6 +62,7 @@ struct CommandSpec {
     uint32_t MaxScale;
     bool TakesCodes;  // a second operand, the codes to show, and no options
     CommandRun Run;
+    CommandSettle Settle;  // null: nothing to settle
 };
 
 // The options, each with the function that reads its value into Options.
@@ -179,7 +183,7 @@ const CommandSpec CommandTable[] = {
      "      go on with their pattern. One summary line tells where the glyphs\n"
      "      went and what was left out; --verbose lists each empty code,\n"
      "      clipped glyph and mixed block.\n",
-     "Chars.raw", 0, 0, false, RunImport},
+     "Chars.raw", 0, 0, false, RunImport, nullptr},
     {"export",
      "export SHEET -o IMAGE [--scale N] [--labels] [--grid]\n"
      "                    [--format FORMAT]\n"
@@ -214,7 +218,7 @@ const CommandSpec CommandTable[] = {
      "      .inc). --bits lsb-top: bit 0 of a value is the top pixel row, as\n"
      "      the SSD1306 and PCD8544 take it (default); msb-top: bit 7 is.\n"
      "      FORMAT is png, bmp, pgm, h, c, s or inc.\n",
-     nullptr, DefaultExportScale, MaxScale, false, RunExport},
+     nullptr, DefaultExportScale, MaxScale, false, RunExport, ChooseExportFormat},
     {"preview",
      "preview INCLUDE -o IMAGE [--text TEXT] [--scale N]\n"
      "                     [--codepage NAME] [--labels] [--grid] [--plain]",
@@ -230,13 +234,13 @@ const CommandSpec CommandTable[] = {
      "      Ctrl-Z at its end, as the assembler allows.\n"
      "      --plain draws TEXT alone, black on white, exactly as the display's\n"
      "      pixels are lit: no chart, no margin, no display look.\n",
-     nullptr, DefaultPreviewScale, MaxPreviewScale, false, RunPreview},
+     nullptr, DefaultPreviewScale, MaxPreviewScale, false, RunPreview, nullptr},
     {"show", "show FILE [CODES]",
      "      Prints the glyphs of a sheet, include file, font or image (what\n"
      "      import would make of it) in the terminal in\n"
      "      Unicode half blocks, each under its code; CODES such as\n"
      "      0x41-0x5A,0x61 or 65 (default all 256).\n",
-     nullptr, 0, 0, true, RunShow},
+     nullptr, 0, 0, true, RunShow, nullptr},
 };
 
 // A switch that may be given once.
@@ -582,8 +586,7 @@ bool ParseOptions(const CommandSpec& command, const std::vector<std::string>& ar
         }
         options.Output = command.DefaultOutput;
     }
-    if (options.Command == "export") return ChooseExportFormat(options, error);
-    return true;
+    return command.Settle == nullptr || command.Settle(options, error);
 }
 
 }  // namespace
