@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "fonts/bdf_font.h"
 #include "tests/support/fonts.h"
 #include "tests/support/files.h"
+#include "tests/support/refusals.h"
 
 using namespace glyphsheet;
 
@@ -26,16 +28,10 @@ std::string Glyph(const char* name, const char* encoding, const char* bbx, const
 
 const std::string EightRows = "F8\nF8\nF8\nF8\nF8\nF8\nF8\nF8\n";
 
-struct MalformedCase {
-    const char* name;
-    std::string text;
-    const char* error;  // the whole message
-};
-
 }  // namespace
 
 TEST(BdfFont, RefusesMalformedFontsWithTheLineOfTheFault) {
-    const MalformedCase cases[] = {
+    const std::vector<Refusal> cases = {
         {"empty", "", "end of file after line 0: the file is empty, not a BDF font"},
         {"not bdf", "P5 96 128 255\n", "line 1: not a BDF font: it does not begin with STARTFONT"},
         {"binary", std::string("\x89PNG\r\n\x1a\n\0\0", 10), "line 1: not a BDF font: it does not begin with STARTFONT"},
@@ -100,13 +96,10 @@ TEST(BdfFont, RefusesMalformedFontsWithTheLineOfTheFault) {
         {"no endfont", std::string(Header) + "CHARS 1\n" + Glyph("A", "65", "5 8 0 -1", EightRows),
          "end of file after line 19: the font ends without ENDFONT"},
     };
-    for (const MalformedCase& c : cases) {
-        SCOPED_TRACE(c.name);
+    ExpectRefusals(cases, [](const std::string& text, std::string& error) {
         BdfFont font;
-        std::string error;
-        EXPECT_FALSE(ReadBdfFont(c.text, font, error));
-        EXPECT_EQ(error, c.error);
-    }
+        return ReadBdfFont(text, font, error);
+    });
 }
 
 TEST(BdfFont, AcceptsWhatRealFontsContain) {
