@@ -17,6 +17,7 @@
 #include "tests/support/scratch.h"
 #include "tests/support/fonts.h"
 #include "tests/support/messages.h"
+#include "tests/support/refusals.h"
 #ifndef _WIN32
 #include "tests/support/processes.h"
 #endif
@@ -122,13 +123,7 @@ TEST_F(Process, FailuresExitNonZeroWithOneLineOnStandardError) {
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.args.empty() ? std::string("no arguments") : c.args[0] + " " + c.args[1]);
         const Outcome run = RunProgram(GlyphsheetPath, c.args);
-        EXPECT_EQ(run.Status, c.status);
-        EXPECT_EQ(run.Out, "");
-        EXPECT_EQ(run.Err.rfind("glyphsheet: ", 0), 0u) << run.Err;
-        EXPECT_EQ(run.Err.find('\n'), run.Err.size() - 1) << run.Err;
-        if (c.output) {
-            EXPECT_FALSE(PathExists(c.output));
-        }
+        ExpectRefusedRun({c.status, nullptr, c.output}, run.Status, run.Out, run.Err);
     }
 }
 
