@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "shell.h"
+#include "tests/support/processes.h"
 
 namespace {
 

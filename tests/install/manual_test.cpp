@@ -8,6 +8,7 @@
 #include "glyphsheet_help.h"
 #include "shell.h"
 #include "tests/support/files.h"
+#include "tests/support/processes.h"
 
 namespace {
 

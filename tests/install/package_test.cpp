@@ -6,6 +6,7 @@
 
 #include "shell.h"
 #include "tests/support/files.h"
+#include "tests/support/processes.h"
 
 namespace {
 

@@ -1,22 +1,6 @@
 #include "shell.h"
 
-#include <stdio.h>
-#include <sys/wait.h>
-
-
 #include "tests/support/processes.h"
-
-ShellResult RunShell(const std::string& command) {
-    ShellResult result;
-    FILE* pipe = popen(("exec </dev/null; " + command).c_str(), "r");
-    if (!pipe) return result;
-    char block[4096];
-    size_t got;
-    while ((got = fread(block, 1, sizeof block, pipe)) > 0) result.Output.append(block, got);
-    int status = pclose(pipe);
-    if (status != -1 && WIFEXITED(status)) result.Status = WEXITSTATUS(status);
-    return result;
-}
 
 std::string ShellQuote(const std::string& word) {
     std::string quoted = "'";

@@ -1,18 +1,11 @@
-// Runs a shell command for the installation tests and gives back its exit
-// status and standard output; finds the programs the tests depend on.
+// What the installation tests build their shell commands from (the commands
+// run with RunShell of tests/support/processes.h): quoted words, whether a
+// program is there, the option names a text mentions.
 #ifndef INSTALL_SHELL_H
 #define INSTALL_SHELL_H
 
 #include <set>
 #include <string>
-
-struct ShellResult {
-    int Status = -1;  // the exit status, or -1 when the command did not end normally
-    std::string Output;
-};
-
-// Runs command with /bin/sh, standard input from /dev/null.
-ShellResult RunShell(const std::string& command);
 
 // word in single quotes, for a command line.
 std::string ShellQuote(const std::string& word);

@@ -16,12 +16,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/win32.h"
 #include "platform/win32_posix.h"
 #include "tests/support/files.h"
+#include "tests/support/processes.h"
 
 namespace {
 
@@ -104,7 +107,9 @@ TEST_F(PosixLayer, CreateFileAOutcomes) {
         std::string target = Path("target");
         SetImmutable(target, false);
         chmod(target.c_str(), 0644);
-        ASSERT_EQ(system(("rm -rf '" + target + "'").c_str()), 0);
+        std::error_code removed;
+        std::filesystem::remove_all(target, removed);
+        ASSERT_FALSE(removed) << removed.message();
         switch (c.existing) {
             case Existing::Nothing: break;
             case Existing::File: WriteFileBytes(target, "old"); break;
@@ -254,10 +259,11 @@ TEST(PosixWriteFile, DeliversEveryByteThroughInterruptedPipeWrites) {
 }
 
 // --- A process started with standard descriptors closed -------------------
-// The check runs in a child started by ProcessStart below: the layer looks at
+// The check runs in a child started by the test below: the layer looks at
 // the descriptors when the process starts, so only a fresh exec shows it.
 
 const char* const ClosedVariable = "CHARS_POSIX_CLOSED_STD";
+const int ChildSeconds = 60;
 
 bool ClosedInChild(int fd) {
     const char* closed = getenv(ClosedVariable);
@@ -323,33 +329,22 @@ const ClosedCase kClosedCases[] = {{"0"}, {"1"}, {"01"}, {"012"}};  // "012": no
 TEST_F(PosixLayer, StandardHandlesOfAProcessStartedWithClosedDescriptors) {
     for (const ClosedCase& c : kClosedCases) {
         SCOPED_TRACE(std::string("closed: ") + c.closed);
-        int errors[2];
-        ASSERT_EQ(pipe(errors), 0);
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            dup2(errors[1], 2);
-            close(errors[0]);
-            close(errors[1]);
-            if (chdir(scratch_.Path().c_str()) != 0) _exit(126);
-            setenv(ClosedVariable, c.closed, 1);
-            // The child's own test report is of no interest here.
-            int quiet = open("/dev/null", O_WRONLY);
-            dup2(quiet, 1);
-            close(quiet);
-            for (const char* fd = c.closed; *fd; ++fd) close(*fd - '0');
-            execl("/proc/self/exe", "posix_tests", "--gtest_filter=ClosedAtStart.Child", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(errors[1]);
+        const auto isClosed = [&c](int fd) { return strchr(c.closed, '0' + fd) != nullptr; };
+        Pipe errors = MakePipe();
+        // The child's own test report is of no interest here.
+        Fd quiet(open("/dev/null", O_WRONLY | O_CLOEXEC));
+        Launch launch;
+        launch.argv = {"/proc/self/exe", "--gtest_filter=ClosedAtStart.Child"};
+        launch.directory = scratch_.Path();
+        launch.environment = {std::string(ClosedVariable) + "=" + c.closed};
+        launch.stdinFd = isClosed(0) ? -1 : STDIN_FILENO;
+        launch.stdoutFd = isClosed(1) ? -1 : quiet.Get();
+        launch.stderrFd = isClosed(2) ? -1 : errors.write.Get();
+        const pid_t child = Spawn(launch);
+        errors.write.Close();
         std::string said;
-        char chunk[512];
-        ssize_t got;
-        while ((got = read(errors[0], chunk, sizeof chunk)) > 0) said.append(chunk, static_cast<size_t>(got));
-        close(errors[0]);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << said;
+        const ExitInfo info = RunCollecting(child, errors.read.Get(), said, ChildSeconds);
+        EXPECT_TRUE(info.exited && info.status == 0) << Describe(info) << "\n" << said;
         unlink(Path("opened-later").c_str());
     }
 }

@@ -194,3 +194,19 @@ std::string FindOnPath(const char* name) {
         if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0) return dir + "/" + name;
     return "";
 }
+
+ShellResult RunShell(const std::string& command, int limitSeconds) {
+    Fd input(open("/dev/null", O_RDONLY | O_CLOEXEC));
+    Pipe output = MakePipe();
+    Launch launch;
+    launch.argv = {"/bin/sh", "-c", command};
+    launch.stdinFd = input.Get();
+    launch.stdoutFd = output.write.Get();
+    launch.stderrFd = STDERR_FILENO;
+    const pid_t child = Spawn(launch);
+    output.write.Close();
+    ShellResult result;
+    const ExitInfo info = RunCollecting(child, output.read.Get(), result.Output, limitSeconds);
+    if (info.exited) result.Status = info.status;
+    return result;
+}

@@ -1,8 +1,9 @@
-// Starting a program as a real child process for the end-to-end tests: its
-// working directory, its standard input and output (a file, a pipe, a device,
-// a terminal or nothing at all) and what it left behind when it ended.
-#ifndef CHARS_TESTS_E2E_PROCESS_H
-#define CHARS_TESTS_E2E_PROCESS_H
+// Starting a program as a real child process, the one way every test tree
+// does it on POSIX: its working directory, its standard input and output (a
+// file, a pipe, a device, a terminal or nothing at all), what it left behind
+// when it ended; and a shell command run to its end with its output caught.
+#ifndef CHARS_TESTS_SUPPORT_PROCESSES_H
+#define CHARS_TESTS_SUPPORT_PROCESSES_H
 
 #include <sys/resource.h>
 #include <sys/types.h>
@@ -82,5 +83,15 @@ ExitInfo RunCollecting(pid_t child, int outputFd, std::string& output, int limit
 
 // The program's path as the shell would find it on PATH, or "".
 std::string FindOnPath(const char* name);
+
+struct ShellResult {
+    int Status = -1;  // the exit status, or -1 when the command did not end normally
+    std::string Output;
+};
+
+// Runs command with /bin/sh -c, standard input from /dev/null, standard error
+// the caller's; gives back its exit status and standard output. A command
+// still running after the limit is killed (Status -1).
+ShellResult RunShell(const std::string& command, int limitSeconds = 600);
 
 #endif

@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "fonts/bdf_font.h"
+#include "model/bitmap_font.h"
 #include "model/sheet_image.h"
 
 namespace glyphsheet {

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "fonts/bdf_font.h"
+#include "model/bitmap_font.h"
 
 namespace glyphsheet {
 

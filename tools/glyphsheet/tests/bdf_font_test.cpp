@@ -11,6 +11,7 @@
 #include "fonts/bdf_font.h"
 #include "tests/support/fonts.h"
 #include "tests/support/files.h"
+#include "tests/support/refusals.h"
 
 using namespace glyphsheet;
 
@@ -32,13 +33,7 @@ std::string Glyph(const char* name, const char* encoding, const char* bbx, const
 
 const std::string EightRows = "F8\nF8\nF8\nF8\nF8\nF8\nF8\nF8\n";
 
-struct MalformedCase {
-    const char* name;
-    std::string text;
-    const char* error;  // the whole message
-};
-
-std::vector<MalformedCase> MalformedCases() {
+std::vector<Refusal> MalformedCases() {
     return {
         {"empty", "", "end of file after line 0: the file is empty, not a BDF font"},
         {"not bdf", "P5 96 128 255\n", "line 1: not a BDF font: it does not begin with STARTFONT"},
@@ -109,13 +104,10 @@ std::vector<MalformedCase> MalformedCases() {
 }  // namespace
 
 TEST(BdfFont, RefusesMalformedFontsWithTheLineOfTheFault) {
-    for (const MalformedCase& c : MalformedCases()) {
-        SCOPED_TRACE(c.name);
+    ExpectRefusals(MalformedCases(), [](const std::string& text, std::string& error) {
         BdfFont font;
-        std::string error;
-        EXPECT_FALSE(ReadBdfFont(c.text, font, error));
-        EXPECT_EQ(error, c.error);
-    }
+        return ReadBdfFont(text, font, error);
+    });
 }
 
 TEST(BdfFont, AcceptsWhatRealFontsContain) {
@@ -265,7 +257,7 @@ std::string ReadInPieces(const std::string& text, GlyphWanted wanted, size_t pie
 // ENDCHAR being searched for, in lines longer than the reader's window.
 TEST(BdfFont, ReadInPiecesAsReadWhole) {
     std::vector<std::pair<std::string, std::string>> fonts;  // name, text
-    for (const MalformedCase& c : MalformedCases()) fonts.push_back({c.name, c.text});
+    for (const Refusal& c : MalformedCases()) fonts.push_back({c.name, c.bytes});
     for (const PassedOverCase& c : PassedOverCases()) fonts.push_back({c.name, c.text});
     fonts.push_back({"test font", TestFontBdf});
     fonts.push_back({"test font, CR LF", Crlf(TestFontBdf)});

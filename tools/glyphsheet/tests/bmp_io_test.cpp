@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "images/bmp_io.h"
+#include "tests/support/refusals.h"
 
 using namespace glyphsheet;
 
@@ -228,12 +229,7 @@ TEST(BmpIo, RefusesWhatItCannotReadCleanly) {
     });
     std::string hugeHeight = good;
     hugeHeight.replace(22, 4, std::string("\x00\x00\x00\x80", 4));  // INT32_MIN
-    struct BrokenCase {
-        const char* name;
-        std::string bytes;
-        const char* error;
-    };
-    const BrokenCase cases[] = {
+    const std::vector<Refusal> cases = {
         {"no signature", "GIF89a", "not a BMP image: it does not begin with BM and a known header"},
         {"OS/2 header", os2, "BMP: an old OS/2 bitmap; save it again as a 24-bit or 256-colour BMP"},
         {"cut in the header", good.substr(0, 30), "BMP: the file ends inside its header"},
@@ -263,14 +259,11 @@ TEST(BmpIo, RefusesWhatItCannotReadCleanly) {
          "image is 96x2147483648 pixels; a sheet image is 96x128 or a whole-number enlargement of it (192x256, "
          "288x384, ... up to 3072x4096)"},
     };
-    for (const BrokenCase& c : cases) {
-        SCOPED_TRACE(c.name);
+    ExpectRefusals(cases, [](const std::string& bytes, std::string& error) {
         Image grey;
         uint32_t scale = 0;
-        std::string error;
-        EXPECT_FALSE(ReadBmpSheetImage(c.bytes, grey, scale, error));
-        EXPECT_EQ(error, c.error);
-    }
+        return ReadBmpSheetImage(bytes, grey, scale, error);
+    });
 }
 
 TEST(BmpIo, WritesTheUsualHeaderAndRowsBottomUp) {

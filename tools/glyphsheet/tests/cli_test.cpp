@@ -18,6 +18,7 @@
 #include "tests/support/files.h"
 #include "tests/support/scratch.h"
 #include "tests/support/fonts.h"
+#include "tests/support/refusals.h"
 
 using namespace glyphsheet;
 
@@ -176,19 +177,9 @@ TEST_F(Cli, EachFailureIsOneLineAndLeavesNoOutput) {
         std::string command;
         for (const std::string& arg : c.args) command += " " + arg;
         SCOPED_TRACE("glyphsheet" + command);
-        EXPECT_EQ(Run(c.args), c.status);
-        const std::string message = err.str();
-        if (c.error) {
-            EXPECT_EQ(message, c.error);
-        } else {
-            // The system's own words vary; the shape does not.
-            EXPECT_EQ(message.rfind("glyphsheet: ", 0), 0u) << message;
-            EXPECT_EQ(message.find('\n'), message.size() - 1) << message;
-        }
-        EXPECT_EQ(out.str(), "");
-        if (c.output) {
-            EXPECT_FALSE(PathExists(c.output));
-        }
+        // Where the system's own words vary, the shape does not.
+        const int status = Run(c.args);
+        ExpectRefusedRun({c.status, c.error, c.output}, status, out.str(), err.str());
     }
     // Nothing half-written anywhere, and the old file is as it was.
     for (const std::string& name : FolderEntries(Folder)) {
@@ -413,9 +404,8 @@ TEST_F(Cli, EachWrongOptionIsOneLine) {
         std::string command;
         for (const std::string& arg : c.args) command += " " + arg;
         SCOPED_TRACE("glyphsheet" + command);
-        EXPECT_EQ(Run(c.args), c.status);
-        EXPECT_EQ(err.str(), c.error);
-        EXPECT_EQ(out.str(), "");
+        const int status = Run(c.args);
+        ExpectRefusedRun({c.status, c.error, nullptr}, status, out.str(), err.str());
         EXPECT_FALSE(PathExists("a.raw"));
         EXPECT_FALSE(PathExists("a.pgm"));
     }
@@ -642,12 +632,8 @@ TEST_F(Cli, ExportWritesFontSourcesByNameOrFormat) {
         std::string line;
         for (const std::string& arg : c.args) line += arg + " ";
         SCOPED_TRACE(line);
-        EXPECT_EQ(Run(c.args), c.status);
-        EXPECT_EQ(err.str(), c.error);
-        EXPECT_EQ(out.str(), "");
-        if (c.output) {
-            EXPECT_FALSE(PathExists(c.output));
-        }
+        const int status = Run(c.args);
+        ExpectRefusedRun({c.status, c.error, c.output}, status, out.str(), err.str());
     }
 
     // A file takes the format its name says, whatever its case, or that of

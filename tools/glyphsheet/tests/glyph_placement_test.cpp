@@ -5,9 +5,13 @@
 
 #include "fonts/bdf_font.h"
 #include "model/glyph_placement.h"
+#include "page_facts.h"
 #include "tests/support/fonts.h"
 
 using namespace glyphsheet;
+using glyphsheet_test::PageFact;
+using glyphsheet_test::PageFacts;
+using glyphsheet_test::PageFactCount;
 
 namespace {
 
@@ -56,6 +60,43 @@ Sheet PlaceFontOnSheet(const BdfFont& font, std::vector<std::string>& warnings) 
         if (warning.rfind("glyph '", 0) == 0) warnings.push_back(warning);
     }
     return sheet;
+}
+
+// A font of one 1x1 glyph at character, in a Unicode BDF as today's tools
+// write it, and a decoy with a different dot at the code itself.
+std::string OneGlyphFont(int32_t character, int code, const char* charset) {
+    std::string font = "STARTFONT 2.1\nFONT -Test-Dots-Medium-R-Normal--8-80-75-75-C-60-" + std::string(charset) +
+                       "\nFONTBOUNDINGBOX 6 8 0 -1\nSTARTPROPERTIES 1\nFONT_ASCENT 7\nENDPROPERTIES\nCHARS 2\n";
+    font += "STARTCHAR wanted\nENCODING " + std::to_string(character) + "\nBBX 1 1 2 3\nBITMAP\n80\nENDCHAR\n";
+    font += "STARTCHAR decoy\nENCODING " + std::to_string(code == character ? 0x10FFFD : code) +
+            "\nBBX 1 1 4 0\nBITMAP\n80\nENDCHAR\n";
+    return font + "ENDFONT\n";
+}
+
+// The ink pixels, each as code * 48 + row * 6 + column: of one code's cell, or
+// the wanted glyph's dot (column 2, row 3) in every cell.
+std::vector<int> InkPixels(const Sheet& sheet, int onlyCode = -1) {
+    std::vector<int> pixels;
+    for (int code = 0; code < 256; ++code) {
+        if (onlyCode >= 0 && code != onlyCode) continue;
+        for (int row = 0; row < 8; ++row) {
+            for (int column = 0; column < 6; ++column) {
+                if (onlyCode < 0 && (row != 3 || column != 2)) continue;
+                if (sheet[SheetIndex(code, column, row)] == InkByte) pixels.push_back(code * 48 + row * 6 + column);
+            }
+        }
+    }
+    return pixels;
+}
+
+// As import does it: the BDF text read, then placed through the page (or none).
+bool Import(const std::string& fontText, const CodeMap* page, Sheet& sheet, std::vector<std::string>& warnings,
+            std::string& error) {
+    BdfFont font;
+    if (!ReadBdfFont(fontText, font, error)) return false;
+    PlacementOptions options;
+    options.Page = page;
+    return PlaceFont(font, options, sheet, warnings, error);
 }
 
 }  // namespace
@@ -335,4 +376,69 @@ TEST(GlyphPlacement, KeepsTheFirstGlyphOfACodeAndIgnoresCodesBeyond255) {
     for (uint32_t i = 0; i < SheetSize; ++i) ink += sheet[i] == InkByte;
     EXPECT_EQ(ink, 1);
     EXPECT_TRUE(Ink(sheet, 66, 0, 0));
+}
+
+// A Unicode font made here: the glyph of each chosen character lands on the
+// code the page gives it, and nowhere else.
+TEST(GlyphPlacement, AUnicodeFontLandsWhereThePageSays) {
+    for (size_t i = 0; i < PageFactCount; ++i) {
+        const PageFact& fact = PageFacts[i];
+        if (fact.character == NoCharacter) continue;
+        SCOPED_TRACE(std::string(fact.page) + " code " + std::to_string(fact.code));
+        CodeMap map;
+        ASSERT_TRUE(FindCodePage(fact.page, map));
+        Sheet sheet;
+        std::vector<std::string> warnings;
+        std::string error;
+        ASSERT_TRUE(Import(OneGlyphFont(fact.character, fact.code, "ISO10646-1"), &map, sheet, warnings, error))
+            << error;
+        // The 1x1 glyph sits two columns right of the origin, three rows above
+        // the baseline; the decoy, whose ENCODING is the code, is not in that cell.
+        EXPECT_EQ(InkPixels(sheet, fact.code), std::vector<int>{fact.code * 48 + 3 * 6 + 2});
+        EXPECT_EQ(InkPixels(sheet), std::vector<int>{fact.code * 48 + 3 * 6 + 2});
+    }
+}
+
+TEST(GlyphPlacement, AnEightBitFontIsReadThroughItsOwnCharset) {
+    struct CharsetCase {
+        const char* name;
+        const char* charset;  // the FONT name's last two fields
+        int encoding;         // the glyph's ENCODING in the font
+        const char* page;
+        int code;             // where it must land
+    };
+    const CharsetCase cases[] = {
+        {"KOI8-R А to cp1251", "KOI8-R", 0xE1, "cp1251", 0xC0},
+        {"KOI8-R А to cp866", "KOI8-R", 0xE1, "cp866", 0x80},
+        {"ISO 8859-5 А to koi8-r", "ISO8859-5", 0xB0, "koi8-r", 0xE1},
+        {"Latin-1 é to cp437", "ISO8859-1", 0xE9, "cp437", 0x82},
+        {"Windows-1251 by vendor name", "Microsoft-CP1251", 0xC0, "koi8-u", 0xE1},
+        {"Unicode é to cp850", "ISO10646-1", 0xE9, "cp850", 0x82},
+    };
+    for (const CharsetCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CodeMap map;
+        ASSERT_TRUE(FindCodePage(c.page, map));
+        Sheet sheet;
+        std::vector<std::string> warnings;
+        std::string error;
+        std::string font = OneGlyphFont(c.encoding, c.code, c.charset);
+        ASSERT_TRUE(Import(font, &map, sheet, warnings, error)) << error;
+        EXPECT_EQ(InkPixels(sheet, c.code), std::vector<int>{c.code * 48 + 3 * 6 + 2});
+        EXPECT_EQ(InkPixels(sheet), std::vector<int>{c.code * 48 + 3 * 6 + 2});
+    }
+    // Properties win over the FONT name; a charset without a table is refused.
+    CodeMap cp437;
+    ASSERT_TRUE(FindCodePage("cp437", cp437));
+    std::string font = OneGlyphFont(0x41, 0x42, "ISO10646-1");
+    font.replace(font.find("ENDPROPERTIES"), 0, "CHARSET_REGISTRY \"DEC\"\nCHARSET_ENCODING \"DECtech\"\n");
+    Sheet sheet;
+    std::vector<std::string> warnings;
+    std::string error;
+    EXPECT_FALSE(Import(font, &cp437, sheet, warnings, error));
+    EXPECT_EQ(error,
+              "the font's charset is DEC-DECtech, for which glyphsheet has no table, so its glyphs cannot be placed "
+              "by cp437; without --codepage each ENCODING 0 to 255 is taken as the code");
+    // Without a page the same font imports as before: ENCODING is the code.
+    EXPECT_TRUE(Import(font, nullptr, sheet, warnings, error)) << error;
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "fonts/hex_font.h"
+#include "tests/support/refusals.h"
 
 using namespace glyphsheet;
 
@@ -57,12 +59,7 @@ TEST(HexFont, ThreeGlyphsNarrowAndWide) {
 }
 
 TEST(HexFont, MalformedLinesAreRefusedWithTheirNumber) {
-    struct Case {
-        const char* name;
-        std::string text;
-        const char* error;
-    };
-    const Case cases[] = {
+    const std::vector<Refusal> cases = {
         {"31 digits", std::string(LetterA) + "\n0042:" + std::string(31, '0') + "\n",
          "line 2: glyph 0042 should have 32 or 64 hexadecimal digits"},
         {"not hex", std::string(LetterA) + "\n0042:" + std::string(31, '0') + "g\n",
@@ -73,13 +70,10 @@ TEST(HexFont, MalformedLinesAreRefusedWithTheirNumber) {
          "line 2: code 110000 is beyond Unicode"},
         {"empty", "\n\n", "the file holds no glyph"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    ExpectRefusals(cases, [](const std::string& text, std::string& error) {
         BdfFont font;
-        std::string error;
-        EXPECT_FALSE(ReadHexFont(c.text, font, error));
-        EXPECT_EQ(c.error, error);
-    }
+        return ReadHexFont(text, font, error);
+    });
 }
 
 TEST(HexFont, RepeatedCodeKeepsTheFirstWithAWarning) {

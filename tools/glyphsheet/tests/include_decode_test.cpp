@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "fonts/include_decode.h"
+#include "tests/support/refusals.h"
 
 using namespace glyphsheet;
 
@@ -37,12 +39,6 @@ std::string PatternText() {
 std::string Replace(std::string text, size_t at, const std::string& with, size_t length) {
     return text.replace(at, length, with);
 }
-
-struct FaultCase {
-    const char* name;
-    std::string text;
-    const char* error;
-};
 
 }  // namespace
 
@@ -130,7 +126,7 @@ TEST(IncludeDecode, AcceptsTheFileAsEditorsLeaveIt) {
 
 TEST(IncludeDecode, RefusesOtherTextAtItsFirstFault) {
     const std::string good = PatternText();
-    const FaultCase cases[] = {
+    const std::vector<Refusal> cases = {
         {"empty", "", "line 1, column 1: expected \".org\", found the end of the file"},
         {"byte-order mark and nothing", "\xEF\xBB\xBF", "line 1, column 1: expected \".org\", found the end of the file"},
         {"byte-order mark takes no column", "\xEF\xBB\xBF.orx", "line 1, column 4: expected \".org\", found 'x'"},
@@ -164,11 +160,8 @@ TEST(IncludeDecode, RefusesOtherTextAtItsFirstFault) {
         {"two Ctrl-Z", good + "\x1A\x1A",
          "line 8, column 1: expected the end of the file after the sixth .db line, found byte 0x1A"},
     };
-    for (const FaultCase& c : cases) {
-        SCOPED_TRACE(c.name);
+    ExpectRefusals(cases, [](const std::string& text, std::string& error) {
         ColumnTable table;
-        std::string error;
-        EXPECT_FALSE(DecodeIncludeFile(c.text, table, error));
-        EXPECT_EQ(error, c.error);
-    }
+        return DecodeIncludeFile(text, table, error);
+    });
 }

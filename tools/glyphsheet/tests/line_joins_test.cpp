@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "fonts/bdf_font.h"
 #include "model/glyph_placement.h"
 #include "model/line_joins.h"
 #include "tests/support/files.h"

@@ -8,6 +8,7 @@
 #include "fonts/pcf_font.h"
 #include "model/codepage.h"
 #include "model/glyph_placement.h"
+#include "tests/support/refusals.h"
 
 using namespace glyphsheet;
 using glyphsheet_test::Be16;
@@ -181,11 +182,6 @@ TEST(PcfFont, MalformedFontsAreRefused) {
     const Layout& layout = Layouts[2];
     const Tables good = MakeTables(layout);
     const std::string whole = Assemble(good);
-    struct Case {
-        const char* name;
-        std::string bytes;
-        const char* error;
-    };
     Tables hugeCount = good;
     hugeCount.Metrics = Le32(0) + Le32(0xFFFFFFFFu) + std::string(36, '\0');
     Tables badOffset = good;
@@ -198,7 +194,7 @@ TEST(PcfFont, MalformedFontsAreRefused) {
     offsetPastEnd.replace(8 + 16 * 3 + 12, 4, Le32(0x7FFFFFF0));
     std::string formatDisagrees = whole;
     formatDisagrees[8 + 16 + 4] ^= 0x04;
-    const Case cases[] = {
+    const std::vector<Refusal> cases = {
         {"4 billion glyphs", Assemble(hugeCount), "the metrics table claims 4294967295 glyphs, more than it holds"},
         {"bitmap past its data", Assemble(badOffset), "the bitmap of glyph 0 runs past the bitmap data"},
         {"glyph index past the glyphs", Assemble(badIndex), "code 65 names glyph 7, but the font has 3"},
@@ -212,13 +208,10 @@ TEST(PcfFont, MalformedFontsAreRefused) {
         {"format disagrees", formatDisagrees, "the metrics table's format does not match the table of contents"},
         {"no tables", std::string("\1fcp", 4) + Le32(0), "the font has no properties table"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    ExpectRefusals(cases, [](const std::string& bytes, std::string& error) {
         BdfFont font;
-        std::string error;
-        EXPECT_FALSE(ReadPcfFont(c.bytes, font, error));
-        EXPECT_EQ(c.error, error);
-    }
+        return ReadPcfFont(bytes, font, error);
+    });
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "images/pgm_io.h"
+#include "tests/support/refusals.h"
 
 using namespace glyphsheet;
 
@@ -17,16 +19,10 @@ std::string PlainSamples(size_t count, const char* value) {
     return text;
 }
 
-struct MalformedCase {
-    const char* name;
-    std::string bytes;
-    const char* error;
-};
-
 }  // namespace
 
 TEST(PgmIo, RefusesMalformedImagesCleanly) {
-    const MalformedCase cases[] = {
+    const std::vector<Refusal> cases = {
         {"empty", "", "not a PGM image: it does not begin with P5 or P2 and whitespace"},
         {"colour ppm", "P6 96 128 255\n", "not a PGM image: it does not begin with P5 or P2 and whitespace"},
         {"magic only", "P5\n", "PGM header: the width should be a whole number from 1 to 65535"},
@@ -61,14 +57,11 @@ TEST(PgmIo, RefusesMalformedImagesCleanly) {
         {"plain short", "P2 96 128 255\n" + PlainSamples(12287, "7"), "PGM data ends after 12287 of 12288 pixels"},
         {"plain above maxval", "P2 96 128 255\n256", "PGM data: pixel (0, 0) is 256, above the maxval 255"},
     };
-    for (const MalformedCase& c : cases) {
-        SCOPED_TRACE(c.name);
+    ExpectRefusals(cases, [](const std::string& bytes, std::string& error) {
         Image grey;
         uint32_t scale = 0;
-        std::string error;
-        EXPECT_FALSE(ReadPgmSheetImage(c.bytes, grey, scale, error));
-        EXPECT_EQ(error, c.error);
-    }
+        return ReadPgmSheetImage(bytes, grey, scale, error);
+    });
 }
 
 TEST(PgmIo, KeepsEightBitGreyAsItIs) {

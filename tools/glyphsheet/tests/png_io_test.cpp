@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "images/png_io.h"
+#include "tests/support/refusals.h"
 
 using namespace glyphsheet;
 
@@ -158,6 +159,13 @@ struct ColourCase {
     uint8_t firstGrey, restGrey;
 };
 
+// The reader as the refusal tables call it.
+bool ReadPng(const std::string& bytes, std::string& error) {
+    Image grey;
+    uint32_t scale = 0;
+    return ReadPngSheetImage(bytes, grey, scale, error);
+}
+
 }  // namespace
 
 TEST(PngIo, KeepsEightBitGreyExactly) {
@@ -214,12 +222,8 @@ TEST(PngIo, RefusesBrokenFilesAndOtherSizesCleanly) {
     std::string badCrc = good;
     badCrc[29] = static_cast<char>(badCrc[29] ^ 0x01);  // the IHDR's CRC
     std::string noEnd = good.substr(0, good.size() - 12);
-    struct BrokenCase {
-        const char* name;
-        std::string bytes;
-        const char* error;  // the whole message, or nullptr for stb_image's own words after "PNG: "
-    };
-    const BrokenCase cases[] = {
+    // No message given: stb_image's own words, after "PNG: ".
+    const std::vector<Refusal> cases = {
         {"no signature", "GIF89a", "not a PNG image: the PNG signature is missing"},
         {"signature only", good.substr(0, 8), "PNG: the file ends before its IEND chunk"},
         {"cut in the header", good.substr(0, 20), "PNG: the file ends inside a chunk"},
@@ -238,51 +242,28 @@ TEST(PngIo, RefusesBrokenFilesAndOtherSizesCleanly) {
                                   Chunk("IEND", ""),
          nullptr},
     };
-    for (const BrokenCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        Image grey;
-        uint32_t scale = 0;
-        std::string error;
-        EXPECT_FALSE(ReadPngSheetImage(c.bytes, grey, scale, error));
-        if (c.error) {
-            EXPECT_EQ(error, c.error);
-        } else {
-            EXPECT_EQ(error.rfind("PNG: ", 0), 0u) << error;
-            EXPECT_GT(error.size(), 5u);
-        }
-    }
+    ExpectRefusals(cases, ReadPng, "PNG: ");
 }
 
 TEST(PngIo, RefusesPixelsPastThePalette) {
     // The image library leaves such entries undefined: two runs could make
     // two sheets of one file.
     const std::vector<Rgb> two = {{0, 0, 0}, {255, 255, 255}};
-    struct PaletteCase {
-        const char* name;
-        PngLayout layout;
-        uint32_t pixel;  // the one pixel past the palette; every other is colour 1
-        uint16_t index;
-        const char* error;
+    // The one pixel past the palette is colour index; every other is colour
+    // 1, or 0 where the palette has one colour.
+    const auto pastThePalette = [](const PngLayout& layout, uint32_t pixel, uint16_t index) {
+        const uint16_t inside = layout.Palette.size() > 1 ? 1 : 0;
+        return MakePng(layout, [=](uint32_t i) { return std::vector<uint16_t>{i == pixel ? index : inside}; });
     };
-    const PaletteCase cases[] = {
-        {"8-bit", {PaletteType, 8, false, two, {}}, 2 * 96 + 8, 255, "PNG: pixel (8, 2) is colour 255 of a palette of 2"},
-        {"4-bit interlaced", {PaletteType, 4, true, two, {}}, 5 * 96 + 3, 2,
+    const std::vector<Refusal> cases = {
+        {"8-bit", pastThePalette({PaletteType, 8, false, two, {}}, 2 * 96 + 8, 255),
+         "PNG: pixel (8, 2) is colour 255 of a palette of 2"},
+        {"4-bit interlaced", pastThePalette({PaletteType, 4, true, two, {}}, 5 * 96 + 3, 2),
          "PNG: pixel (3, 5) is colour 2 of a palette of 2"},
-        {"1-bit, one colour", {PaletteType, 1, false, {{9, 9, 9}}, {}}, 96 * 128 - 1, 1,
+        {"1-bit, one colour", pastThePalette({PaletteType, 1, false, {{9, 9, 9}}, {}}, 96 * 128 - 1, 1),
          "PNG: pixel (95, 127) is colour 1 of a palette of 1"},
     };
-    for (const PaletteCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const uint16_t inside = c.layout.Palette.size() > 1 ? 1 : 0;
-        const std::string png = MakePng(c.layout, [&c, inside](uint32_t i) {
-            return std::vector<uint16_t>{i == c.pixel ? c.index : inside};
-        });
-        Image grey;
-        uint32_t scale = 0;
-        std::string error;
-        EXPECT_FALSE(ReadPngSheetImage(png, grey, scale, error));
-        EXPECT_EQ(error, c.error);
-    }
+    ExpectRefusals(cases, ReadPng);
 }
 
 TEST(PngIo, ReadsFilteredPaletteRowsAsTheirIndices) {

@@ -6,8 +6,6 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
-#include <poll.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -19,15 +17,23 @@
 #include "tests/support/scratch.h"
 #include "tests/support/fonts.h"
 #include "tests/support/messages.h"
+#include "tests/support/refusals.h"
+#ifndef _WIN32
+#include "tests/support/processes.h"
+#endif
 
 
 namespace {
 
 std::string GlyphsheetPath, ConverterPath;
 
+struct Outcome {
+    int Status;
+    std::string Out, Err;
+};
+
 #ifdef _WIN32
 std::string Quote(const std::string& word) { return "\"" + word + "\""; }
-const char NullInput[] = "NUL";
 // cmd.exe drops the first and last quote of a line that starts with one. The
 // line goes as UTF-16, so that names in any script reach the program whole.
 int RunCommand(const std::string& line) {
@@ -37,35 +43,57 @@ int RunCommand(const std::string& line) {
     wide.resize(length > 0 ? static_cast<size_t>(length) - 1 : 0);
     return _wsystem(wide.c_str());
 }
-#else
-std::string Quote(const std::string& word) {
-    std::string quoted = "'";
-    for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-const char NullInput[] = "/dev/null";
-int RunCommand(const std::string& line) {
-    const int status = system(line.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-#endif
-
-struct Outcome {
-    int Status;
-    std::string Out, Err;
-};
 
 // Runs program with no standard input, its output streams caught in files.
 Outcome RunProgram(const std::string& program, const std::vector<std::string>& args) {
     std::string line = Quote(program);
     for (const std::string& arg : args) line += " " + Quote(arg);
-    line += std::string(" <") + NullInput + " >" + Quote("stdout.txt") + " 2>" + Quote("stderr.txt");
+    line += " <NUL >" + Quote("stdout.txt") + " 2>" + Quote("stderr.txt");
     Outcome outcome;
     outcome.Status = RunCommand(line);
     outcome.Out = ReadFileBytes("stdout.txt");
     outcome.Err = ReadFileBytes("stderr.txt");
     return outcome;
 }
+#else
+// Longer than any run here takes on a loaded machine; a run killed at the
+// limit fails its test.
+const int RunSeconds = 120;
+
+Launch ProgramWith(const std::string& program, const std::vector<std::string>& args) {
+    Launch launch;
+    launch.argv = {program};
+    launch.argv.insert(launch.argv.end(), args.begin(), args.end());
+    return launch;
+}
+
+Fd OpenForChild(const char* path, int flags) { return Fd(open(path, flags | O_CLOEXEC, 0644)); }
+
+// The exit status, or -1 when the program did not end by itself.
+int StatusOf(const ExitInfo& info) { return info.exited ? info.status : -1; }
+
+// Runs the program with standard input from /dev/null and standard output to
+// the file or device given, standard error caught in stderr.txt.
+int RunTo(const std::string& program, const std::vector<std::string>& args, const char* output) {
+    Fd input = OpenForChild("/dev/null", O_RDONLY);
+    Fd out = OpenForChild(output, O_WRONLY | O_CREAT | O_TRUNC);
+    Fd err = OpenForChild("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC);
+    Launch launch = ProgramWith(program, args);
+    launch.stdinFd = input.Get();
+    launch.stdoutFd = out.Get();
+    launch.stderrFd = err.Get();
+    return StatusOf(WaitForExit(Spawn(launch), RunSeconds));
+}
+
+// Runs program with no standard input, its output streams caught in files.
+Outcome RunProgram(const std::string& program, const std::vector<std::string>& args) {
+    Outcome outcome;
+    outcome.Status = RunTo(program, args, "stdout.txt");
+    outcome.Out = ReadFileBytes("stdout.txt");
+    outcome.Err = ReadFileBytes("stderr.txt");
+    return outcome;
+}
+#endif
 
 class Process : public ScratchTest {};
 
@@ -95,13 +123,7 @@ TEST_F(Process, FailuresExitNonZeroWithOneLineOnStandardError) {
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.args.empty() ? std::string("no arguments") : c.args[0] + " " + c.args[1]);
         const Outcome run = RunProgram(GlyphsheetPath, c.args);
-        EXPECT_EQ(run.Status, c.status);
-        EXPECT_EQ(run.Out, "");
-        EXPECT_EQ(run.Err.rfind("glyphsheet: ", 0), 0u) << run.Err;
-        EXPECT_EQ(run.Err.find('\n'), run.Err.size() - 1) << run.Err;
-        if (c.output) {
-            EXPECT_FALSE(PathExists(c.output));
-        }
+        ExpectRefusedRun({c.status, nullptr, c.output}, run.Status, run.Out, run.Err);
     }
 }
 
@@ -143,9 +165,7 @@ TEST_F(Process, AFullStandardOutputFailsTheRun) {
     };
     for (const std::vector<std::string>& args : cases) {
         SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
-        std::string line = Quote(GlyphsheetPath);
-        for (const std::string& arg : args) line += " " + Quote(arg);
-        EXPECT_EQ(RunCommand(line + " </dev/null >/dev/full 2>stderr.txt"), 1);
+        EXPECT_EQ(RunTo(GlyphsheetPath, args, "/dev/full"), 1);
         EXPECT_EQ(ReadFileBytes("stderr.txt"), "glyphsheet: cannot write standard output: No space left on device\n");
     }
 }
@@ -165,37 +185,25 @@ TEST_F(Process, BinaryDataIsNotWrittenToATerminal) {
     };
     for (const TerminalCase& c : cases) {
         SCOPED_TRACE(c.args[0]);
-        const int master = posix_openpt(O_RDWR | O_NOCTTY);
-        ASSERT_GE(master, 0);
-        ASSERT_EQ(grantpt(master), 0);
-        ASSERT_EQ(unlockpt(master), 0);
-        const std::string terminal = ptsname(master);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            const int slave = open(terminal.c_str(), O_WRONLY | O_NOCTTY);
-            const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (slave < 0 || err < 0 || dup2(slave, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0) _exit(126);
-            std::vector<char*> argv = {const_cast<char*>(GlyphsheetPath.c_str())};
-            for (const std::string& arg : c.args) argv.push_back(const_cast<char*>(arg.c_str()));
-            argv.push_back(nullptr);
-            execv(GlyphsheetPath.c_str(), argv.data());
-            _exit(127);
-        }
+        Fd master(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+        ASSERT_GE(master.Get(), 0);
+        ASSERT_EQ(grantpt(master.Get()), 0);
+        ASSERT_EQ(unlockpt(master.Get()), 0);
+        Fd terminal = OpenForChild(ptsname(master.Get()), O_WRONLY | O_NOCTTY);
+        Fd err = OpenForChild("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC);
+        ASSERT_GE(terminal.Get(), 0);
+        ASSERT_GE(err.Get(), 0);
+        Launch launch = ProgramWith(GlyphsheetPath, c.args);
+        launch.stdinFd = STDIN_FILENO;
+        launch.stdoutFd = terminal.Get();
+        launch.stderrFd = err.Get();
+        const pid_t child = Spawn(launch);
+        terminal.Close();
         // The terminal's output is drained, so that no write of the child waits.
         std::string shown;
-        int status = 0;
-        while (waitpid(child, &status, WNOHANG) == 0) {
-            char buffer[4096];
-            struct pollfd ready = {master, POLLIN, 0};
-            if (poll(&ready, 1, 50) > 0) {
-                const ssize_t got = read(master, buffer, sizeof buffer);
-                if (got > 0) shown.append(buffer, static_cast<size_t>(got));
-            }
-        }
-        close(master);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), c.status);
+        const ExitInfo info = RunCollecting(child, master.Get(), shown, RunSeconds);
+        ASSERT_TRUE(info.exited) << Describe(info);
+        EXPECT_EQ(info.status, c.status);
         if (c.status != 0) {
             EXPECT_EQ(ReadFileBytes("stderr.txt"),
                       "glyphsheet: standard output is a terminal: binary data is not written there; redirect it to a "
@@ -215,29 +223,18 @@ TEST_F(Process, ANonBlockingPipeIsWaitedOn) {
     ASSERT_EQ(RunProgram(GlyphsheetPath, {"export", "sheet.raw", "-o", "big.png", "--scale", "32"}).Status, 0);
     const std::string expected = ReadFileBytes("big.png");
     ASSERT_GT(expected.size(), 65536u);  // more than a pipe holds
-    int pipeFds[2];
-    ASSERT_EQ(pipe(pipeFds), 0);
-    ASSERT_EQ(fcntl(pipeFds[1], F_SETFL, fcntl(pipeFds[1], F_GETFL) | O_NONBLOCK), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        dup2(pipeFds[1], STDOUT_FILENO);
-        close(pipeFds[0]);
-        close(pipeFds[1]);
-        execl(GlyphsheetPath.c_str(), GlyphsheetPath.c_str(), "export", "sheet.raw", "-o", "-", "--scale", "32",
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(pipeFds[1]);
-    std::string got;
-    char buffer[4096];
-    ssize_t length = 0;
+    Pipe output = MakePipe();
+    ASSERT_EQ(fcntl(output.write.Get(), F_SETFL, fcntl(output.write.Get(), F_GETFL) | O_NONBLOCK), 0);
+    Launch launch = ProgramWith(GlyphsheetPath, {"export", "sheet.raw", "-o", "-", "--scale", "32"});
+    launch.stdinFd = STDIN_FILENO;
+    launch.stdoutFd = output.write.Get();
+    launch.stderrFd = STDERR_FILENO;
+    const pid_t child = Spawn(launch);
+    output.write.Close();
     usleep(200000);  // the pipe fills first
-    while ((length = read(pipeFds[0], buffer, sizeof buffer)) > 0) got.append(buffer, static_cast<size_t>(length));
-    close(pipeFds[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::string got;
+    const ExitInfo info = RunCollecting(child, output.read.Get(), got, RunSeconds);
+    EXPECT_TRUE(info.exited && info.status == 0) << Describe(info);
     EXPECT_EQ(got.size(), expected.size());
     EXPECT_TRUE(got == expected);
 }

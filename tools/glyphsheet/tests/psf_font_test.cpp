@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "font_fixtures.h"
 #include "fonts/psf_font.h"
 #include "model/codepage.h"
 #include "model/glyph_placement.h"
+#include "tests/support/refusals.h"
 
 using namespace glyphsheet;
 using glyphsheet_test::CellPicture;
@@ -102,12 +104,7 @@ TEST(PsfFont, Version1WithAndWithoutTable) {
 
 TEST(PsfFont, MalformedFontsAreRefused) {
     const std::string good = Psf2WithTable();
-    struct Case {
-        const char* name;
-        std::string bytes;
-        const char* error;
-    };
-    const Case cases[] = {
+    const std::vector<Refusal> cases = {
         {"4 billion glyphs", Psf2Header(0, 0xFFFFFFFFu, 8, 8, 6) + std::string(24, '\0'),
          "the font claims 4294967295 glyphs; a PSF font has 1 to 65536"},
         {"no glyphs", Psf2Header(0, 0, 8, 8, 6), "the font claims 0 glyphs; a PSF font has 1 to 65536"},
@@ -126,14 +123,11 @@ TEST(PsfFont, MalformedFontsAreRefused) {
         {"PSF 1 cut short", std::string("\x36\x04\x00\x08", 4) + std::string(100, '\0'),
          "the file ends inside its glyphs: 256 glyphs need 2048 bytes after the header, the file has 100"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    ExpectRefusals(cases, [](const std::string& bytes, std::string& error) {
         BdfFont font;
         bool hasTable = false;
-        std::string error;
-        EXPECT_FALSE(ReadPsfFont(c.bytes, font, hasTable, error));
-        EXPECT_EQ(c.error, error);
-    }
+        return ReadPsfFont(bytes, font, hasTable, error);
+    });
 }
 
 }  // namespace
