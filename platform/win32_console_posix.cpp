@@ -112,7 +112,7 @@ static const char* GlyphInWrite(const uint8_t* bytes, size_t at, size_t count) {
 // One write() of the translated bytes while they fit, as the console takes one
 // call. sent: the caller's bytes whose glyphs went out completely.
 const size_t GlyphChunk = 512;
-bool WriteConsoleGlyphs(int fd, const uint8_t* bytes, size_t count, size_t& sent) {
+bool WriteConsoleGlyphs(int fd, const uint8_t* bytes, size_t count, size_t& sent, BytesWriter writeAll) {
     char glyphs[GlyphChunk * LongestGlyph];
     sent = 0;
     while (sent < count) {
@@ -127,7 +127,7 @@ bool WriteConsoleGlyphs(int fd, const uint8_t* bytes, size_t count, size_t& sent
             while (*glyph) glyphs[length++] = *glyph++;
         }
         size_t out = 0;
-        if (!WriteAllBytes(fd, glyphs, length, out)) {
+        if (!writeAll(fd, glyphs, length, out)) {
             for (size_t done = 0; sent < count; ++sent) {
                 const char* glyph = GlyphInWrite(bytes, sent, count);
                 done += glyph ? strlen(glyph) : 1;

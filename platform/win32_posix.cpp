@@ -254,7 +254,7 @@ BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD b
     }
     size_t sent = 0;
     bool ok = ConsoleGlyphsFor(fd)
-                  ? WriteConsoleGlyphs(fd, static_cast<const uint8_t*>(buffer), bytesToWrite, sent)
+                  ? WriteConsoleGlyphs(fd, static_cast<const uint8_t*>(buffer), bytesToWrite, sent, WriteAllBytes)
                   : WriteAllBytes(fd, static_cast<const char*>(buffer), bytesToWrite, sent);
     if (bytesWritten) *bytesWritten = static_cast<DWORD>(sent);
     return ok ? TRUE : FALSE;

@@ -11,6 +11,7 @@
 // win32_posix.cpp
 void FailWithErrno(int errnoValue);
 // All of the bytes, or a failure. sent tells how many went out either way.
+typedef bool (*BytesWriter)(int fd, const char* bytes, size_t count, size_t& sent);
 bool WriteAllBytes(int fd, const char* bytes, size_t count, size_t& sent);
 
 // win32_share_posix.cpp
@@ -34,6 +35,7 @@ bool IsStandardFile(const struct stat& file);
 void DecideConsoleGlyphs(int fd);
 void ForgetDescriptor(int fd);
 bool ConsoleGlyphsFor(int fd);
-bool WriteConsoleGlyphs(int fd, const uint8_t* bytes, size_t count, size_t& sent);
+// The glyphs go out through writeAll, the caller's way of writing all bytes.
+bool WriteConsoleGlyphs(int fd, const uint8_t* bytes, size_t count, size_t& sent, BytesWriter writeAll);
 
 #endif
