@@ -13,6 +13,7 @@
 
 #include "tests/support/processes.h"
 #include "tests/support/files.h"
+#include "tests/support/sheets.h"
 #include "tool_run.h"
 
 namespace {
@@ -39,19 +40,12 @@ FontColumns SampleColumns() {
     return font;
 }
 
-uint8_t Mirrored(uint8_t value) {
-    uint8_t mirrored = 0;
-    for (int bit = 0; bit < 8; ++bit)
-        if ((value >> bit) & 1) mirrored = static_cast<uint8_t>(mirrored | (1 << (7 - bit)));
-    return mirrored;
-}
-
 // The 1,536 bytes a layout and bit order give, from the sample's columns.
 std::vector<uint8_t> ExpectedTable(const FontColumns& font, bool glyphs, bool msbTop) {
     std::vector<uint8_t> table(TableBytes);
     for (size_t k = 0; k < GlyphWidth; ++k) {
         for (size_t code = 0; code < CodeCount; ++code) {
-            const uint8_t value = msbTop ? Mirrored(font[k][code]) : font[k][code];
+            const uint8_t value = msbTop ? MirroredBits(font[k][code]) : font[k][code];
             table[glyphs ? code * GlyphWidth + k : k * CodeCount + code] = value;
         }
     }

@@ -1,6 +1,6 @@
 // The sheet's layout as the tests state it, apart from the code under test:
-// where a glyph's pixel lies in the 96x128 bytes, whether it is ink, and a
-// hash to tell two files apart.
+// where a glyph's pixel lies in the 96x128 bytes, whether it is ink, a column
+// byte in the other bit order, and a hash to tell two files apart.
 #ifndef CHARS_TESTS_SUPPORT_SHEETS_H
 #define CHARS_TESTS_SUPPORT_SHEETS_H
 
@@ -17,6 +17,14 @@ inline size_t SheetPixelIndex(int code, int column, int row) {
 // Dark: below 128.
 inline bool SheetInk(const std::string& sheet, int code, int column, int row) {
     return static_cast<uint8_t>(sheet[SheetPixelIndex(code, column, row)]) < 128;
+}
+
+// A column byte with its bit order turned round: bit 0 becomes bit 7.
+inline uint8_t MirroredBits(uint8_t value) {
+    uint8_t mirrored = 0;
+    for (int bit = 0; bit < 8; ++bit)
+        if ((value >> bit) & 1) mirrored = static_cast<uint8_t>(mirrored | (1 << (7 - bit)));
+    return mirrored;
 }
 
 // FNV-1a, 64 bits.

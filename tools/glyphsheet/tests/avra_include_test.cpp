@@ -5,10 +5,10 @@
 #include "outputs/avra_include.h"
 #include "outputs/terminal_show.h"
 #include "sample_font.h"
+#include "tests/support/sheets.h"
 
 using namespace glyphsheet;
 using glyphsheet_test::LoadSampleFont;
-using glyphsheet_test::MirroredBits;
 using glyphsheet_test::SampleFont;
 
 namespace {

@@ -5,11 +5,11 @@
 #include "outputs/c_header.h"
 #include "outputs/terminal_show.h"
 #include "sample_font.h"
+#include "tests/support/sheets.h"
 
 using namespace glyphsheet;
 using glyphsheet_test::HexValuesIn;
 using glyphsheet_test::LoadSampleFont;
-using glyphsheet_test::MirroredBits;
 using glyphsheet_test::SampleFont;
 using glyphsheet_test::WithoutComments;
 

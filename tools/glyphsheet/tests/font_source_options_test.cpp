@@ -3,6 +3,7 @@
 #include <string>
 
 #include "outputs/font_source_options.h"
+#include "tests/support/sheets.h"
 
 using namespace glyphsheet;
 
@@ -103,13 +104,6 @@ ColumnTable DistinctTable() {
     return table;
 }
 
-uint8_t Mirrored(uint8_t value) {
-    uint8_t mirrored = 0;
-    for (int bit = 0; bit < 8; ++bit)
-        if ((value >> bit) & 1) mirrored = static_cast<uint8_t>(mirrored | (1 << (7 - bit)));
-    return mirrored;
-}
-
 TEST(FontSourceOptions, BytesInLayoutOrderWithEitherBitOrder) {
     const ColumnTable table = DistinctTable();
     for (FontLayout layout : {FontLayout::Glyphs, FontLayout::Planes}) {
@@ -122,15 +116,15 @@ TEST(FontSourceOptions, BytesInLayoutOrderWithEitherBitOrder) {
                 for (uint32_t code = 0; code < 256; ++code) {
                     const uint8_t value = table.Columns[k][code];
                     const size_t at = layout == FontLayout::Glyphs ? code * 6 + k : k * 256 + code;
-                    ASSERT_EQ(bytes[at], bits == FontBits::LsbTop ? value : Mirrored(value))
+                    ASSERT_EQ(bytes[at], bits == FontBits::LsbTop ? value : MirroredBits(value))
                         << "code " << code << " column " << k;
                 }
             }
         }
     }
     // The mirror itself, stated: the top pixel alone, bit 0 or bit 7.
-    EXPECT_EQ(Mirrored(0x01), 0x80);
-    EXPECT_EQ(Mirrored(0x2A), 0x54);
+    EXPECT_EQ(MirroredBits(0x01), 0x80);
+    EXPECT_EQ(MirroredBits(0x2A), 0x54);
 }
 
 }  // namespace

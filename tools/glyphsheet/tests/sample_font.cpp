@@ -62,11 +62,4 @@ std::string WithoutComments(const std::string& text) {
     return kept;
 }
 
-uint8_t MirroredBits(uint8_t value) {
-    uint8_t mirrored = 0;
-    for (int bit = 0; bit < 8; ++bit)
-        if ((value >> bit) & 1) mirrored = static_cast<uint8_t>(mirrored | (1 << (7 - bit)));
-    return mirrored;
-}
-
 }  // namespace glyphsheet_test

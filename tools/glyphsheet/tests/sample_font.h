@@ -29,9 +29,6 @@ std::vector<uint8_t> HexValuesIn(const std::string& text);
 // text less its /* ... */ comments.
 std::string WithoutComments(const std::string& text);
 
-// value with its bit order turned round (bit 0 becomes bit 7).
-uint8_t MirroredBits(uint8_t value);
-
 // The writers' tests start from the sample and its column table; without the
 // sample files they are skipped, with the reason.
 class SampleFontTest : public ::testing::Test {
