@@ -63,17 +63,13 @@ int CountNewlines(const char* from, const char* to) {
     return static_cast<int>(count);
 }
 
-// The number of the line read last when the reader stood at `at`.
-int LineNumberAt(LineReader& lines, size_t at) {
-    const size_t end = std::min(at, lines.Size);
-    if (end < lines.CountedTo) lines.CountedTo = 0, lines.Counted = 0;
+// The number of the line read last. The reader only moves forward in a
+// window, so each call counts on from where the last one stopped.
+int LineNumber(LineReader& lines) {
+    const size_t end = std::min(lines.At, lines.Size);
     lines.Counted += CountNewlines(lines.Text + lines.CountedTo, lines.Text + end);
     lines.CountedTo = end;
-    return lines.LinesBefore + lines.Counted + (at > lines.Size ? 1 : 0);  // a last line without its newline
-}
-
-int LineNumber(LineReader& lines) {
-    return LineNumberAt(lines, lines.At);
+    return lines.LinesBefore + lines.Counted + (lines.At > lines.Size ? 1 : 0);  // a last line without its newline
 }
 
 // Moves the window on to the next line's start and fills the rest from the
@@ -318,7 +314,7 @@ bool SkipGlyph(Parse& parse, BdfFont& font, const std::string& name) {
     LineReader& lines = parse.Lines;
     for (;;) {
         bool needMore = false;
-        const char* found = lines.At < lines.Size ? FindEndCharLine(lines, lines.At, needMore) : nullptr;
+        const char* found = FindEndCharLine(lines, lines.At, needMore);
         if (found != nullptr && !needMore) {
             lines.At = static_cast<size_t>(found - lines.Text);
             std::string_view line;
