@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -138,6 +140,32 @@ const char AvrProgram[] =
     "    for (;;) PORTB = pgm_read_byte(&font6x8[code++][1]);\n"
     "}\n";
 
+// The same for a table of codes 0x20 to 0x7E, indexed from its first code.
+const char AvrPartProgram[] =
+    "#include <stdint.h>\n"
+    "#include <avr/io.h>\n"
+    "#include FONT\n"
+    "int main(void) {\n"
+    "    uint8_t code = FONT6X8_FIRST;\n"
+    "    for (;;) {\n"
+    "        PORTB = pgm_read_byte(&font6x8[code - FONT6X8_FIRST][1]);\n"
+    "        if (++code == FONT6X8_FIRST + FONT6X8_COUNT) code = FONT6X8_FIRST;\n"
+    "    }\n"
+    "}\n";
+
+const char AvrExternPartProgram[] =
+    "#include <stdint.h>\n"
+    "#include <avr/io.h>\n"
+    "#include <avr/pgmspace.h>\n"
+    "extern const uint8_t Glyphs[95][6] PROGMEM;\n"
+    "int main(void) {\n"
+    "    uint8_t i = 0;\n"
+    "    for (;;) {\n"
+    "        PORTB = pgm_read_byte(&Glyphs[i][1]);\n"
+    "        if (++i == 95) i = 0;\n"
+    "    }\n"
+    "}\n";
+
 const char AvrExternProgram[] =
     "#include <stdint.h>\n"
     "#include <avr/io.h>\n"
@@ -162,14 +190,22 @@ TEST_F(Toolchain, HeaderAndGnuAsTableLieInAvrFlashUnderTheirNames) {
         const char* Program;
         const char* Symbol;
         bool Global;
+        size_t First, Count;  // the codes the table holds
     };
+    // Printable ASCII alone: 95 glyphs, 570 bytes of flash.
     const Build builds[] = {
-        {"C header", "font6x8.h", {}, {"-DFONT=\"font6x8.h\"", "-std=c99"}, AvrProgram, "font6x8", false},
-        {"C source", "font6x8.c", {}, {"-DFONT=\"font6x8.c\"", "-std=c11"}, AvrProgram, "font6x8", false},
-        {"GNU as", "glyphs.s", {"--name", "Glyphs"}, {"glyphs.s"}, AvrExternProgram, "Glyphs", true},
+        {"C header", "font6x8.h", {}, {"-DFONT=\"font6x8.h\"", "-std=c99"}, AvrProgram, "font6x8", false, 0, 256},
+        {"C source", "font6x8.c", {}, {"-DFONT=\"font6x8.c\"", "-std=c11"}, AvrProgram, "font6x8", false, 0, 256},
+        {"GNU as", "glyphs.s", {"--name", "Glyphs"}, {"glyphs.s"}, AvrExternProgram, "Glyphs", true, 0, 256},
+        {"C header of ASCII", "font6x8.h", {"--codes", "0x20-0x7E"}, {"-DFONT=\"font6x8.h\"", "-std=c99"},
+         AvrPartProgram, "font6x8", false, 0x20, 95},
+        {"GNU as of ASCII", "glyphs.s", {"--name", "Glyphs", "--codes", "0x20-0x7E"}, {"glyphs.s"},
+         AvrExternPartProgram, "Glyphs", true, 0x20, 95},
     };
-    const std::vector<uint8_t> expected = ExpectedTable(font, true, false);
+    const std::vector<uint8_t> whole = ExpectedTable(font, true, false);
     for (const Build& build : builds) {
+        const std::vector<uint8_t> expected(whole.begin() + static_cast<long>(GlyphWidth * build.First),
+                                            whole.begin() + static_cast<long>(GlyphWidth * (build.First + build.Count)));
         SCOPED_TRACE(build.Why);
         TempDir dir;
         ASSERT_EQ(Export(dir, build.Export, build.Options), "");
@@ -202,13 +238,14 @@ TEST_F(Toolchain, HeaderAndGnuAsTableLieInAvrFlashUnderTheirNames) {
             from = end == std::string::npos ? listing.size() : end + 1;
         }
         ASSERT_TRUE(found) << "no " << build.Symbol << " in avr-nm's listing:\n" << listing;
-        EXPECT_EQ(size, TableBytes);
+        EXPECT_EQ(size, expected.size());
         // In the program's flash (.text), global only where it is meant to be.
         EXPECT_EQ(type, build.Global ? 'T' : 't');
         std::vector<uint8_t> flash;
         ASSERT_TRUE(ReadIntelHex(ReadFileBytes(dir / "main.hex"), flash));
-        ASSERT_GE(flash.size(), address + TableBytes);
-        EXPECT_TRUE(std::vector<uint8_t>(flash.begin() + address, flash.begin() + address + TableBytes) == expected)
+        ASSERT_GE(flash.size(), address + expected.size());
+        EXPECT_TRUE(std::vector<uint8_t>(flash.begin() + address, flash.begin() + address + expected.size()) ==
+                    expected)
             << "the bytes at " << build.Symbol << " are not the table";
     }
 }
@@ -233,14 +270,21 @@ TEST_F(Toolchain, AvraIncludeWithLabelAndOriginIsAssembledThere) {
         const char* Origin;
         uint32_t Word;
         bool Glyphs;
+        const char* Codes;  // --codes, or null
+        size_t First, Count;
     };
-    const Case cases[] = {{"0x400", 0x400, false}, {"$80", 0x80, true}, {"0xC00", 0xC00, false}};
+    const Case cases[] = {{"0x400", 0x400, false, nullptr, 0, 256},
+                          {"$80", 0x80, true, nullptr, 0, 256},
+                          {"0xC00", 0xC00, false, nullptr, 0, 256},
+                          {"0x400", 0x400, false, "0x20-0x7E", 0x20, 95},
+                          {"0x400", 0x400, true, "0x21-0x7E", 0x21, 94}};
     for (const Case& row : cases) {
-        SCOPED_TRACE(row.Origin);
+        SCOPED_TRACE(std::string(row.Origin) + " " + (row.Codes ? row.Codes : "all"));
         TempDir dir;
-        ASSERT_EQ(Export(dir, "Font.inc",
-                         {"--label", "Font", "--org", row.Origin, "--layout", row.Glyphs ? "glyphs" : "planes"}),
-                  "");
+        std::vector<std::string> options = {"--label", "Font", "--org", row.Origin, "--layout",
+                                            row.Glyphs ? "glyphs" : "planes"};
+        if (row.Codes) options.insert(options.end(), {"--codes", row.Codes});
+        ASSERT_EQ(Export(dir, "Font.inc", options), "");
         WriteFileBytes(dir / "check.asm", AvraProgram);
         ASSERT_EQ(RunTool({avra, "-m", "check.map", "check.asm"}, dir.Path(), dir / "avra.log"), "");
         const std::string said = ReadFileBytes(dir / "avra.log");
@@ -248,13 +292,34 @@ TEST_F(Toolchain, AvraIncludeWithLabelAndOriginIsAssembledThere) {
         uint32_t word = 0;
         ASSERT_TRUE(AvraLabelWord(ReadFileBytes(dir / "check.map"), "Font", word));
         EXPECT_EQ(word, row.Word);
+        // The table of the codes asked for, in one run of bytes whatever its
+        // lines' lengths, and its first code and count as avra's constants.
+        std::vector<uint8_t> expected;
+        const std::vector<uint8_t> whole = ExpectedTable(font, row.Glyphs, false);
+        for (size_t outer = 0; outer < (row.Glyphs ? row.Count : GlyphWidth); ++outer) {
+            for (size_t inner = 0; inner < (row.Glyphs ? GlyphWidth : row.Count); ++inner) {
+                expected.push_back(row.Glyphs ? whole[(row.First + outer) * GlyphWidth + inner]
+                                              : whole[outer * CodeCount + row.First + inner]);
+            }
+        }
         std::vector<uint8_t> flash;
         ASSERT_TRUE(ReadIntelHex(ReadFileBytes(dir / "check.hex"), flash));
         const size_t at = 2 * static_cast<size_t>(row.Word);
-        ASSERT_GE(flash.size(), at + TableBytes);
+        ASSERT_GE(flash.size(), at + expected.size());
         EXPECT_TRUE(std::vector<uint8_t>(flash.begin() + static_cast<long>(at),
-                                         flash.begin() + static_cast<long>(at + TableBytes)) ==
-                    ExpectedTable(font, row.Glyphs, false));
+                                         flash.begin() + static_cast<long>(at + expected.size())) == expected);
+        if (row.Codes) {
+            std::stringstream map(ReadFileBytes(dir / "check.map"));
+            std::string name, kind, hex;
+            std::map<std::string, unsigned long> constants;
+            while (map >> name >> kind >> hex) {
+                std::string rest;
+                std::getline(map, rest);
+                if (kind == "C") constants[name] = strtoul(hex.c_str(), nullptr, 16);
+            }
+            EXPECT_EQ(constants["FONT_FIRST"], row.First);
+            EXPECT_EQ(constants["FONT_COUNT"], row.Count);
+        }
     }
 }
 

@@ -125,7 +125,7 @@ TEST_F(GlyphsheetCompletion, OffersFilesForFilesOnly) {
     }
 }
 
-// export's choices: the two its help spells out as a|b, and the formats.
+// The choices of export and --fit: those the help spells out as a|b|c, and the formats.
 TEST_F(GlyphsheetCompletion, OffersExportsChoices) {
     struct Case { const char* line; const char* offered; };
     const Case cases[] = {
@@ -134,6 +134,10 @@ TEST_F(GlyphsheetCompletion, OffersExportsChoices) {
         {"glyphsheet export x --format ", "bmp c h inc pgm png s"},
         {"glyphsheet export x --name ", ""},   // a name of one's own
         {"glyphsheet export x --org ", ""},    // a number
+        {"glyphsheet import x --fit ", "centre common each"},
+        {"glyphsheet show x --fit e", "each"},
+        {"glyphsheet import x --base ", "font.bdf sheet.png"},  // a sheet
+        {"glyphsheet import x --codes ", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

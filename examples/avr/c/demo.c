@@ -2,15 +2,23 @@
    of font6x8.h, then idles: the C twin of ../demo.asm, for avr-gcc and
    avr-libc. ATmega8, wired as ../README.md shows.
 
-   font6x8.h is what "glyphsheet export Chars.raw -o font6x8.h" writes:
-   font6x8[code][k] is pixel column k of the glyph of code, bit 0 the top
-   pixel, which is exactly one column of one SSD1306 page (8 pixel rows). The
-   table is in flash, so each byte is read with pgm_read_byte. */
+   font6x8.h is what "glyphsheet export Chars.raw -o font6x8.h --codes
+   0x20-0xFF" writes: the glyphs of codes 0x20 to 0xFF only (the text has no
+   control codes), 1,344 bytes of flash in place of 1,536.
+   font6x8[code - FONT6X8_FIRST][k] is pixel column k of the glyph of code,
+   bit 0 the top pixel, which is exactly one column of one SSD1306 page (8
+   pixel rows). The table is in flash, so each byte is read with
+   pgm_read_byte. */
 #include <avr/io.h>
 #include <avr/pgmspace.h>
 #include <stdint.h>
 
 #include "font6x8.h"
+
+/* A header written before tables stated their first code holds all 256. */
+#ifndef FONT6X8_FIRST
+#define FONT6X8_FIRST 0
+#endif
 
 /* Port B: the SPI unit's MOSI (PB3) and SCK (PB5), and three plain outputs. */
 #define DISPLAY_RESET PB0  /* RES#, active low */
@@ -46,7 +54,7 @@ static const uint8_t init_commands[] PROGMEM = {
 };
 
 /* The screen: per line a page (0 to 7, a page is 8 pixel rows), the first
-   pixel column (0 to 127), the codes (1 to 255; Latin-1 with the sample font)
+   pixel column (0 to 127), the codes (32 to 255; Latin-1 with the sample font)
    and a 0. 21 glyphs fill a line. A page of END_OF_TEXT ends the list. The
    strings are split where an escape would run on into the next character. */
 static const char screen[] PROGMEM =
@@ -93,11 +101,13 @@ static void set_cursor(uint8_t page, uint8_t column)
     end_transfer();
 }
 
+/* A code the table does not hold is drawn blank. */
 static void draw_glyph(uint8_t code)
 {
     uint8_t k;
+    const uint16_t index = (uint16_t)(code - FONT6X8_FIRST);
     for (k = 0; k < FONT6X8_WIDTH; ++k) {
-        send_byte(pgm_read_byte(&font6x8[code][k]));
+        send_byte(code >= FONT6X8_FIRST && index < FONT6X8_COUNT ? pgm_read_byte(&font6x8[index][k]) : 0);
     }
 }
 

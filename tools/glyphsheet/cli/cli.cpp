@@ -45,6 +45,9 @@ struct Options {
     bool HasFormat = false;
     FontSourceOptions Source;
     std::vector<std::string> SourceOptionsGiven;
+    std::string CodeSetText;  // --codes as given; the set itself is Import.Codes
+    bool HasCodeSet = false;
+    bool HasFit = false;
 };
 
 // The commands. Synopsis follows "glyphsheet "; Help is indented six spaces.
@@ -113,10 +116,12 @@ bool RunExport(const Options& options, std::ostream&, Warnings& warnings, std::s
         return false;
     }
     if (IsFontSourceFormat(options.Format))
-        return ExportFontSource(options.Input, options.Output, options.Format, options.Source, warnings, error);
+        return ExportFontSource(options.Input, options.Output, options.Format, options.Source, warnings, error,
+                                options.Import);
     ImageFormat format = ImageFormat::Png;
     ImageFormatOfName("." + options.Format, format);
-    return ExportImage(options.Input, options.Output, format, options.Scale, options.Picture, warnings, error);
+    return ExportImage(options.Input, options.Output, format, options.Scale, options.Picture, warnings, error,
+                       options.Import);
 }
 
 bool RunPreview(const Options& options, std::ostream&, Warnings& warnings, std::string& error) {
@@ -129,7 +134,7 @@ bool RunPreview(const Options& options, std::ostream&, Warnings& warnings, std::
 
 bool RunShow(const Options& options, std::ostream& out, Warnings& warnings, std::string& error) {
     std::string text;
-    if (!ShowGlyphFile(options.Input, options.CodeList, text, warnings, error)) return false;
+    if (!ShowGlyphFile(options.Input, options.CodeList, text, warnings, error, options.Import)) return false;
     out << text;
     return true;
 }
@@ -138,7 +143,8 @@ const CommandSpec CommandTable[] = {
     {"import",
      "import SOURCE [-o SHEET] [--codepage NAME] [--map FILE]\n"
      "                    [--shift X,Y] [--join-lines] [--size N]\n"
-     "                    [--verbose]",
+     "                    [--threshold PERCENT] [--fit common|each|centre]\n"
+     "                    [--codes LIST] [--base SHEET] [--verbose]",
      "      Makes the glyph sheet SHEET (default Chars.raw: 96x128 grey bytes, no\n"
      "      header) from SOURCE, told apart by its contents (gzip is unpacked\n"
      "      first, whatever the name), which is\n"
@@ -151,8 +157,11 @@ const CommandSpec CommandTable[] = {
      "      - a TrueType outline font (.ttf, or the first font of a .ttc),\n"
      "        drawn --size N pixels high from ascent to descent (1 to 64,\n"
      "        required for it and refused for every other source): a pixel\n"
-     "        is ink where the outline covers more than half of it, so a\n"
-     "        pixel font at its design size keeps its pixels exactly; the\n"
+     "        is ink where the outline covers more than half of it (or\n"
+     "        --threshold PERCENT of it, 1 to 99, default 50: lower keeps thin\n"
+     "        stems that fall between pixels), so a pixel font at its design\n"
+     "        size keeps its pixels exactly; the summary names the largest\n"
+     "        --size at which the glyphs' ink fits the 8 rows; the\n"
      "        glyph with Unicode character n takes code n (0 to 255). CFF\n"
      "        (PostScript) outlines are not read;\n"
      "      - an include file written by chars2inc: its sheet comes back;\n"
@@ -167,6 +176,22 @@ const CommandSpec CommandTable[] = {
      "      row and the left edge of FONTBOUNDINGBOX at column 0, so a font\n"
      "      that fits stays as it is. --shift X,Y then moves every glyph X\n"
      "      pixels right and Y down (negative: left, up; -64 to 64).\n"
+     "      --fit common is that rule (default). --fit each places each glyph\n"
+     "      on its own across the row, its leftmost ink at column 0, so a\n"
+     "      glyph up to five columns wide keeps all of them and column 5 stays\n"
+     "      the gap; a wider glyph fills column 5 too and is cut off on the\n"
+     "      right beyond it (reported as clipped). --fit centre: the same,\n"
+     "      centred in columns 0-4 (an odd column left over goes right).\n"
+     "      Either way every glyph keeps the common baseline, so text stands\n"
+     "      on one line, and box-drawing and block characters stay where\n"
+     "      common puts them; the summary counts the glyphs moved.\n"
+     "      --codes LIST: only these codes are taken from SOURCE, each where\n"
+     "      importing all of SOURCE puts it; LIST as show's CODES, such as\n"
+     "      0x20-0x7E,0xB0 (each code once, ranges upwards). --base SHEET:\n"
+     "      start from SHEET (a raw sheet, an image of one or an include file)\n"
+     "      in place of a blank sheet; codes SOURCE does not fill (outside\n"
+     "      --codes, or without a glyph in the font) keep its glyphs. SHEET\n"
+     "      may be the output itself, so fonts merge one import at a time.\n"
      "      --codepage NAME: code n takes the glyph of the character that code\n"
      "      page NAME puts at n, read from a Unicode font (ISO10646-1, or a font\n"
      "      naming no charset) or through the font's own charset where its\n"
@@ -186,13 +211,14 @@ const CommandSpec CommandTable[] = {
      "Chars.raw", 0, 0, false, RunImport, nullptr},
     {"export",
      "export SHEET -o IMAGE [--scale N] [--labels] [--grid]\n"
-     "                    [--format FORMAT]\n"
+     "                    [--format FORMAT] [--fit common|each|centre]\n"
      "  glyphsheet export SHEET -o SOURCE [--format FORMAT] [--name NAME]\n"
      "                    [--layout glyphs|planes] [--bits lsb-top|msb-top]\n"
-     "                    [--label NAME] [--org ADDR]",
+     "                    [--label NAME] [--org ADDR] [--codes LIST]",
      "      Draws SHEET N times enlarged (default 8, 1 to 32) with a faint cell\n"
      "      grid, to edit in any image editor and import again. SHEET may be\n"
-     "      anything import reads; the sheet import makes of it is drawn.\n"
+     "      anything import reads; the sheet import makes of it is drawn\n"
+     "      (--fit as for import).\n"
      "      --labels adds\n"
      "      the hex digit of each cell row and column above and left of the\n"
      "      chart (import skips that band); --grid outlines every pixel\n"
@@ -203,7 +229,8 @@ const CommandSpec CommandTable[] = {
      "      - .h: a C header, static const uint8_t NAME[256][6], where\n"
      "        NAME[code][k] is pixel column k of code; in flash (PROGMEM) on\n"
      "        AVR, read with pgm_read_byte(&NAME[code][k]); plain const\n"
-     "        elsewhere; NAME_WIDTH, NAME_HEIGHT and NAME_COUNT in upper case.\n"
+     "        elsewhere; NAME_WIDTH, NAME_HEIGHT, NAME_FIRST (the first code)\n"
+     "        and NAME_COUNT in upper case.\n"
      "        .c: the same without the include guard.\n"
      "      - .s: GNU as for avr-as and avr-gcc, a global object NAME of 1,536\n"
      "        bytes in .progmem.data.\n"
@@ -217,6 +244,12 @@ const CommandSpec CommandTable[] = {
      "      code together, NAME[k][code], as in chars2inc's file (default for\n"
      "      .inc). --bits lsb-top: bit 0 of a value is the top pixel row, as\n"
      "      the SSD1306 and PCD8544 take it (default); msb-top: bit 7 is.\n"
+     "      --codes LIST: only these codes are read from SHEET (as import\n"
+     "      --codes) and written: a font source holds one range without gaps,\n"
+     "      such as 0x20-0x7E (95 glyphs, 570 bytes), indexed by code - FIRST;\n"
+     "      it states FIRST and COUNT as NAME_FIRST and NAME_COUNT (#define in\n"
+     "      C, .equ in GNU as) or, in avra, which then needs --label, as\n"
+     "      LABEL_FIRST and LABEL_COUNT (.equ), all in upper case.\n"
      "      FORMAT is png, bmp, pgm, h, c, s or inc.\n",
      nullptr, DefaultExportScale, MaxScale, false, RunExport, ChooseExportFormat},
     {"preview",
@@ -235,11 +268,11 @@ const CommandSpec CommandTable[] = {
      "      --plain draws TEXT alone, black on white, exactly as the display's\n"
      "      pixels are lit: no chart, no margin, no display look.\n",
      nullptr, DefaultPreviewScale, MaxPreviewScale, false, RunPreview, nullptr},
-    {"show", "show FILE [CODES]",
+    {"show", "show FILE [CODES] [--fit common|each|centre]",
      "      Prints the glyphs of a sheet, include file, font or image (what\n"
      "      import would make of it) in the terminal in\n"
      "      Unicode half blocks, each under its code; CODES such as\n"
-     "      0x41-0x5A,0x61 or 65 (default all 256).\n",
+     "      0x41-0x5A,0x61 or 65 (default all 256). --fit as for import.\n",
      nullptr, 0, 0, true, RunShow, nullptr},
 };
 
@@ -395,6 +428,51 @@ bool ApplyOrigin(const std::string& value, Options& options, std::string& error)
     return NoteSourceOption("--org", options, error) && ParseOriginWord(value, options.Source.OriginWord, error);
 }
 
+bool ApplyFit(const std::string& value, Options& options, std::string& error) {
+    const struct {
+        const char* Word;
+        GlyphFit Fit;
+    } fits[] = {{"common", GlyphFit::Common}, {"each", GlyphFit::Each}, {"centre", GlyphFit::Centre}};
+    if (!SetOnce("--fit", options.HasFit, error)) return false;
+    for (const auto& fit : fits) {
+        if (value == fit.Word) {
+            options.Import.Fit = fit.Fit;
+            return true;
+        }
+    }
+    error = "--fit is common, each or centre, not '" + value.substr(0, 20) + "'";
+    return false;
+}
+
+bool ApplyThreshold(const std::string& value, Options& options, std::string& error) {
+    uint32_t percent = 0;
+    if (options.Import.Threshold != 0 || !ParseScale(value, MaxCoverageThreshold, percent)) {
+        error = "--threshold takes one whole number of percent from 1 to " + std::to_string(MaxCoverageThreshold) +
+                ", not '" + value + "'";
+        return false;
+    }
+    options.Import.Threshold = static_cast<int>(percent);
+    return true;
+}
+
+bool ApplyBase(const std::string& value, Options& options, std::string& error) {
+    if (!options.Import.Base.empty()) {
+        error = "--base is given twice";
+        return false;
+    }
+    if (value.empty()) {
+        error = "--base needs a sheet's file name, not ''";
+        return false;
+    }
+    options.Import.Base = value;
+    return true;
+}
+
+bool ApplyCodes(const std::string& value, Options& options, std::string& error) {
+    return TakeOnce("--codes", value, options.CodeSetText, options.HasCodeSet, error) &&
+           ParseCodeSet(value, options.Import.Codes, error);
+}
+
 bool SourceOptionGiven(const Options& options, const char* name) {
     for (const std::string& given : options.SourceOptionsGiven) {
         if (given == name) return true;
@@ -434,6 +512,19 @@ bool ChooseExportFormat(Options& options, std::string& error) {
         return false;
     }
     const bool avra = options.Format == "inc";
+    if (options.HasCodeSet) {
+        if (!CodeRangeOf(options.Import.Codes, options.Source.FirstCode, options.Source.CodeCount)) {
+            error = "--codes " + options.CodeSetText + ": a font source (." + options.Format +
+                    ") is one table indexed from its first code, so it takes one range without gaps, such as "
+                    "0x20-0x7E";
+            return false;
+        }
+        if (avra && options.Source.Label.empty()) {
+            error = "--codes: an avra include (.inc) of a part of the codes names its first code and count after "
+                    "its label: give it --label";
+            return false;
+        }
+    }
     if (avra && SourceOptionGiven(options, "--name")) {
         error = "an avra include (.inc) has no table name: give it a label with --label";
         return false;
@@ -468,6 +559,10 @@ const OptionSpec OptionTable[] = {
     {"--bits", true, "export", ApplyBits},
     {"--label", true, "export", ApplyLabel},
     {"--org", true, "export", ApplyOrigin},
+    {"--codes", true, "import export", ApplyCodes},
+    {"--base", true, "import", ApplyBase},
+    {"--fit", true, "import export show", ApplyFit},
+    {"--threshold", true, "import", ApplyThreshold},
 };
 
 bool IsHelpWord(const std::string& word) { return word == "--help" || word == "-h"; }

@@ -82,6 +82,34 @@ bool ReadSource(const std::string& path, const SourceOptions& options, Sheet& sh
     return true;
 }
 
+// --base: a sheet in any form import reads but a font's, which would need
+// options of its own.
+bool ReadBaseSheet(const std::string& path, Sheet& base, Warnings& warnings, std::string& error) {
+    std::string bytes;
+    if (!ReadInput(path, bytes, error)) return false;
+    if (IsFontSource(bytes)) {
+        error = path + ": --base takes a sheet (a raw sheet, an image of one or an include file), not a font; import "
+                       "the font on its own first";
+        return false;
+    }
+    Warnings found;
+    if (!SheetFromSourceBytes(bytes, SourceOptions(), base, found, error)) {
+        error = path + ": --base takes a sheet, but this is " + error;
+        return false;
+    }
+    for (const std::string& warning : found) warnings.push_back(path + ": " + warning);
+    return true;
+}
+
+// What of import's options every command that reads a source takes.
+SourceOptions ReadingOptions(const ImportOptions& options) {
+    SourceOptions read;
+    read.Codes = options.Codes;
+    read.Fit = options.Fit;
+    read.Threshold = options.Threshold;
+    return read;
+}
+
 }  // namespace
 
 bool ImportSheet(const std::string& source, const std::string& output, const ImportOptions& options,
@@ -91,7 +119,10 @@ bool ImportSheet(const std::string& source, const std::string& output, const Imp
                          "or make an image of a sheet with glyphsheet export";
         return false;
     }
+    // The base may be the output: it is read whole before the output is replaced.
     if (!OutputAllowed(output, {source, options.MapFile}, error)) return false;
+    Sheet base;
+    if (!options.Base.empty() && !ReadBaseSheet(options.Base, base, warnings, error)) return false;
     // A page alone, a map alone, or the page with the map's lines in place of its own.
     CodeMap mapped;
     const CodeMap* page = options.CodePage;
@@ -107,13 +138,14 @@ bool ImportSheet(const std::string& source, const std::string& output, const Imp
         if (page != nullptr) mapped.Name += " with --map";
         page = &mapped;
     }
-    SourceOptions read;
+    SourceOptions read = ReadingOptions(options);
     read.Page = page;
     read.ShiftX = options.ShiftX;
     read.ShiftY = options.ShiftY;
     read.JoinLines = options.JoinLines;
     read.Size = options.Size;
     read.Verbose = options.Verbose;
+    if (!options.Base.empty()) read.Base = &base;
     Sheet sheet;
     if (!ReadSource(source, read, sheet, warnings, error)) return false;
     return WriteOutput(output, std::string(sheet.begin(), sheet.end()), error);
@@ -127,10 +159,10 @@ bool ExportSheet(const std::string& sheetPath, const std::string& output, uint32
 }
 
 bool ExportImage(const std::string& sheetPath, const std::string& output, ImageFormat format, uint32_t scale,
-                 const PictureOptions& picture, Warnings& warnings, std::string& error) {
+                 const PictureOptions& picture, Warnings& warnings, std::string& error, const ImportOptions& read) {
     if (!OutputAllowed(output, {sheetPath}, error)) return false;
     Sheet sheet;
-    if (!ReadSource(sheetPath, SourceOptions(), sheet, warnings, error)) return false;
+    if (!ReadSource(sheetPath, ReadingOptions(read), sheet, warnings, error)) return false;
     Image image = DrawSheetExport(sheet, scale);
     if (picture.Grid) DrawPixelGrid(image, 0, 0, scale);
     if (picture.Labels) image = AddCodeLabels(image, 0, 0, scale, ExportLabelGround, ExportLabelInk);
@@ -138,10 +170,11 @@ bool ExportImage(const std::string& sheetPath, const std::string& output, ImageF
 }
 
 bool ExportFontSource(const std::string& sheetPath, const std::string& output, const std::string& format,
-                      const FontSourceOptions& options, Warnings& warnings, std::string& error) {
+                      const FontSourceOptions& options, Warnings& warnings, std::string& error,
+                      const ImportOptions& read) {
     if (!OutputAllowed(output, {sheetPath}, error)) return false;
     Sheet sheet;
-    if (!ReadSource(sheetPath, SourceOptions(), sheet, warnings, error)) return false;
+    if (!ReadSource(sheetPath, ReadingOptions(read), sheet, warnings, error)) return false;
     std::string bytes;
     if (!FontSourceOfSheet(format, sheet, options, bytes, error)) return false;
     return WriteOutput(output, bytes, error);
@@ -171,9 +204,9 @@ bool PreviewInclude(const std::string& includePath, const std::string& output, c
 }
 
 bool ShowGlyphFile(const std::string& path, const std::vector<uint8_t>& codes, std::string& text,
-                   Warnings& warnings, std::string& error) {
+                   Warnings& warnings, std::string& error, const ImportOptions& read) {
     Sheet sheet;
-    if (!ReadSource(path, SourceOptions(), sheet, warnings, error)) return false;
+    if (!ReadSource(path, ReadingOptions(read), sheet, warnings, error)) return false;
     const ColumnTable table = ColumnTableOfSheet(sheet);
     std::vector<uint8_t> all;
     if (codes.empty()) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "images/image_formats.h"
+#include "model/glyph_placement.h"
 #include "model/sheet_image.h"
 #include "outputs/font_source_options.h"
 
@@ -25,6 +26,12 @@ struct ImportOptions {
     bool JoinLines = false;  // box-drawing and block characters reach the cell's edges
     int Size = 0;            // --size for outline fonts; 0 when not given
     bool Verbose = false;  // list each code left empty, glyph clipped, block mixed
+    // --codes: CharacterCount entries, true where the code is taken from the
+    // source; empty: every code. export reads its source by this too.
+    std::vector<bool> Codes;
+    std::string Base;  // --base: the sheet to start from, or empty
+    GlyphFit Fit = GlyphFit::Common;  // export and show read their source by it too
+    int Threshold = 0;                // --threshold for outline fonts; 0 when not given
 };
 bool ImportSheet(const std::string& source, const std::string& output, const ImportOptions& options,
                  Warnings& warnings, std::string& error);
@@ -43,15 +50,18 @@ bool PreviewInclude(const std::string& includePath, const std::string& output, c
 
 // export in a format chosen by the caller: an image, or a font source
 // ("h", "c", "s", "inc"; see outputs/font_source.h).
+// read: what of import's options applies to reading any source (--codes).
 bool ExportImage(const std::string& sheetPath, const std::string& output, ImageFormat format, uint32_t scale,
-                 const PictureOptions& picture, Warnings& warnings, std::string& error);
+                 const PictureOptions& picture, Warnings& warnings, std::string& error,
+                 const ImportOptions& read = ImportOptions());
 bool ExportFontSource(const std::string& sheetPath, const std::string& output, const std::string& format,
-                      const FontSourceOptions& options, Warnings& warnings, std::string& error);
+                      const FontSourceOptions& options, Warnings& warnings, std::string& error,
+                      const ImportOptions& read = ImportOptions());
 
 // glyphsheet show: the glyphs of codes (all when empty) of a sheet or an
 // include file, as terminal text.
 bool ShowGlyphFile(const std::string& path, const std::vector<uint8_t>& codes, std::string& text,
-                   Warnings& warnings, std::string& error);
+                   Warnings& warnings, std::string& error, const ImportOptions& read = ImportOptions());
 
 }  // namespace glyphsheet
 

@@ -2,8 +2,11 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
+
 #include "model/hex_digit.h"
 #include "outputs/drawing.h"
+#include "outputs/terminal_show.h"
 
 namespace glyphsheet {
 
@@ -80,6 +83,47 @@ bool EncodePreviewText(const std::string& argument, const CodeMap& page, std::st
         return false;
     }
     return true;
+}
+
+bool ParseCodeSet(const std::string& value, std::vector<bool>& codes, std::string& error) {
+    codes.assign(CharacterCount, false);
+    for (size_t at = 0;;) {
+        const size_t end = std::min(value.find(',', at), value.size());
+        const std::string item = value.substr(at, end - at);
+        std::vector<uint8_t> named;
+        if (!ParseCodeList(item, named, error)) {
+            // A range that runs backwards says so: it is the likely slip.
+            const size_t dash = item.find('-');
+            std::vector<uint8_t> from, to;
+            std::string unused;
+            if (dash != std::string::npos && ParseCodeList(item.substr(0, dash), from, unused) &&
+                ParseCodeList(item.substr(dash + 1), to, unused) && from.size() == 1 && to.size() == 1) {
+                error = "--codes: " + item + " runs backwards; write it " + CodeText(to[0]) + "-" + CodeText(from[0]);
+            } else {
+                error = "--codes: " + error;
+            }
+            return false;
+        }
+        for (uint8_t code : named) {
+            if (codes[code]) {
+                error = "--codes names " + CodeText(code) + " twice; give each code or range once";
+                return false;
+            }
+            codes[code] = true;
+        }
+        if (end == value.size()) return true;
+        at = end + 1;
+    }
+}
+
+bool CodeRangeOf(const std::vector<bool>& codes, uint32_t& first, uint32_t& count) {
+    uint32_t code = 0;
+    while (code < codes.size() && !codes[code]) ++code;
+    first = code;
+    while (code < codes.size() && codes[code]) ++code;
+    count = code - first;
+    while (code < codes.size() && !codes[code]) ++code;
+    return count > 0 && code == codes.size();
 }
 
 }  // namespace glyphsheet

@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include <string>
+#include <vector>
 
 #include "model/codepage.h"
 
@@ -27,6 +28,14 @@ bool UnescapeText(const std::string& argument, std::string& text, std::string& e
 // The --text argument with --codepage: UTF-8 text to codes of that page, at
 // most MaxPreviewText.
 bool EncodePreviewText(const std::string& argument, const CodeMap& page, std::string& codes, std::string& error);
+
+// --codes: the syntax of show's codes ("0x20-0x7E,0xA0", decimal or 0x hex),
+// each code named once and each range running upwards. codes gets
+// CharacterCount entries, true where the code is named.
+bool ParseCodeSet(const std::string& value, std::vector<bool>& codes, std::string& error);
+
+// The one range without gaps that codes names, or false.
+bool CodeRangeOf(const std::vector<bool>& codes, uint32_t& first, uint32_t& count);
 
 }  // namespace glyphsheet
 

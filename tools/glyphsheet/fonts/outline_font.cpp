@@ -4,6 +4,8 @@
 
 #include <stdio.h>
 
+#include <stdint.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -479,12 +481,12 @@ struct Crossing {
     int8_t Winding;
 };
 
-// Inks each pixel of the box where more than half of its samples lie inside
-// the outline (non-zero winding); a sample on the outline itself counts as
-// outside, so a pixel covered exactly half is paper. Sample k of a row lies
+// Inks each pixel of the box where more than threshold percent of its
+// samples lie inside the outline (non-zero winding); a sample on the outline
+// itself counts as outside, so a pixel covered exactly half is paper at 50. Sample k of a row lies
 // at (first + 2k + 1) * height, first being the box's edge in half samples.
 // Fails when the glyph crosses its rows more often than budget allows.
-bool Rasterise(const std::vector<Edge>& edges, int64_t height, BdfGlyph& glyph, int64_t& budget) {
+bool Rasterise(const std::vector<Edge>& edges, int64_t height, int threshold, BdfGlyph& glyph, int64_t& budget) {
     const BdfBox& box = glyph.Box;
     const int64_t columns = static_cast<int64_t>(box.Width) * Samples, rows = static_cast<int64_t>(box.Height) * Samples;
     const int64_t leftT = 2 * Samples * box.OffsetX, bottomT = 2 * Samples * box.OffsetY;
@@ -550,7 +552,7 @@ bool Rasterise(const std::vector<Edge>& edges, int64_t height, BdfGlyph& glyph, 
         if (row % Samples == Samples - 1) {
             const int64_t pixelRow = box.Height - 1 - row / Samples;  // the box's rows run top first
             for (int x = 0; x < box.Width; ++x) {
-                glyph.Ink[static_cast<size_t>(pixelRow) * box.Width + x] = inside[static_cast<size_t>(x)] * 2 > Samples * Samples;
+                glyph.Ink[static_cast<size_t>(pixelRow) * box.Width + x] = inside[static_cast<size_t>(x)] * 100 > threshold * Samples * Samples;
             }
             std::fill(inside.begin(), inside.end(), 0);
         }
@@ -628,6 +630,7 @@ bool ReadOutlineFont(const std::string& bytes, const OutlineRequest& request, Bd
     const int64_t pixel = height * 2 * Samples;                    // sample-space units per pixel
     int64_t budget = MaxCrossings;
     size_t found = 0;
+    int64_t inkTop = INT64_MIN, inkBottom = INT64_MAX;  // font units
     for (int32_t character : wanted) {
         if (character < 0 || character > MaxUnicode) continue;
         const uint32_t index = GlyphOf(font, character);
@@ -642,6 +645,13 @@ bool ReadOutlineFont(const std::string& bytes, const OutlineRequest& request, Bd
         ++found;
         stbtt_vertex* vertices = nullptr;
         const int count = stbtt_GetGlyphShape(&info, static_cast<int>(index), &vertices);
+        // The ink's reach up and down, control points included (a curve stays within them).
+        for (int i = 0; i < count && count <= MaxShapeVertices; ++i) {
+            const stbtt_vertex& v = vertices[i];
+            const int64_t control = v.type == STBTT_vcurve ? v.cy : v.y;
+            inkTop = std::max({inkTop, static_cast<int64_t>(v.y), control});
+            inkBottom = std::min({inkBottom, static_cast<int64_t>(v.y), control});
+        }
         const std::vector<Edge> edges =
             count > MaxShapeVertices ? std::vector<Edge>() : OutlineEdges(vertices, count, unit, windowBottom * pixel, windowTop * pixel);
         stbtt_FreeShape(&info, vertices);
@@ -664,13 +674,21 @@ bool ReadOutlineFont(const std::string& bytes, const OutlineRequest& request, Bd
             if (x1 > x0 && y1 > y0) {
                 glyph.Box = BdfBox{static_cast<int>(x1 - x0), static_cast<int>(y1 - y0), static_cast<int>(x0),
                                    static_cast<int>(y0)};
-                if (!Rasterise(edges, height, glyph, budget)) {
+                if (!Rasterise(edges, height, request.Threshold, glyph, budget)) {
                     return font.Fail(CharacterText(character) + ": its outlines are more intricate than glyphsheet "
                                      "draws at this size");
                 }
             }
         }
         result.Glyphs.push_back(glyph);
+    }
+    // Pixel rows lie on the baseline; at size n the ink spans the rows from
+    // the one holding its lowest point to the one holding its highest.
+    for (int64_t n = MaxOutlineSize; n >= MinOutlineSize && inkTop >= inkBottom; --n) {
+        if (CeilDiv(inkTop * n, height) - FloorDiv(inkBottom * n, height) <= static_cast<int64_t>(GlyphHeight)) {
+            result.FittingSize = static_cast<int>(n);
+            break;
+        }
     }
     const size_t mapped = MappedCharacters(font);
     result.SkippedGlyphs = mapped > found ? mapped - found : 0;

@@ -1,6 +1,7 @@
 // Our reader for TrueType outline fonts (and collections of them): the outlines
 // come from stb_truetype, each pixel is inked where the outline covers more than
-// half of it, so a pixel font drawn on its grid comes back exactly as designed.
+// a threshold (half by default) of it, so a pixel font drawn on its grid comes
+// back exactly as designed.
 #ifndef GLYPHSHEET_OUTLINE_FONT_H
 #define GLYPHSHEET_OUTLINE_FONT_H
 
@@ -16,6 +17,11 @@ namespace glyphsheet {
 // --size: pixels from the font's ascent to its descent.
 const int MinOutlineSize = 1;
 const int MaxOutlineSize = 64;
+// --threshold: a pixel is ink where the outline covers more than this
+// percentage of it.
+const uint32_t MinCoverageThreshold = 1;
+const uint32_t MaxCoverageThreshold = 99;
+const int DefaultCoverageThreshold = 50;
 
 // By the first four bytes: TrueType (0x00010000 or 'true'), OpenType with
 // CFF outlines ('OTTO', refused by the reader) or a collection ('ttcf').
@@ -30,6 +36,7 @@ struct OutlineRequest {
     // can reach the 6x8 cell, and a margin round it so that glyphs larger
     // than the cell are still seen clipped, are drawn.
     int ShiftX = 0, ShiftY = 0;
+    int Threshold = DefaultCoverageThreshold;  // percent, MinCoverageThreshold to MaxCoverageThreshold
 };
 
 // Rasterises the glyphs asked for. Every table and glyph stb would read is

@@ -27,7 +27,8 @@ const char ByteOrderMark[] = "\xEF\xBB\xBF";
 const size_t FirstWordReach = static_cast<size_t>(1) << 16;
 
 bool FontOptionsGiven(const SourceOptions& options) {
-    return options.Page != nullptr || options.ShiftX != 0 || options.ShiftY != 0 || options.JoinLines;
+    return options.Page != nullptr || options.ShiftX != 0 || options.ShiftY != 0 || options.JoinLines ||
+           options.Fit != GlyphFit::Common;
 }
 
 // The first word of the first line that says something, past a byte-order
@@ -71,6 +72,9 @@ bool PlaceOnSheet(const BdfFont& font, const SourceOptions& options, Sheet& shee
     placement.ShiftY = options.ShiftY;
     placement.Verbose = options.Verbose;
     placement.JoinLines = options.JoinLines;
+    placement.Codes = options.Codes;
+    placement.Base = options.Base;
+    placement.Fit = options.Fit;
     if (options.JoinLines && options.Page == nullptr) {
         warnings.push_back("--join-lines changes nothing without --codepage or --map: it knows the line "
                            "characters by the code page");
@@ -148,6 +152,7 @@ bool SheetOfOutlineFont(const std::string& bytes, const SourceOptions& options, 
     request.Characters = OutlineCharacters(options.Page);
     request.ShiftX = options.ShiftX;
     request.ShiftY = options.ShiftY;
+    if (options.Threshold != 0) request.Threshold = options.Threshold;
     if (!ReadOutlineFont(bytes, request, font, error)) {
         error = kind + ", but " + error;
         return false;
@@ -175,14 +180,29 @@ bool IsFontContents(const std::string& bytes) {
            LooksLikeHexFont(bytes);
 }
 
+// The sheet of an image, include file or raw sheet fills every code: those
+// not taken become blank, or keep the base's cell.
+void KeepChosenCodes(const SourceOptions& options, Sheet& sheet) {
+    if (options.Codes.empty()) return;
+    for (uint32_t code = 0; code < CharacterCount; ++code) {
+        if (options.Codes[code]) continue;
+        for (uint32_t row = 0; row < GlyphHeight; ++row) {
+            for (uint32_t column = 0; column < GlyphWidth; ++column) {
+                const size_t at = SheetIndex(code, column, row);
+                sheet[at] = options.Base ? (*options.Base)[at] : PaperByte;
+            }
+        }
+    }
+}
+
 bool SheetOfContents(const std::string& bytes, const SourceOptions& options, Sheet& sheet,
                      std::vector<std::string>& warnings, std::string& error) {
     BdfFont font;
     const std::string first = FirstWord(bytes);
     if (IsOutlineFont(bytes)) return SheetOfOutlineFont(bytes, options, sheet, warnings, error);
-    if (options.Size != 0) {
-        error = "--size applies to outline fonts (TrueType) only; this is not one, and its pixels are taken as "
-                "they are";
+    if (options.Size != 0 || options.Threshold != 0) {
+        error = std::string(options.Size != 0 ? "--size" : "--threshold") +
+                " applies to outline fonts (TrueType) only; this is not one, and its pixels are taken as they are";
         return false;
     }
     if (IsPcfFont(bytes)) {
@@ -219,7 +239,7 @@ bool SheetOfContents(const std::string& bytes, const SourceOptions& options, She
     const bool isRawSheet = !imageKind && !isInclude && bytes.size() >= SheetSize && !IsText(bytes);
     if ((imageKind || isInclude || isRawSheet) && FontOptionsGiven(options)) {
         error = std::string(imageKind ? imageKind : isInclude ? "an include file" : "a raw sheet") +
-                "; --codepage, --map, --shift and --join-lines apply to fonts only";
+                "; --codepage, --map, --shift, --join-lines and --fit apply to fonts only";
         return false;
     }
     if (imageKind) {
@@ -229,15 +249,21 @@ bool SheetOfContents(const std::string& bytes, const SourceOptions& options, She
         sheet = SampleSheet(grey, scale);
         const uint32_t band = SheetImageBand(grey, scale);
         WarnMixedBlocks(grey, scale, band, band, options.Verbose, warnings);
+        KeepChosenCodes(options, sheet);
         return true;
     }
-    if (isInclude) return SheetOfInclude(bytes, sheet, error);
+    if (isInclude) {
+        if (!SheetOfInclude(bytes, sheet, error)) return false;
+        KeepChosenCodes(options, sheet);
+        return true;
+    }
     if (isRawSheet) {
         if (bytes.size() > SheetSize) {
             warnings.push_back("only the first " + std::to_string(SheetSize) +
                                " bytes are the sheet; the rest is left out, as the converter does");
         }
         std::copy(bytes.begin(), bytes.begin() + SheetSize, sheet.begin());
+        KeepChosenCodes(options, sheet);
         return true;
     }
     if (bytes.size() >= 2 && bytes[0] == 'P' && (bytes[1] == '6' || bytes[1] == '3')) {
@@ -271,7 +297,8 @@ bool SheetFromSource(ByteSource& source, const SourceOptions& options, Sheet& sh
     size_t got = 0;
     if (!ReadFully(source, &bytes[0], bytes.size(), got, error)) return false;
     bytes.resize(got);
-    if (got == FirstWordReach && options.Size == 0 && !IsGzip(bytes) && IsBdfContents(bytes)) {
+    if (got == FirstWordReach && options.Size == 0 && options.Threshold == 0 && !IsGzip(bytes) &&
+        IsBdfContents(bytes)) {
         return SheetOfBdf(bytes, &source, options, sheet, warnings, error);
     }
     while (got > 0) {

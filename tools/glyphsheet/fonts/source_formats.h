@@ -11,6 +11,7 @@
 
 #include "fonts/byte_source.h"
 #include "model/codepage.h"
+#include "model/glyph_placement.h"
 #include "model/sheet_image.h"
 
 namespace glyphsheet {
@@ -21,6 +22,14 @@ struct SourceOptions {
     bool JoinLines = false;         // box-drawing and block characters reach the cell's edges; fonts only
     int Size = 0;                   // --size: required for outline fonts, refused for all else; 0 when not given
     bool Verbose = false;
+    // --codes: CharacterCount entries, true where the code is taken from the
+    // source; the others stay blank. Empty: every code.
+    std::vector<bool> Codes;
+    // --base: the sheet to start from in place of a blank one; the codes the
+    // source does not fill (outside Codes, or without a glyph) keep its cells.
+    const Sheet* Base = nullptr;
+    GlyphFit Fit = GlyphFit::Common;  // --fit; fonts only
+    int Threshold = 0;  // --threshold: percent of a pixel an outline covers to ink it; 0: the default
 };
 
 // For the refusal of an unknown source and for --help.

@@ -41,6 +41,10 @@ struct BdfFont {
     // Glyphs a reader passed over because no code can take them; they count
     // among the font's characters that are on no code.
     size_t SkippedGlyphs = 0;
+    // Outline fonts: the largest size whose glyphs' ink, from the highest
+    // point above the baseline to the lowest below, fits the cell's rows
+    // (named in the summary); 0 when not known.
+    int FittingSize = 0;
 };
 
 }  // namespace glyphsheet

@@ -14,6 +14,8 @@ namespace glyphsheet {
 
 namespace {
 
+// The cell's columns a glyph may fill; the sixth keeps neighbours apart.
+const int InkColumnsInCell = static_cast<int>(GlyphWidth) - 1;
 // Ranges of empty codes named in the summary line; --verbose names them all.
 const size_t MaxRangesInSummary = 6;
 
@@ -32,6 +34,12 @@ std::string CodeRanges(const std::vector<uint32_t>& codes) {
     return text;
 }
 
+void ClearCell(uint32_t code, Sheet& sheet) {
+    for (uint32_t row = 0; row < GlyphHeight; ++row) {
+        for (uint32_t column = 0; column < GlyphWidth; ++column) sheet[SheetIndex(code, column, row)] = PaperByte;
+    }
+}
+
 // Ink pixels of glyph that fall outside the cell.
 int DrawGlyph(const BdfGlyph& glyph, uint32_t code, int left, int top, Sheet& sheet) {
     int lost = 0;
@@ -48,6 +56,18 @@ int DrawGlyph(const BdfGlyph& glyph, uint32_t code, int left, int top, Sheet& sh
         }
     }
     return lost;
+}
+
+// The leftmost and rightmost ink column of glyph's box; false without ink.
+bool InkColumns(const BdfGlyph& glyph, int& first, int& last) {
+    first = glyph.Box.Width, last = -1;
+    for (int y = 0; y < glyph.Box.Height; ++y) {
+        for (int x = 0; x < glyph.Box.Width; ++x) {
+            if (!glyph.Ink[static_cast<size_t>(y) * glyph.Box.Width + x]) continue;
+            first = std::min(first, x), last = std::max(last, x);
+        }
+    }
+    return last >= 0;
 }
 
 std::string Plural(size_t count, const char* one, const char* many) {
@@ -90,7 +110,11 @@ bool PlaceFont(const BdfFont& font, const PlacementOptions& options, Sheet& shee
         }
     }
 
-    sheet.fill(PaperByte);
+    if (options.Base != nullptr) {
+        sheet = *options.Base;
+    } else {
+        sheet.fill(PaperByte);
+    }
     // Without FONT_ASCENT, the top of the font's box is the top of the cell.
     const int ascent = font.HasAscent ? font.Ascent : font.FontBox.Height + font.FontBox.OffsetY;
     std::vector<uint32_t> empty;
@@ -100,13 +124,16 @@ bool PlaceFont(const BdfFont& font, const PlacementOptions& options, Sheet& shee
     // Each code's glyph where the font's box at the cell's top left puts it.
     std::vector<GlyphInCell> placed;
     std::vector<uint32_t> placedCodes;
-    // A --map alone speaks of its own codes only; the rest are not counted.
+    std::vector<bool> placedTaken;
+    // A --map alone speaks of its own codes only, --codes likewise; the rest are not counted.
     size_t codesNamed = 0;
     for (uint32_t code = 0; code < CharacterCount; ++code) {
         if (options.Page && !options.Page->Named[code]) continue;
-        ++codesNamed;
+        const bool taken = options.Codes.empty() || options.Codes[code];
+        if (taken) ++codesNamed;
         const int32_t character = options.Page ? options.Page->Characters[code] : static_cast<int32_t>(code);
         const auto found = character == NoCharacter ? glyphOf.end() : glyphOf.find(character);
+        if (found == glyphOf.end() && !taken) continue;
         if (found == glyphOf.end()) {
             empty.push_back(code);
             if (character == NoCharacter) {
@@ -127,16 +154,41 @@ bool PlaceFont(const BdfFont& font, const PlacementOptions& options, Sheet& shee
         cell.Top = ascent - (glyph.Box.OffsetY + glyph.Box.Height);
         placed.push_back(cell);
         placedCodes.push_back(code);
+        placedTaken.push_back(taken);
     }
 
     const FontOffset fit = ChooseFontOffset(placed);
-    const int moveX = fit.X + options.ShiftX, moveY = fit.Y + options.ShiftY;
+    // Where each glyph's box starts across the row before --shift: the
+    // common origin, or each glyph's own.
+    std::vector<int> lefts;
+    size_t movedOnItsOwn = 0;
+    for (size_t i = 0; i < placed.size(); ++i) {
+        int left = placed[i].Left + fit.X, first = 0, last = 0;
+        const bool lines = options.Page && JoinsLines(options.Page->Characters[placedCodes[i]]);
+        if (options.Fit != GlyphFit::Common && !lines && InkColumns(*placed[i].Glyph, first, last)) {
+            const int width = last - first + 1, spare = InkColumnsInCell - width;
+            left = (options.Fit == GlyphFit::Centre && spare > 0 ? spare / 2 : 0) - first;
+            if (placedTaken[i] && left != placed[i].Left + fit.X) ++movedOnItsOwn;
+        }
+        lefts.push_back(left);
+    }
+    // One baseline for all: the rows that keep the most ink with the glyphs
+    // where they now stand across the row.
+    FontOffset rows = fit;
+    if (options.Fit != GlyphFit::Common) {
+        std::vector<GlyphInCell> across = placed;
+        for (size_t i = 0; i < across.size(); ++i) across[i].Left = lefts[i];
+        rows = ChooseFontOffset(across, true);
+    }
+    const int moveX = fit.X + options.ShiftX, moveY = rows.Y + options.ShiftY;
     size_t clipped = 0;
     uint64_t inkLost = 0;
     for (size_t i = 0; i < placed.size(); ++i) {
+        if (!placedTaken[i]) continue;
         const uint32_t code = placedCodes[i];
         const BdfGlyph& glyph = *placed[i].Glyph;
-        const int left = placed[i].Left + moveX, top = placed[i].Top + moveY;
+        const int left = lefts[i] + options.ShiftX, top = placed[i].Top + moveY;
+        if (options.Base != nullptr) ClearCell(code, sheet);
         const int lost = DrawGlyph(glyph, code, left, top, sheet);
         if (options.JoinLines && options.Page) {
             ContinueLines(glyph, font.FontBox, options.Page->Characters[code], code, left, top, sheet);
@@ -155,15 +207,22 @@ bool PlaceFont(const BdfFont& font, const PlacementOptions& options, Sheet& shee
                      });
 
     const size_t unused = font.Glyphs.size() - used.size() + font.SkippedGlyphs;
-    const bool moved = fit.X != 0 || fit.Y != 0;
+    const bool common = options.Fit == GlyphFit::Common;
+    const bool moved = common ? fit.X != 0 || fit.Y != 0 : rows.Y != 0;
     const bool namesNoCharset = font.CharsetRegistry.empty() && font.CharsetEncoding.empty();
-    if (empty.empty() && clipped == 0 && unused == 0 && !moved && !namesNoCharset) return true;
-    const std::string codes = codesNamed < CharacterCount ? " codes named by " + options.Page->Name : " codes";
+    if (empty.empty() && clipped == 0 && unused == 0 && !moved && !namesNoCharset && movedOnItsOwn == 0 &&
+        font.FittingSize == 0) {
+        return true;
+    }
+    const std::string codes = codesNamed == CharacterCount ? " codes"
+                              : options.Codes.empty()      ? " codes named by " + options.Page->Name
+                                                           : " codes named by --codes";
     std::string summary =
         std::to_string(codesNamed - empty.size()) + " of " + std::to_string(codesNamed) + codes + " filled";
     if (!empty.empty()) {
         summary += "; " + std::to_string(empty.size()) + (empty.size() == 1 ? " has" : " have") +
                    " no glyph in this font (" + CodeRanges(empty) + ")";
+        if (options.Base != nullptr) summary += empty.size() == 1 ? ", so it keeps the base's" : ", so they keep the base's";
     }
     if (unused > 0) {
         summary += "; " + Plural(unused, "character", "characters") + " of the font " + (unused == 1 ? "is" : "are") +
@@ -182,14 +241,23 @@ bool PlaceFont(const BdfFont& font, const PlacementOptions& options, Sheet& shee
     summary += "; origin at column " + std::to_string(moveX - font.FontBox.OffsetX) + ", baseline under row " +
                std::to_string(ascent - 1 + moveY);
     if (moved) {
-        summary += " (moved " + MoveText(fit.X, fit.Y) +
+        summary += " (moved " + (common ? MoveText(fit.X, fit.Y) : MoveText(0, rows.Y)) +
                    " from where the ascent and font box put it, to keep the most ink)";
+    }
+    if (!common) {
+        summary += "; " + Plural(movedOnItsOwn, "glyph", "glyphs") + " moved from that origin to " +
+                   (options.Fit == GlyphFit::Each ? "the cell's left edge" : "the middle of the cell") +
+                   " (--fit " + (options.Fit == GlyphFit::Each ? "each" : "centre") + ")";
     }
     if (clipped > 0) {
         summary += "; " + Plural(clipped, "glyph", "glyphs") + " clipped, " +
                    Plural(static_cast<size_t>(inkLost), "pixel", "pixels") + " of ink lost (font box " +
                    std::to_string(font.FontBox.Width) + "x" + std::to_string(font.FontBox.Height) + ", cell " +
                    std::to_string(GlyphWidth) + "x" + std::to_string(GlyphHeight) + ")";
+    }
+    if (font.FittingSize != 0) {
+        summary += "; --size " + std::to_string(font.FittingSize) + " is the largest at which the glyphs' ink fits " +
+                   "the " + std::to_string(GlyphHeight) + " rows";
     }
     warnings.push_back(summary);
     if (options.Verbose) {

@@ -12,6 +12,14 @@
 
 namespace glyphsheet {
 
+// How glyphs find their place across the row. Common: all at one origin.
+// Each: every glyph on its own, its leftmost ink at column 0, so a glyph no
+// wider than the five ink columns keeps all of them; a wider one reaches into
+// the sixth and is cut on the right beyond it. Centre: as Each, centred in the
+// five ink columns. All keep one baseline; box-drawing and block characters
+// keep the common placement, as their neighbours meet at the cell's edges.
+enum class GlyphFit { Common, Each, Centre };
+
 struct PlacementOptions {
     // Null: a glyph's ENCODING 0 to 255 is its code. Otherwise each code takes
     // the glyph of the character the page puts there, the font's ENCODING
@@ -23,6 +31,15 @@ struct PlacementOptions {
     // edge of their box go on to the cell's edges (line_joins.h).
     bool JoinLines = false;
     bool Verbose = false;  // list each empty code and each clipped glyph
+    // CharacterCount entries, true where the code is taken; the others stay
+    // blank and are not counted, though their glyphs still count in the
+    // choice of the common offset, so a code lands where the whole font puts
+    // it. Empty: every code.
+    std::vector<bool> Codes;
+    // --base: the sheet to start from; codes that take no glyph keep its
+    // cells. Null: a blank sheet.
+    const Sheet* Base = nullptr;
+    GlyphFit Fit = GlyphFit::Common;
 };
 
 // Draws ink (0x00) on paper (0xFF). Each glyph is placed by its own box and

@@ -40,7 +40,7 @@ uint64_t InkInCell(const GlyphInCell& placed, int offsetX, int offsetY) {
     return kept;
 }
 
-FontOffset ChooseFontOffset(const std::vector<GlyphInCell>& glyphs) {
+FontOffset ChooseFontOffset(const std::vector<GlyphInCell>& glyphs, bool rowsOnly) {
     // Every ink pixel of every glyph where it would sit unmoved; the ink a
     // move keeps is then the count inside one 6x8 window of that map, read
     // from its running sums.
@@ -88,7 +88,7 @@ FontOffset ChooseFontOffset(const std::vector<GlyphInCell>& glyphs) {
     // whose window misses the map keep nothing and lose to the move of none.
     best.InkKept = inkIn(0, 0, CellWidth, CellHeight);
     for (int y = -maxY; y <= CellHeight - 1 - minY; ++y) {
-        for (int x = -maxX; x <= CellWidth - 1 - minX; ++x) {
+        for (int x = rowsOnly ? 0 : -maxX; x <= (rowsOnly ? 0 : CellWidth - 1 - minX); ++x) {
             const uint64_t kept = inkIn(-x, -y, CellWidth - x, CellHeight - y);
             if (kept > best.InkKept || (kept == best.InkKept && Nearer(x, y, best.X, best.Y))) {
                 best.X = x, best.Y = y, best.InkKept = kept;

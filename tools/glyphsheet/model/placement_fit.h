@@ -31,7 +31,9 @@ struct FontOffset {
 // each placed glyph once. Among offsets that keep as much, the one moved the
 // least (squared distance), then the one moved the least up or down, then
 // up before down and left before right.
-FontOffset ChooseFontOffset(const std::vector<GlyphInCell>& glyphs);
+// rowsOnly: the glyphs are already placed across the row each on its own;
+// only moves up or down are weighed.
+FontOffset ChooseFontOffset(const std::vector<GlyphInCell>& glyphs, bool rowsOnly = false);
 
 // The ink pixels of one glyph that fall inside its cell at that offset.
 uint64_t InkInCell(const GlyphInCell& placed, int offsetX, int offsetY);

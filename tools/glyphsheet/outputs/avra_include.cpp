@@ -1,11 +1,14 @@
 #include "outputs/avra_include.h"
 
+#include <ctype.h>
+
 namespace glyphsheet {
 
 namespace {
 
 // The converter's line end, kept so that the default is its file exactly.
 const char LineEnd[] = "\r\n";
+const uint32_t EvenLineValues = 16;
 
 std::string OriginText(uint32_t word) {
     static const char Digits[] = "0123456789ABCDEF";
@@ -22,13 +25,26 @@ std::string OriginText(uint32_t word) {
 std::string AvraIncludeText(const ColumnTable& table, const FontSourceOptions& options) {
     static const char Digits[] = "0123456789ABCDEF";
     const FontLayout layout = LayoutFor("inc", options);
-    const std::vector<uint8_t> bytes = FontTableBytesInOrder(table, layout, options.Bits);
-    std::string text = ".org\t" + OriginText(options.OriginWord) + LineEnd;
+    const uint32_t first = options.FirstCode, count = options.CodeCount, size = GlyphWidth * count;
+    const std::vector<uint8_t> bytes = FontTableBytesInOrder(table, layout, options.Bits, first, count);
+    std::string text;
+    if (HoldsSomeCodes(options)) {
+        std::string prefix = options.Label;
+        for (char& c : prefix) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+        text += ".equ\t" + prefix + "_FIRST = " + OriginText(first) + LineEnd;
+        text += ".equ\t" + prefix + "_COUNT = " + std::to_string(count) + LineEnd;
+    }
+    text += ".org\t" + OriginText(options.OriginWord) + LineEnd;
     if (!options.Label.empty()) text += options.Label + ":" + LineEnd;
-    const uint32_t perLine = layout == FontLayout::Glyphs ? GlyphWidth : CharacterCount;
-    for (uint32_t at = 0; at < FontTableBytes; at += perLine) {
+    // avra pads a .db line of an odd number of bytes to a whole word, so the
+    // planes of a part of the table, whose length may be odd, go on in lines
+    // of an even length.
+    const uint32_t perLine = layout == FontLayout::Glyphs ? GlyphWidth
+                             : HoldsSomeCodes(options)    ? EvenLineValues
+                                                          : CharacterCount;
+    for (uint32_t at = 0; at < size; at += perLine) {
         text += ".db\t";
-        for (uint32_t i = 0; i < perLine; ++i) {
+        for (uint32_t i = 0; i < perLine && at + i < size; ++i) {
             const uint8_t value = bytes[at + i];
             if (i > 0) text += ',';
             text += '$';

@@ -1,6 +1,7 @@
 // The font as an avra include: by default byte for byte what the converter
 // writes (".org 0x80", six ".db" lines of "$XX" values, CR LF); a label before
-// the data, another origin, the glyphs layout or the other bit order on request.
+// the data, another origin, the glyphs layout, the other bit order or a part
+// of the codes (named LABEL_FIRST and LABEL_COUNT by .equ) on request.
 #ifndef GLYPHSHEET_AVRA_INCLUDE_H
 #define GLYPHSHEET_AVRA_INCLUDE_H
 
@@ -11,7 +12,7 @@
 namespace glyphsheet {
 
 // options.Label must be empty or have passed CheckAvraLabel, and
-// options.OriginWord ParseOriginWord.
+// options.OriginWord ParseOriginWord; a part of the codes needs the label.
 std::string AvraIncludeText(const ColumnTable& table, const FontSourceOptions& options);
 
 }  // namespace glyphsheet

@@ -24,39 +24,47 @@ std::string HexByte(uint32_t value) {
 
 std::string CHeaderText(const ColumnTable& table, const FontSourceOptions& options, bool includeGuard) {
     const FontLayout layout = LayoutFor("h", options);
-    const std::vector<uint8_t> bytes = FontTableBytesInOrder(table, layout, options.Bits);
+    const uint32_t first = options.FirstCode, count = options.CodeCount;
+    const std::vector<uint8_t> bytes = FontTableBytesInOrder(table, layout, options.Bits, first, count);
     const std::string& name = options.Name;
     const std::string prefix = Upper(name);
     const bool glyphs = layout == FontLayout::Glyphs;
     const char* const topBit = options.Bits == FontBits::LsbTop ? "bit 0" : "bit 7";
+    // The whole table is indexed by the code itself; a part of it from its first code.
+    const std::string index = HoldsSomeCodes(options) ? "code - " + prefix + "_FIRST" : "code";
+    const std::string counted = std::to_string(count);
 
-    std::string text = "/* " + name + ": 256 glyphs of 6 x 8 pixels, written by glyphsheet export.\n";
-    text += glyphs ? "   " + name + "[code][k] is pixel column k (0 = left) of the glyph of code;\n"
-                   : "   " + name + "[k][code] is pixel column k (0 = left) of the glyph of code;\n";
+    std::string text = "/* " + name + ": " + counted + " glyphs of 6 x 8 pixels";
+    if (HoldsSomeCodes(options)) text += ", codes " + HexByte(first) + " to " + HexByte(first + count - 1);
+    text += ", written by glyphsheet export.\n";
+    text += glyphs ? "   " + name + "[" + index + "][k] is pixel column k (0 = left) of the glyph of code;\n"
+                   : "   " + name + "[k][" + index + "] is pixel column k (0 = left) of the glyph of code;\n";
     text += std::string("   ") + topBit + " of a value is the top pixel row. On AVR the table is in flash:\n";
-    text += "   read it with pgm_read_byte(&" + name + (glyphs ? "[code][k]" : "[k][code]") + "). */\n";
+    text += "   read it with pgm_read_byte(&" + name + (glyphs ? "[" + index + "][k]" : "[k][" + index + "]") + "). */\n";
     if (includeGuard) text += "#ifndef " + prefix + "_H\n#define " + prefix + "_H\n";
     text += "\n#include <stdint.h>\n\n";
     text += "#ifdef __AVR__\n#include <avr/pgmspace.h>\n#define " + prefix + "_FLASH PROGMEM\n#else\n#define " +
             prefix + "_FLASH\n#endif\n\n";
-    text += "#define " + prefix + "_WIDTH 6\n#define " + prefix + "_HEIGHT 8\n#define " + prefix + "_COUNT 256\n\n";
-    text += "static const uint8_t " + name + (glyphs ? "[256][6] " : "[6][256] ") + prefix + "_FLASH = {\n";
+    text += "#define " + prefix + "_WIDTH 6\n#define " + prefix + "_HEIGHT 8\n#define " + prefix + "_FIRST " +
+            HexByte(first) + "\n#define " + prefix + "_COUNT " + counted + "\n\n";
+    text += "static const uint8_t " + name + (glyphs ? "[" + counted + "][6] " : "[6][" + counted + "] ") + prefix +
+            "_FLASH = {\n";
     if (glyphs) {
-        for (uint32_t code = 0; code < CharacterCount; ++code) {
+        for (uint32_t i = 0; i < count; ++i) {
             text += "    {";
             for (uint32_t k = 0; k < GlyphWidth; ++k) {
-                text += HexByte(bytes[code * GlyphWidth + k]);
+                text += HexByte(bytes[i * GlyphWidth + k]);
                 if (k + 1 < GlyphWidth) text += ", ";
             }
-            text += "}, /* " + HexByte(code) + " */\n";
+            text += "}, /* " + HexByte(first + i) + " */\n";
         }
     } else {
         for (uint32_t k = 0; k < GlyphWidth; ++k) {
             text += "    { /* pixel column " + std::to_string(k) + " */\n";
-            for (uint32_t code = 0; code < CharacterCount; ++code) {
-                if (code % ValuesPerLine == 0) text += "        ";
-                text += HexByte(bytes[k * CharacterCount + code]);
-                text += code + 1 == CharacterCount ? "\n" : code % ValuesPerLine == ValuesPerLine - 1 ? ",\n" : ", ";
+            for (uint32_t i = 0; i < count; ++i) {
+                if (i % ValuesPerLine == 0) text += "        ";
+                text += HexByte(bytes[k * count + i]);
+                text += i + 1 == count ? "\n" : i % ValuesPerLine == ValuesPerLine - 1 ? ",\n" : ", ";
             }
             text += "    },\n";
         }

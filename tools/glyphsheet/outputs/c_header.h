@@ -1,6 +1,7 @@
 // The font as C source: a header (or a .c file, the same without its include
-// guard) with the table `static const uint8_t NAME[256][6]` (planes: [6][256])
-// in flash on AVR (PROGMEM) and plain const elsewhere, and its sizes as #defines.
+// guard) with the table `static const uint8_t NAME[COUNT][6]` (planes:
+// [6][COUNT]) in flash on AVR (PROGMEM) and plain const elsewhere, and its
+// sizes, first code and count as #defines.
 #ifndef GLYPHSHEET_C_HEADER_H
 #define GLYPHSHEET_C_HEADER_H
 

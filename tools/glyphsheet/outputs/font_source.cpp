@@ -47,6 +47,12 @@ bool FontSourceOfSheet(const std::string& format, const Sheet& sheet, const Font
         error = "--label and --org are for an avra include (.inc)";
         return false;
     }
+    if (!CheckCodeRange(options, error)) return false;
+    if (avra && HoldsSomeCodes(options) && options.Label.empty()) {
+        error = "an avra include of a part of the codes names its first code and count after its label: give it "
+                "--label";
+        return false;
+    }
     uint32_t origin = 0;
     if (avra ? (!options.Label.empty() && !CheckAvraLabel(options.Label, error)) ||
                    !ParseOriginWord(std::to_string(options.OriginWord), origin, error)

@@ -53,13 +53,28 @@ FontLayout LayoutFor(const std::string& format, const FontSourceOptions& options
     return format == "inc" ? FontLayout::Planes : FontLayout::Glyphs;
 }
 
-std::vector<uint8_t> FontTableBytesInOrder(const ColumnTable& table, FontLayout layout, FontBits bits) {
+bool HoldsSomeCodes(const FontSourceOptions& options) {
+    return options.FirstCode != 0 || options.CodeCount != CharacterCount;
+}
+
+bool CheckCodeRange(const FontSourceOptions& options, std::string& error) {
+    if (options.CodeCount == 0 || options.FirstCode >= CharacterCount ||
+        options.CodeCount > CharacterCount - options.FirstCode) {
+        error = "a font source holds one code or more, none past 0xFF, not " + std::to_string(options.CodeCount) +
+                " from " + std::to_string(options.FirstCode);
+        return false;
+    }
+    return true;
+}
+
+std::vector<uint8_t> FontTableBytesInOrder(const ColumnTable& table, FontLayout layout, FontBits bits, uint32_t first,
+                                           uint32_t count) {
     std::vector<uint8_t> bytes;
-    bytes.reserve(FontTableBytes);
-    for (uint32_t outer = 0; outer < (layout == FontLayout::Glyphs ? CharacterCount : GlyphWidth); ++outer) {
-        for (uint32_t inner = 0; inner < (layout == FontLayout::Glyphs ? GlyphWidth : CharacterCount); ++inner) {
-            const uint8_t value =
-                layout == FontLayout::Glyphs ? table.Columns[inner][outer] : table.Columns[outer][inner];
+    bytes.reserve(GlyphWidth * count);
+    for (uint32_t outer = 0; outer < (layout == FontLayout::Glyphs ? count : GlyphWidth); ++outer) {
+        for (uint32_t inner = 0; inner < (layout == FontLayout::Glyphs ? GlyphWidth : count); ++inner) {
+            const uint8_t value = layout == FontLayout::Glyphs ? table.Columns[inner][first + outer]
+                                                               : table.Columns[outer][first + inner];
             bytes.push_back(bits == FontBits::MsbTop ? ReverseBits(value) : value);
         }
     }

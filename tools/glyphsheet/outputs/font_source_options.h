@@ -1,6 +1,7 @@
 // What a font source (C header, GNU as, avra include) may be asked for: the
 // table's name or label, its layout, its bit order and, for avra, its origin;
-// the checks on each, and the 1,536 column bytes in the order a layout lists them.
+// the codes it holds (a first code and a count), the checks on each, and the
+// column bytes in the order a layout lists them.
 #ifndef GLYPHSHEET_FONT_SOURCE_OPTIONS_H
 #define GLYPHSHEET_FONT_SOURCE_OPTIONS_H
 
@@ -40,15 +41,26 @@ struct FontSourceOptions {
     FontBits Bits = FontBits::LsbTop;
     std::string Label;                   // avra: a label before the data, or none
     uint32_t OriginWord = DefaultOriginWord;  // avra: the .org value
+    // The codes the table holds, FirstCode to FirstCode + CodeCount - 1: the
+    // firmware indexes it by code - FirstCode. All 256 by default.
+    uint32_t FirstCode = 0;
+    uint32_t CodeCount = CharacterCount;
 };
+
+// Whether options hold fewer than the 256 codes.
+bool HoldsSomeCodes(const FontSourceOptions& options);
+// FirstCode and CodeCount: at least one code, none past 255.
+bool CheckCodeRange(const FontSourceOptions& options, std::string& error);
 
 // The layout a format gets when none is asked for: planes for avra ("inc"),
 // glyphs for the rest.
 FontLayout LayoutFor(const std::string& format, const FontSourceOptions& options);
 
-// The column bytes in the layout's order (glyphs: code by code, six each;
-// planes: column by column, 256 each) with the bit order applied.
-std::vector<uint8_t> FontTableBytesInOrder(const ColumnTable& table, FontLayout layout, FontBits bits);
+// The column bytes of the codes first to first + count - 1 in the layout's
+// order (glyphs: code by code, six each; planes: column by column, count
+// each) with the bit order applied.
+std::vector<uint8_t> FontTableBytesInOrder(const ColumnTable& table, FontLayout layout, FontBits bits,
+                                           uint32_t first = 0, uint32_t count = CharacterCount);
 
 // A name C, C++ and GNU as take for the table: letters, digits and _, not
 // starting with a digit, no keyword of C or C++, at most MaxSourceNameLength.

@@ -1,5 +1,9 @@
 #include "outputs/gnu_as.h"
 
+#include <ctype.h>
+
+#include <algorithm>
+
 namespace glyphsheet {
 
 namespace {
@@ -11,37 +15,55 @@ std::string HexByte(uint32_t value) {
     return std::string("0x") + Digits[(value >> 4) & 15] + Digits[value & 15];
 }
 
+std::string Upper(const std::string& text) {
+    std::string upper = text;
+    for (char& c : upper) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+    return upper;
+}
+
 }  // namespace
 
 std::string GnuAsText(const ColumnTable& table, const FontSourceOptions& options) {
     const FontLayout layout = LayoutFor("s", options);
-    const std::vector<uint8_t> bytes = FontTableBytesInOrder(table, layout, options.Bits);
+    const uint32_t first = options.FirstCode, count = options.CodeCount, size = GlyphWidth * count;
+    const std::vector<uint8_t> bytes = FontTableBytesInOrder(table, layout, options.Bits, first, count);
     const std::string& name = options.Name;
+    const std::string prefix = Upper(name);
     const bool glyphs = layout == FontLayout::Glyphs;
+    const std::string index = HoldsSomeCodes(options) ? "(code - " + prefix + "_FIRST)" : "code";
 
-    std::string text = "/* " + name + ": 256 glyphs of 6 x 8 pixels, written by glyphsheet export.\n";
-    text += glyphs ? "   Byte 6 * code + k is pixel column k (0 = left) of the glyph of code;\n"
-                   : "   Byte 256 * k + code is pixel column k (0 = left) of the glyph of code;\n";
+    std::string text = "/* " + name + ": " + std::to_string(count) + " glyphs of 6 x 8 pixels";
+    if (HoldsSomeCodes(options)) text += ", codes " + HexByte(first) + " to " + HexByte(first + count - 1);
+    text += ", written by glyphsheet export.\n";
+    text += glyphs ? "   Byte 6 * " + index + " + k is pixel column k (0 = left) of the glyph of code;\n"
+                   : "   Byte " + std::to_string(count) + " * k + " + index +
+                         " is pixel column k (0 = left) of the glyph of code;\n";
     text += std::string("   ") + (options.Bits == FontBits::LsbTop ? "bit 0" : "bit 7") +
             " of a byte is the top pixel row. In flash: read it with lpm. */\n";
+    text += "\t.equ " + prefix + "_FIRST, " + HexByte(first) + "\n";
+    text += "\t.equ " + prefix + "_COUNT, " + std::to_string(count) + "\n";
     text += "\t.section .progmem.data,\"a\",@progbits\n";
     text += "\t.global " + name + "\n";
     text += "\t.type " + name + ", @object\n";
-    text += "\t.size " + name + ", " + std::to_string(FontTableBytes) + "\n";
+    text += "\t.size " + name + ", " + std::to_string(size) + "\n";
     text += name + ":\n";
+    // A plane of a part of the table is cut into lines of 16 like the rest.
     const uint32_t perLine = glyphs ? GlyphWidth : ValuesPerLine;
-    for (uint32_t at = 0; at < FontTableBytes; at += perLine) {
+    const uint32_t lineLength = glyphs ? GlyphWidth : count;
+    for (uint32_t at = 0; at < size;) {
+        const uint32_t inLine = at % lineLength, values = std::min(perLine, lineLength - inLine);
         text += "\t.byte ";
-        for (uint32_t i = 0; i < perLine; ++i) {
+        for (uint32_t i = 0; i < values; ++i) {
             text += HexByte(bytes[at + i]);
-            if (i + 1 < perLine) text += ",";
+            if (i + 1 < values) text += ",";
         }
         if (glyphs) {
-            text += "\t/* " + HexByte(at / GlyphWidth) + " */";
-        } else if (at % CharacterCount == 0) {
-            text += "\t/* pixel column " + std::to_string(at / CharacterCount) + " */";
+            text += "\t/* " + HexByte(first + at / GlyphWidth) + " */";
+        } else if (inLine == 0) {
+            text += "\t/* pixel column " + std::to_string(at / count) + " */";
         }
         text += "\n";
+        at += values;
     }
     return text;
 }

@@ -58,3 +58,32 @@ TEST_F(AvraInclude, GlyphsLayoutAndMsbTopLines) {
         EXPECT_TRUE(AvraIncludeText(table, options) == expected);
     }
 }
+
+// A part of the codes: .equ names its first code and count after the label,
+// and every .db line holds an even number of bytes, since avra pads an odd
+// line to a whole word and the table would no longer be one run of bytes.
+TEST_F(AvraInclude, APartOfTheCodesIsOneRunOfBytesAfterItsSymbols) {
+    for (const bool glyphs : {false, true}) {
+        SCOPED_TRACE(glyphs ? "glyphs" : "planes");
+        FontSourceOptions options;
+        options.Label = "Font";
+        options.LayoutGiven = glyphs;
+        options.Layout = FontLayout::Glyphs;
+        options.FirstCode = 0x20;
+        options.CodeCount = 95;
+        std::vector<uint8_t> bytes;
+        for (size_t outer = 0; outer < (glyphs ? 95u : 6u); ++outer) {
+            for (size_t inner = 0; inner < (glyphs ? 6u : 95u); ++inner) {
+                bytes.push_back(glyphs ? sample.Columns[inner][0x20 + outer] : sample.Columns[outer][0x20 + inner]);
+            }
+        }
+        std::string expected = ".equ\tFONT_FIRST = 0x20\r\n.equ\tFONT_COUNT = 95\r\n.org\t0x80\r\nFont:\r\n";
+        const size_t perLine = glyphs ? 6 : 16;
+        for (size_t at = 0; at < bytes.size(); at += perLine) {
+            expected += ".db\t";
+            for (size_t i = at; i < at + perLine && i < bytes.size(); ++i) expected += (i > at ? "," : "") + Hex(bytes[i]);
+            expected += "\r\n";
+        }
+        EXPECT_TRUE(AvraIncludeText(table, options) == expected) << AvraIncludeText(table, options).substr(0, 300);
+    }
+}

@@ -82,3 +82,49 @@ TEST_F(CHeader, FlashOnAvrSizesNamedAfterTheTableAndAGuardOnlyInTheHeader) {
     unguarded.erase(unguarded.size() - std::string("\n#endif\n").size());
     EXPECT_TRUE(source == unguarded) << "the .c text is the header less its guard";
 }
+
+// A part of the codes: the table's first dimension is the count, the
+// #defines say where it starts, and row i is code FIRST + i.
+TEST_F(CHeader, APartOfTheCodesIsIndexedFromItsFirstCode) {
+    struct PartCase {
+        uint32_t First, Count;
+        FontLayout Layout;
+        const char* Declaration;
+        const char* First_;
+        const char* Count_;
+    };
+    const PartCase cases[] = {
+        {0x20, 95, FontLayout::Glyphs, "static const uint8_t font6x8[95][6] FONT6X8_FLASH = {\n",
+         "#define FONT6X8_FIRST 0x20\n", "#define FONT6X8_COUNT 95\n"},
+        {0x20, 95, FontLayout::Planes, "static const uint8_t font6x8[6][95] FONT6X8_FLASH = {\n",
+         "#define FONT6X8_FIRST 0x20\n", "#define FONT6X8_COUNT 95\n"},
+        {0xFF, 1, FontLayout::Glyphs, "static const uint8_t font6x8[1][6] FONT6X8_FLASH = {\n",
+         "#define FONT6X8_FIRST 0xFF\n", "#define FONT6X8_COUNT 1\n"},
+        {0, 256, FontLayout::Glyphs, "static const uint8_t font6x8[256][6] FONT6X8_FLASH = {\n",
+         "#define FONT6X8_FIRST 0x00\n", "#define FONT6X8_COUNT 256\n"},
+    };
+    for (const PartCase& row : cases) {
+        SCOPED_TRACE(std::to_string(row.Count) + " from " + std::to_string(row.First) +
+                     (row.Layout == FontLayout::Glyphs ? " glyphs" : " planes"));
+        FontSourceOptions options;
+        options.LayoutGiven = true;
+        options.Layout = row.Layout;
+        options.FirstCode = row.First;
+        options.CodeCount = row.Count;
+        const std::string text = CHeaderText(table, options, true);
+        EXPECT_TRUE(Has(text, row.First_)) << text.substr(0, 900);
+        EXPECT_TRUE(Has(text, row.Count_));
+        // The whole table is read by the code itself, a part from its first.
+        EXPECT_EQ(Has(text, "pgm_read_byte(&font6x8[code - FONT6X8_FIRST]"), row.Count != 256 &&
+                                                                                 row.Layout == FontLayout::Glyphs);
+        ASSERT_TRUE(Has(text, row.Declaration));
+        const std::vector<uint8_t> values = HexValuesIn(WithoutComments(text.substr(text.find(row.Declaration))));
+        ASSERT_EQ(values.size(), 6u * row.Count);
+        for (size_t k = 0; k < 6; ++k) {
+            for (size_t i = 0; i < row.Count; ++i) {
+                const size_t at = row.Layout == FontLayout::Glyphs ? i * 6 + k : k * row.Count + i;
+                ASSERT_EQ(values[at], sample.Columns[k][row.First + i]) << "code " << row.First + i << " column " << k;
+            }
+        }
+    }
+}

@@ -669,3 +669,159 @@ TEST_F(Cli, ExportAndShowOfAFontDrawWhatImportMakes) {
     ASSERT_EQ(Run({"show", "font.raw", "0x41"}), 0) << err.str();
     EXPECT_EQ(fromFont, out.str());
 }
+
+namespace {
+
+const std::string TestFontsFolder = GLYPHSHEET_TEST_FONTS_DIR;
+// A pixel font in TrueType: 100 units a pixel, 8 pixels from ascent to descent.
+const std::string PixelTtf = TestFontsFolder + "/../../fuzz/seeds/pixel.ttf";
+
+}  // namespace
+
+TEST_F(Cli, CodesBaseFitAndThresholdRefuseWhatTheyCannotDo) {
+    WriteInputs();
+    WriteFileBytes("pixel.ttf", ReadFileBytes(PixelTtf));
+    const FailureCase cases[] = {
+        {{"import", "font.bdf", "-o", "a.raw", "--codes", "0x7E-0x20"}, 2,
+         "glyphsheet: --codes: 0x7E-0x20 runs backwards; write it 0x20-0x7E; see glyphsheet --help\n", "a.raw"},
+        {{"import", "font.bdf", "-o", "a.raw", "--codes", "0x20-0x7E,0x41"}, 2,
+         "glyphsheet: --codes names 0x41 twice; give each code or range once; see glyphsheet --help\n", "a.raw"},
+        {{"import", "font.bdf", "-o", "a.raw", "--codes", "0x41", "--codes", "0x42"}, 2,
+         "glyphsheet: --codes is given twice; see glyphsheet --help\n", "a.raw"},
+        {{"export", "Chars.raw", "-o", "font.h", "--codes", "0x20-0x7E,0xB0"}, 2,
+         "glyphsheet: --codes 0x20-0x7E,0xB0: a font source (.h) is one table indexed from its first code, so it "
+         "takes one range without gaps, such as 0x20-0x7E; see glyphsheet --help\n",
+         "font.h"},
+        {{"export", "Chars.raw", "-o", "font.s", "--codes", "0x41,0x43"}, 2,
+         "glyphsheet: --codes 0x41,0x43: a font source (.s) is one table indexed from its first code, so it takes "
+         "one range without gaps, such as 0x20-0x7E; see glyphsheet --help\n",
+         "font.s"},
+        {{"export", "Chars.raw", "-o", "Font.inc", "--codes", "0x20-0x7E"}, 2,
+         "glyphsheet: --codes: an avra include (.inc) of a part of the codes names its first code and count after "
+         "its label: give it --label; see glyphsheet --help\n",
+         "Font.inc"},
+        {{"import", "font.bdf", "-o", "a.raw", "--base", "cyrillic.bdf"}, 1,
+         "glyphsheet: cyrillic.bdf: --base takes a sheet (a raw sheet, an image of one or an include file), not a "
+         "font; import the font on its own first\n",
+         "a.raw"},
+        {{"import", "font.bdf", "-o", "a.raw", "--base", "short.raw"}, 1,
+         "glyphsheet: short.raw: --base takes a sheet; 12287 bytes of no format glyphsheet reads (a raw sheet has "
+         "12288); it reads BDF, PCF, PSF 1 and 2 and unifont .hex fonts, TrueType outline fonts (with --size), PNG, "
+         "BMP and PGM images of the sheet, include files and raw sheets, each plain or gzip-compressed\n",
+         "a.raw"},
+        {{"import", "font.bdf", "-o", "a.raw", "--base", "missing.raw"}, 1,
+         "glyphsheet: missing.raw: cannot open it: No such file or directory\n", "a.raw"},
+        {{"import", "font.bdf", "-o", "a.raw", "--base", ""}, 2,
+         "glyphsheet: --base needs a sheet's file name, not ''; see glyphsheet --help\n", "a.raw"},
+        {{"import", "font.bdf", "-o", "a.raw", "--fit", "left"}, 2,
+         "glyphsheet: --fit is common, each or centre, not 'left'; see glyphsheet --help\n", "a.raw"},
+        {{"show", "font.bdf", "--fit", "each", "--fit", "common"}, 2,
+         "glyphsheet: --fit is given twice; see glyphsheet --help\n", nullptr},
+        {{"import", "sheet.pgm", "-o", "a.raw", "--fit", "each"}, 1,
+         "glyphsheet: sheet.pgm: a PGM image; --codepage, --map, --shift, --join-lines and --fit apply to fonts "
+         "only\n",
+         "a.raw"},
+        {{"import", "pixel.ttf", "--size", "8", "-o", "a.raw", "--threshold", "0"}, 2,
+         "glyphsheet: --threshold takes one whole number of percent from 1 to 99, not '0'; see glyphsheet --help\n",
+         "a.raw"},
+        {{"import", "pixel.ttf", "--size", "8", "-o", "a.raw", "--threshold", "100"}, 2,
+         "glyphsheet: --threshold takes one whole number of percent from 1 to 99, not '100'; see glyphsheet --help\n",
+         "a.raw"},
+        {{"import", "font.bdf", "-o", "a.raw", "--threshold", "40"}, 1,
+         "glyphsheet: font.bdf: --threshold applies to outline fonts (TrueType) only; this is not one, and its "
+         "pixels are taken as they are\n",
+         "a.raw"},
+    };
+    for (const FailureCase& c : cases) {
+        std::string command;
+        for (const std::string& arg : c.args) command += " " + arg;
+        SCOPED_TRACE("glyphsheet" + command);
+        const int status = Run(c.args);
+        ExpectRefusedRun({c.status, c.error, c.output}, status, out.str(), err.str());
+    }
+    // The threshold's edges are taken; a pixel font at its design size keeps
+    // its pixels at either.
+    ASSERT_EQ(Run({"import", "pixel.ttf", "--size", "8", "-o", "plain.raw"}), 0) << err.str();
+    for (const char* threshold : {"1", "99"}) {
+        SCOPED_TRACE(threshold);
+        ASSERT_EQ(Run({"import", "pixel.ttf", "--size", "8", "--threshold", threshold, "-o", "t.raw"}), 0) << err.str();
+        EXPECT_TRUE(ReadFileBytes("t.raw") == ReadFileBytes("plain.raw"));
+        EXPECT_NE(err.str().find("--size 8 is the largest at which the glyphs' ink fits the 8 rows"),
+                  std::string::npos)
+            << err.str();
+    }
+}
+
+// ASCII from one font, box drawing from another, one import each onto the
+// same sheet: every cell is what importing its own font alone gives, and the
+// codes neither takes stay blank.
+TEST_F(Cli, FontsMergeOneImportAtATime) {
+    const std::string ascii = TestFontsFolder + "/5x7.bdf", boxes = TestFontsFolder + "/5x8.bdf";
+    ASSERT_EQ(Run({"import", ascii, "--codepage", "cp437", "-o", "ascii.raw"}), 0) << err.str();
+    ASSERT_EQ(Run({"import", boxes, "--codepage", "cp437", "-o", "boxes.raw"}), 0) << err.str();
+    ASSERT_EQ(Run({"import", ascii, "--codepage", "cp437", "--codes", "0x20-0x7E", "-o", "merged.raw"}), 0)
+        << err.str();
+    EXPECT_EQ(err.str().rfind("glyphsheet: warning: " + ascii + ": 95 of 95 codes named by --codes filled", 0), 0u)
+        << err.str();
+    // The base is the output itself.
+    ASSERT_EQ(Run({"import", boxes, "--codepage", "cp437", "--codes", "0xB0-0xDF", "--base", "merged.raw", "-o",
+                   "merged.raw"}),
+              0)
+        << err.str();
+    const std::string a = ReadFileBytes("ascii.raw"), b = ReadFileBytes("boxes.raw"), merged = ReadFileBytes("merged.raw");
+    ASSERT_EQ(merged.size(), 12288u);
+    EXPECT_FALSE(a == b);
+    for (int code = 0; code < 256; ++code) {
+        const bool fromA = code >= 0x20 && code <= 0x7E, fromB = code >= 0xB0 && code <= 0xDF;
+        for (int row = 0; row < 8; ++row) {
+            for (int column = 0; column < 6; ++column) {
+                const size_t at = SheetPixelIndex(code, column, row);
+                const char expected = fromA ? a[at] : fromB ? b[at] : '\xFF';
+                ASSERT_EQ(merged[at], expected) << "code " << code << " column " << column << " row " << row;
+            }
+        }
+    }
+    for (const std::string& name : FolderEntries(Folder)) EXPECT_FALSE(IsTemporaryName(name)) << name;
+    // A sheet is a source like a font: a third import takes two codes back from the first.
+    WriteFileBytes("blank.raw", std::string(12288, '\xFF'));
+    ASSERT_EQ(Run({"import", "blank.raw", "--codes", "0x41,0xC4", "--base", "merged.raw", "-o", "cleared.raw"}), 0)
+        << err.str();
+    const std::string cleared = ReadFileBytes("cleared.raw");
+    for (int code = 0; code < 256; ++code) {
+        const size_t at = SheetPixelIndex(code, 0, 3);
+        EXPECT_EQ(cleared[at], code == 0x41 || code == 0xC4 ? '\xFF' : merged[at]) << code;
+    }
+}
+
+// export --codes: the font source holds those codes only, from its first;
+// show and export read a font as import does with --fit.
+TEST_F(Cli, ExportOfSomeCodesAndFitForEveryCommandThatReadsAFont) {
+    WriteInputs();
+    ASSERT_EQ(Run({"import", "font.bdf", "-o", "font.raw"}), 0) << err.str();
+    ASSERT_EQ(Run({"export", "font.raw", "-o", "ascii.h", "--codes", "0x20-0x7E"}), 0) << err.str();
+    const std::string header = ReadFileBytes("ascii.h");
+    for (const char* part : {"#define FONT6X8_FIRST 0x20\n", "#define FONT6X8_COUNT 95\n",
+                             "static const uint8_t font6x8[95][6] FONT6X8_FLASH = {\n", "}, /* 0x7E */\n};\n"}) {
+        EXPECT_NE(header.find(part), std::string::npos) << part;
+    }
+    ASSERT_EQ(Run({"export", "font.raw", "-o", "Ascii.inc", "--codes", "0x20-0x7E", "--label", "Ascii"}), 0)
+        << err.str();
+    EXPECT_EQ(ReadFileBytes("Ascii.inc").rfind(".equ\tASCII_FIRST = 0x20\r\n.equ\tASCII_COUNT = 95\r\n.org\t0x80\r\n"
+                                               "Ascii:\r\n",
+                                               0),
+              0u);
+
+    const std::string helvetica = TestFontsFolder + "/helvR08.bdf";
+    ASSERT_EQ(Run({"import", helvetica, "--fit", "each", "-o", "each.raw"}), 0) << err.str();
+    EXPECT_NE(err.str().find("glyphs moved from that origin to the cell's left edge (--fit each)"), std::string::npos)
+        << err.str();
+    ASSERT_EQ(Run({"show", "each.raw", "0x4D"}), 0);
+    const std::string fromSheet = out.str();
+    ASSERT_EQ(Run({"show", helvetica, "0x4D", "--fit", "each"}), 0) << err.str();
+    EXPECT_EQ(out.str(), fromSheet);
+    ASSERT_EQ(Run({"show", helvetica, "0x4D"}), 0);
+    EXPECT_NE(out.str(), fromSheet);
+    ASSERT_EQ(Run({"export", helvetica, "--fit", "each", "-o", "each.pgm", "--scale", "1"}), 0) << err.str();
+    ASSERT_EQ(Run({"export", "each.raw", "-o", "sheet.pgm", "--scale", "1"}), 0) << err.str();
+    EXPECT_TRUE(ReadFileBytes("each.pgm") == ReadFileBytes("sheet.pgm"));
+}

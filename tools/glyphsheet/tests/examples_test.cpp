@@ -112,9 +112,13 @@ TEST_F(Examples, TheCDemosHeaderIsWhatExportWritesFromTheSampleSheet) {
     if (!PathExists(header)) GTEST_SKIP() << "no " << header;
     Warnings warnings;
     std::string error;
-    ASSERT_TRUE(ExportFontSource(ExamplesFolder + "/Chars.raw", "font6x8.h", "h", FontSourceOptions(), warnings, error))
-        << error;
+    // --codes 0x20-0xFF: the demo's text has no control codes.
+    FontSourceOptions options;
+    options.FirstCode = 0x20;
+    options.CodeCount = 0x100 - 0x20;
+    ASSERT_TRUE(ExportFontSource(ExamplesFolder + "/Chars.raw", "font6x8.h", "h", options, warnings, error)) << error;
     EXPECT_TRUE(warnings.empty());
     EXPECT_TRUE(ReadFileBytes("font6x8.h") == ReadFileBytes(header))
-        << header << " is out of date: glyphsheet export examples/Chars.raw -o examples/avr/c/font6x8.h";
+        << header << " is out of date: glyphsheet export examples/Chars.raw -o examples/avr/c/font6x8.h --codes "
+                     "0x20-0xFF";
 }

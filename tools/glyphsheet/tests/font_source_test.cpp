@@ -42,6 +42,7 @@ struct RefusalCase {
     const char* Label;
     uint32_t Origin;
     const char* Error;
+    uint32_t First = 0, Count = 256;
 };
 
 TEST(FontSource, EachFormatTakesOnlyItsOwnOptions) {
@@ -59,6 +60,15 @@ TEST(FontSource, EachFormatTakesOnlyItsOwnOptions) {
         {"unaligned origin", "inc", "font6x8", "", 0xC0,
          "--org 192: the table would not start on a 256-byte boundary in flash; give a multiple of 0x80 words "
          "(0x80, 0x100, 0x180, ...)"},
+        {"no codes", "h", "font6x8", "", 0x80, "a font source holds one code or more, none past 0xFF, not 0 from 32",
+         0x20, 0},
+        {"past 0xFF", "s", "font6x8", "", 0x80, "a font source holds one code or more, none past 0xFF, not 2 from 255",
+         0xFF, 2},
+        {"first past 0xFF", "c", "font6x8", "", 0x80,
+         "a font source holds one code or more, none past 0xFF, not 1 from 256", 0x100, 1},
+        {"part without label", "inc", "font6x8", "", 0x80,
+         "an avra include of a part of the codes names its first code and count after its label: give it --label",
+         0x20, 95},
     };
     for (const RefusalCase& row : cases) {
         SCOPED_TRACE(row.Why);
@@ -66,6 +76,8 @@ TEST(FontSource, EachFormatTakesOnlyItsOwnOptions) {
         options.Name = row.Name;
         options.Label = row.Label;
         options.OriginWord = row.Origin;
+        options.FirstCode = row.First;
+        options.CodeCount = row.Count;
         std::string bytes = "untouched", error;
         EXPECT_FALSE(FontSourceOfSheet(row.Format, sample.Sheet, options, bytes, error));
         EXPECT_EQ(error, row.Error);
@@ -74,4 +86,10 @@ TEST(FontSource, EachFormatTakesOnlyItsOwnOptions) {
     std::string bytes, error;
     ASSERT_TRUE(FontSourceOfSheet("inc", sample.Sheet, FontSourceOptions(), bytes, error)) << error;
     EXPECT_TRUE(bytes == sample.IncludeText);
+    // The last code alone is a part of the table like any other.
+    FontSourceOptions last;
+    last.FirstCode = 0xFF;
+    last.CodeCount = 1;
+    ASSERT_TRUE(FontSourceOfSheet("h", sample.Sheet, last, bytes, error)) << error;
+    EXPECT_NE(bytes.find("font6x8[1][6]"), std::string::npos);
 }

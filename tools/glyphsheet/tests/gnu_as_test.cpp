@@ -59,3 +59,31 @@ TEST_F(GnuAs, AGlobalObjectInProgmemWithTheConvertersValues) {
         }
     }
 }
+
+// A part of the codes: the object's size is six bytes a code, and the
+// symbols the assembler file defines say where the table starts.
+TEST_F(GnuAs, APartOfTheCodesStatesItsFirstCodeAndCount) {
+    for (const FontLayout layout : {FontLayout::Glyphs, FontLayout::Planes}) {
+        SCOPED_TRACE(layout == FontLayout::Glyphs ? "glyphs" : "planes");
+        FontSourceOptions options;
+        options.LayoutGiven = true;
+        options.Layout = layout;
+        options.FirstCode = 0x20;
+        options.CodeCount = 95;
+        const std::string text = GnuAsText(table, options);
+        EXPECT_NE(text.find("\t.equ FONT6X8_FIRST, 0x20\n\t.equ FONT6X8_COUNT, 95\n"), std::string::npos) << text;
+        const std::string head = "\t.size font6x8, 570\nfont6x8:\n";
+        const size_t at = text.find(head);
+        ASSERT_NE(at, std::string::npos) << text.substr(0, 800);
+        const std::vector<uint8_t> values = HexValuesIn(WithoutComments(text.substr(at + head.size())));
+        ASSERT_EQ(values.size(), 570u);
+        for (size_t k = 0; k < 6; ++k) {
+            for (size_t i = 0; i < 95; ++i) {
+                ASSERT_EQ(values[layout == FontLayout::Glyphs ? i * 6 + k : k * 95 + i], sample.Columns[k][0x20 + i])
+                    << "code " << 0x20 + i << " column " << k;
+            }
+        }
+    }
+    const std::string whole = GnuAsText(table, FontSourceOptions());
+    EXPECT_NE(whole.find("\t.equ FONT6X8_FIRST, 0x00\n\t.equ FONT6X8_COUNT, 256\n"), std::string::npos);
+}

@@ -349,3 +349,93 @@ TEST(OutlineFont, DejaVuSansMonoBlocksFillWhatTheyCover) {
 }
 
 }  // namespace
+
+// At --size 4 each pixel covers a 2x2 block of design pixels: 0 to 4 of them
+// ink, 0% to 100% covered. A pixel is ink above the threshold, so the
+// threshold's edges (1 and 99, and either side of 25, 50 and 75) decide how
+// many of the four must be ink.
+TEST(OutlineFont, TheThresholdDecidesHowMuchCoverageIsInk) {
+    const std::string font = TestFont({{'B', SquaresOf(DesignBlocks)}});
+    struct ThresholdCase {
+        int Threshold;
+        int Least;  // design pixels of four that make a pixel ink
+    };
+    const ThresholdCase cases[] = {{1, 1}, {24, 1}, {25, 2}, {49, 2}, {50, 3}, {74, 3}, {75, 4}, {99, 4}};
+    for (const ThresholdCase& c : cases) {
+        SCOPED_TRACE(c.Threshold);
+        std::string expected;
+        for (int row = 0; row < 8; ++row) {
+            for (int x = 0; x < 6; ++x) {
+                int ink = 0;
+                for (int dy = 0; dy < 2 && row < 4; ++dy) {
+                    for (int dx = 0; dx < 2 && x < 3; ++dx) ink += DesignBlocks[2 * row + dy][2 * x + dx] == '#';
+                }
+                expected += ink >= c.Least ? '#' : '.';
+            }
+            expected += '\n';
+        }
+        SourceOptions options;
+        options.Size = 4;
+        options.Threshold = c.Threshold;
+        Sheet sheet;
+        std::vector<std::string> warnings;
+        std::string error;
+        ASSERT_TRUE(SheetFromSourceBytes(font, options, sheet, warnings, error)) << error;
+        EXPECT_EQ(CellPicture(sheet, 'B'), expected);
+    }
+    // A pixel font at its design size covers each pixel wholly or not at all:
+    // any threshold gives its pixels.
+    for (const int threshold : {1, 99}) {
+        SCOPED_TRACE(threshold);
+        SourceOptions options;
+        options.Size = 8;
+        options.Threshold = threshold;
+        Sheet sheet;
+        std::vector<std::string> warnings;
+        std::string error;
+        ASSERT_TRUE(SheetFromSourceBytes(TestFont({{'A', SquaresOf(DesignA)}}), options, sheet, warnings, error))
+            << error;
+        EXPECT_EQ(CellPicture(sheet, 'A'), Picture(DesignA));
+    }
+    SourceOptions bitmap;
+    bitmap.Threshold = 40;
+    Sheet sheet;
+    std::vector<std::string> warnings;
+    std::string error;
+    EXPECT_FALSE(SheetFromSourceBytes("STARTFONT 2.1\nFONTBOUNDINGBOX 1 1 0 0\nCHARS 0\nENDFONT\n", bitmap, sheet,
+                                      warnings, error));
+    EXPECT_EQ(error, "--threshold applies to outline fonts (TrueType) only; this is not one, and its pixels are taken "
+                     "as they are");
+}
+
+// The summary names the largest --size at which the glyphs' ink fits the 8
+// rows. The font is 800 units from ascent to descent: ink from the baseline to
+// 600 units up spans ceil(0.75 n) rows at size n, 8 at size 10 and 9 at 11;
+// ink from 200 below to 600 above spans ceil(0.75 n) + ceil(0.25 n), 8 at size
+// 8 and 10 at 9.
+TEST(OutlineFont, TheSummaryNamesTheSizeWhoseInkFitsTheRows) {
+    const char* const low[8] = {"......", "......", "......", "......", "......", "......", "#.....", "......"};
+    struct HintCase {
+        const char* Why;
+        std::vector<TestGlyph> Glyphs;
+        int Size;
+        const char* Named;
+    };
+    const HintCase cases[] = {
+        {"above the baseline", {{'A', SquaresOf(DesignA)}}, 8, "--size 10 is the largest"},
+        {"the same at another size", {{'A', SquaresOf(DesignA)}}, 5, "--size 10 is the largest"},
+        {"with a descender", {{'A', SquaresOf(DesignA)}, {'B', SquaresOf(DesignBlocks)}}, 8, "--size 8 is the largest"},
+        {"one pixel's height", {{'.', SquaresOf(low)}}, 8, "--size 64 is the largest"},
+    };
+    for (const HintCase& c : cases) {
+        SCOPED_TRACE(c.Why);
+        Sheet sheet;
+        std::string error;
+        std::vector<std::string> warnings;
+        ASSERT_TRUE(Import(TestFont(c.Glyphs), c.Size, sheet, error, &warnings)) << error;
+        ASSERT_FALSE(warnings.empty());
+        EXPECT_NE(warnings.back().find(std::string(c.Named) + " at which the glyphs' ink fits the 8 rows"),
+                  std::string::npos)
+            << warnings.back();
+    }
+}

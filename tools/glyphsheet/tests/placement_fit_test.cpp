@@ -167,3 +167,192 @@ TEST(PlacementFit, TheMostInkWinsAndTiesGoToTheFontBox) {
         EXPECT_EQ(fit.InkTotal, c.total);
     }
 }
+
+namespace {
+
+// The leftmost and rightmost ink column of a glyph's box.
+void InkSpan(const BdfGlyph& glyph, int& first, int& last) {
+    first = glyph.Box.Width, last = -1;
+    for (int y = 0; y < glyph.Box.Height; ++y) {
+        for (int x = 0; x < glyph.Box.Width; ++x) {
+            if (glyph.Ink[static_cast<size_t>(y) * glyph.Box.Width + x]) first = std::min(first, x), last = std::max(last, x);
+        }
+    }
+}
+
+int InkOfGlyph(const BdfGlyph& glyph) {
+    int ink = 0;
+    for (uint8_t pixel : glyph.Ink) ink += pixel;
+    return ink;
+}
+
+int InkOfCell(const Sheet& sheet, int code) {
+    int ink = 0;
+    for (int row = 0; row < 8; ++row) {
+        for (int column = 0; column < 6; ++column) ink += sheet[SheetIndex(code, column, row)] == InkByte;
+    }
+    return ink;
+}
+
+}  // namespace
+
+// Proportional fonts whose glyphs sit at different distances from their
+// origin (helvR08's M at column 2, its i at 1): with --fit each every glyph's
+// leftmost ink lands in column 0, all on one baseline, so a glyph five
+// columns wide or less keeps every column; with the common origin some lose
+// their right column.
+TEST(PlacementFit, EachGlyphOnItsOwnKeepsItsColumnsOnOneBaseline) {
+    for (const char* file : {"helvR08.bdf", "timR08.bdf"}) {
+        SCOPED_TRACE(file);
+        BdfFont font;
+        std::string error;
+        ASSERT_TRUE(ReadBdfFont(ReadFileBytes(FontsFolder + "/" + file), font, error)) << error;
+        std::vector<const BdfGlyph*> glyphs(256);
+        for (int code = 0; code < 256; ++code) glyphs[code] = GlyphOfCode(font, nullptr, code);
+        ASSERT_TRUE(glyphs['M'] != nullptr);
+
+        PlacementOptions options;
+        Sheet common, each;
+        std::vector<std::string> warnings;
+        ASSERT_TRUE(PlaceFont(font, options, common, warnings, error)) << error;
+        EXPECT_LT(InkOfCell(common, 'M'), InkOfGlyph(*glyphs['M'])) << "the common origin keeps all of M";
+        options.Fit = GlyphFit::Each;
+        warnings.clear();
+        ASSERT_TRUE(PlaceFont(font, options, each, warnings, error)) << error;
+
+        // One baseline row under which every glyph, at its own column, is
+        // exactly what the sheet holds.
+        int baselines = 0;
+        for (int row = SearchFrom; row <= SearchTo; ++row) {
+            bool all = true;
+            for (int code = 0; code < 256 && all; ++code) {
+                for (int y = 0; y < 8 && all; ++y) {
+                    for (int x = 0; x < 6 && all; ++x) {
+                        bool ink = false;
+                        if (glyphs[code]) {
+                            int first = 0, last = 0;
+                            InkSpan(*glyphs[code], first, last);
+                            const int column = last < 0 ? 0 : -(glyphs[code]->Box.OffsetX + first);
+                            ink = last >= 0 && InkAt(*glyphs[code], Origin{column, row}, x, y);
+                        }
+                        all = (each[SheetIndex(code, x, y)] == InkByte) == ink;
+                    }
+                }
+            }
+            baselines += all;
+        }
+        EXPECT_EQ(baselines, 1) << "no one baseline for all glyphs";
+        // Glyphs up to five columns wide that fit the rows keep all their ink.
+        for (const char code : {'M', 'i', 'm', 'W', 'b'}) {
+            int first = 0, last = 0;
+            InkSpan(*glyphs[static_cast<uint8_t>(code)], first, last);
+            if (last - first + 1 > 5) continue;
+            EXPECT_EQ(InkOfCell(each, code), InkOfGlyph(*glyphs[static_cast<uint8_t>(code)])) << code;
+        }
+        ASSERT_FALSE(warnings.empty());
+        EXPECT_NE(warnings[0].find("moved from that origin to the cell's left edge (--fit each)"), std::string::npos)
+            << warnings[0];
+    }
+}
+
+namespace {
+
+// i (one column, at 2 from its origin), M (five, at 2), W (seven: one too
+// many for the cell), g (four, one row below the baseline and a descender).
+const char FitFont[] =
+    "STARTFONT 2.1\nFONT -Test-Fit-Medium-R-Normal--8-80-75-75-P-60-ISO10646-1\nFONTBOUNDINGBOX 7 8 0 -2\n"
+    "STARTPROPERTIES 1\nFONT_ASCENT 6\nENDPROPERTIES\nCHARS 4\n"
+    "STARTCHAR i\nENCODING 105\nBBX 1 6 2 0\nBITMAP\n80\n00\n80\n80\n80\n80\nENDCHAR\n"
+    "STARTCHAR M\nENCODING 77\nBBX 5 6 2 0\nBITMAP\n88\nD8\nA8\nA8\n88\n88\nENDCHAR\n"
+    "STARTCHAR W\nENCODING 87\nBBX 7 5 0 0\nBITMAP\n82\n82\n92\nAA\n44\nENDCHAR\n"
+    "STARTCHAR g\nENCODING 103\nBBX 4 6 1 -2\nBITMAP\n70\n90\n90\n70\n10\nE0\nENDCHAR\nENDFONT\n";
+
+std::string CellText(const Sheet& sheet, int code) {
+    std::string text;
+    for (int row = 0; row < 8; ++row) {
+        for (int column = 0; column < 6; ++column) text += sheet[SheetIndex(code, column, row)] == InkByte ? '#' : '.';
+        text += '\n';
+    }
+    return text;
+}
+
+std::string Rows(const char* const rows[8]) {
+    std::string text;
+    for (int row = 0; row < 8; ++row) text += std::string(rows[row]) + "\n";
+    return text;
+}
+
+}  // namespace
+
+TEST(PlacementFit, EachAndCentrePictures) {
+    BdfFont font;
+    std::string error;
+    ASSERT_TRUE(ReadBdfFont(FitFont, font, error)) << error;
+    // The ascent puts the baseline under row 5 with the descender's two rows below.
+    const char* const i[8] = {"#.....", "......", "#.....", "#.....", "#.....", "#.....", "......", "......"};
+    const char* const iCentre[8] = {"..#...", "......", "..#...", "..#...", "..#...", "..#...", "......", "......"};
+    const char* const m[8] = {"#...#.", "##.##.", "#.#.#.", "#.#.#.", "#...#.", "#...#.", "......", "......"};
+    // W's seventh column is cut; its sixth fills the gap.
+    const char* const w[8] = {"......", "#.....", "#.....", "#..#..", "#.#.#.", ".#...#", "......", "......"};
+    const char* const g[8] = {"......", "......", ".###..", "#..#..", "#..#..", ".###..", "...#..", "###..."};
+    struct PictureCase {
+        GlyphFit Fit;
+        const char* Name;
+        const char* const* I;
+        const char* Summary;
+    };
+    const PictureCase cases[] = {
+        {GlyphFit::Each, "each", i, "3 glyphs moved from that origin to the cell's left edge (--fit each)"},
+        {GlyphFit::Centre, "centre", iCentre,
+         "3 glyphs moved from that origin to the middle of the cell (--fit centre)"},
+    };
+    for (const PictureCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        PlacementOptions options;
+        options.Fit = c.Fit;
+        Sheet sheet;
+        std::vector<std::string> warnings;
+        ASSERT_TRUE(PlaceFont(font, options, sheet, warnings, error)) << error;
+        EXPECT_EQ(CellText(sheet, 'i'), Rows(c.I));
+        EXPECT_EQ(CellText(sheet, 'M'), Rows(m));
+        EXPECT_EQ(CellText(sheet, 'W'), Rows(w));
+        EXPECT_EQ(CellText(sheet, 'g'), Rows(g));
+        ASSERT_FALSE(warnings.empty());
+        EXPECT_NE(warnings[0].find(c.Summary), std::string::npos) << warnings[0];
+        EXPECT_NE(warnings[0].find("1 glyph clipped, 4 pixels of ink lost"), std::string::npos) << warnings[0];
+    }
+}
+
+// --codes takes some codes only, each where the whole font puts it; --base
+// gives the codes that take no glyph their cells.
+TEST(PlacementFit, SomeCodesOnABase) {
+    BdfFont font;
+    std::string error;
+    ASSERT_TRUE(ReadBdfFont(FitFont, font, error)) << error;
+    PlacementOptions all;
+    Sheet whole;
+    std::vector<std::string> warnings;
+    ASSERT_TRUE(PlaceFont(font, all, whole, warnings, error)) << error;
+
+    Sheet base;
+    for (size_t at = 0; at < base.size(); ++at) base[at] = at % 3 ? InkByte : PaperByte;
+    PlacementOptions options;
+    options.Codes.assign(256, false);
+    options.Codes['M'] = options.Codes['i'] = options.Codes['A'] = true;
+    options.Base = &base;
+    Sheet sheet;
+    warnings.clear();
+    ASSERT_TRUE(PlaceFont(font, options, sheet, warnings, error)) << error;
+    for (int code = 0; code < 256; ++code) {
+        SCOPED_TRACE(code);
+        const bool fromFont = code == 'M' || code == 'i';
+        EXPECT_EQ(CellText(sheet, code), CellText(fromFont ? whole : base, code));
+    }
+    ASSERT_FALSE(warnings.empty());
+    // The glyphs of codes not taken are no characters "on no code".
+    EXPECT_EQ(warnings[0].rfind("2 of 3 codes named by --codes filled; 1 has no glyph in this font (0x41), so it keeps "
+                                "the base's; origin at column",
+                                0),
+              0u)
+        << warnings[0];
+}
