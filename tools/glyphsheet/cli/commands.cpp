@@ -94,7 +94,7 @@ bool ReadBaseSheet(const std::string& path, Sheet& base, Warnings& warnings, std
     }
     Warnings found;
     if (!SheetFromSourceBytes(bytes, SourceOptions(), base, found, error)) {
-        error = path + ": --base takes a sheet, but this is " + error;
+        error = path + ": --base takes a sheet; " + error;
         return false;
     }
     for (const std::string& warning : found) warnings.push_back(path + ": " + warning);

@@ -144,6 +144,16 @@ bool SheetOfOutlineFont(const std::string& bytes, const SourceOptions& options, 
         error = kind + ", drawn from outlines: import it with --size N, its height in pixels from ascent to descent (" +
                 std::to_string(MinOutlineSize) + " to " + std::to_string(MaxOutlineSize) +
                 "; a pixel font's design size gives its pixels exactly)";
+        // So that the user need not guess: the size its glyphs' ink fits the rows at.
+        BdfFont measured;
+        OutlineRequest request;
+        request.Size = static_cast<int>(GlyphHeight);
+        request.Characters = OutlineCharacters(options.Page);
+        std::string ignored;
+        if (ReadOutlineFont(bytes, request, measured, ignored) && measured.FittingSize != 0) {
+            error += "; --size " + std::to_string(measured.FittingSize) + " is the largest at which its glyphs' ink "
+                     "fits the " + std::to_string(GlyphHeight) + " rows";
+        }
         return false;
     }
     BdfFont font;

@@ -384,7 +384,7 @@ TEST_F(Cli, EachWrongOptionIsOneLine) {
         {{"import", "font.bdf", "-o", "a.raw", "--map", "bad.map"}, 1,
          "glyphsheet: bad.map: line 2: code 0xC0 is named a second time\n"},
         {{"import", "sheet.pgm", "-o", "a.raw", "--codepage", "cp437"}, 1,
-         "glyphsheet: sheet.pgm: a PGM image; --codepage, --map, --shift and --join-lines apply to fonts only\n"},
+         "glyphsheet: sheet.pgm: a PGM image; --codepage, --map, --shift, --join-lines and --fit apply to fonts only\n"},
         {{"show"}, 2, "glyphsheet: show takes a sheet or include file and, if wanted, the codes to show; see "
                       "glyphsheet --help\n"},
         {{"show", "Chars.inc", "0x41", "0x42"}, 2,

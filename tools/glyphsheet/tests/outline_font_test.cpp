@@ -240,7 +240,11 @@ TEST(OutlineFont, SizeIsRequiredForOutlinesAndRefusedForAllElse) {
     Sheet sheet;
     std::string error;
     EXPECT_FALSE(Import(TestFont({{'A', SquaresOf(DesignA)}}), 0, sheet, error));
-    EXPECT_NE(error.find("--size"), std::string::npos) << error;
+    // It says which size fits: A reaches 600 units up and 100 down, 8 rows
+    // at size 8 (6 + 1), 9 at size 9 (7 + 2).
+    EXPECT_NE(error.find("import it with --size N"), std::string::npos) << error;
+    EXPECT_NE(error.find("; --size 8 is the largest at which its glyphs' ink fits the 8 rows"), std::string::npos)
+        << error;
     error.clear();
     const std::string bdf = "STARTFONT 2.1\nFONTBOUNDINGBOX 1 1 0 0\nCHARS 0\nENDFONT\n";
     const std::string hex = "0041:20508888F8888800" "0000000000000000\n";
@@ -412,9 +416,10 @@ TEST(OutlineFont, TheThresholdDecidesHowMuchCoverageIsInk) {
 // rows. The font is 800 units from ascent to descent: ink from the baseline to
 // 600 units up spans ceil(0.75 n) rows at size n, 8 at size 10 and 9 at 11;
 // ink from 200 below to 600 above spans ceil(0.75 n) + ceil(0.25 n), 8 at size
-// 8 and 10 at 9.
+// 8 and 10 at 9; ink 100 units high spans ceil(n / 8), 8 at size 64.
 TEST(OutlineFont, TheSummaryNamesTheSizeWhoseInkFitsTheRows) {
     const char* const low[8] = {"......", "......", "......", "......", "......", "......", "#.....", "......"};
+    const char* const tall[8] = {"#.....", "#.....", "#.....", "#.....", "#.....", "#.....", "......", "......"};
     struct HintCase {
         const char* Why;
         std::vector<TestGlyph> Glyphs;
@@ -422,10 +427,10 @@ TEST(OutlineFont, TheSummaryNamesTheSizeWhoseInkFitsTheRows) {
         const char* Named;
     };
     const HintCase cases[] = {
-        {"above the baseline", {{'A', SquaresOf(DesignA)}}, 8, "--size 10 is the largest"},
-        {"the same at another size", {{'A', SquaresOf(DesignA)}}, 5, "--size 10 is the largest"},
-        {"with a descender", {{'A', SquaresOf(DesignA)}, {'B', SquaresOf(DesignBlocks)}}, 8, "--size 8 is the largest"},
-        {"one pixel's height", {{'.', SquaresOf(low)}}, 8, "--size 64 is the largest"},
+        {"above the baseline", {{'l', SquaresOf(tall)}}, 8, "--size 10 is the largest"},
+        {"the same at another size", {{'l', SquaresOf(tall)}}, 5, "--size 10 is the largest"},
+        {"with a descender", {{'l', SquaresOf(tall)}, {'B', SquaresOf(DesignBlocks)}}, 8, "--size 8 is the largest"},
+        {"one pixel's height, below the baseline", {{'.', SquaresOf(low)}}, 8, "--size 64 is the largest"},
     };
     for (const HintCase& c : cases) {
         SCOPED_TRACE(c.Why);

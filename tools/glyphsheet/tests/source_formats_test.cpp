@@ -108,9 +108,9 @@ TEST(SourceFormats, RefusalsSayWhatTheBytesAre) {
         {"empty", "", SourceOptions(), "no format glyphsheet reads; " + formats},
         {"bad gzip", badGzip, SourceOptions(), "bad gzip: the CRC-32 of the unpacked data does not match its trailer"},
         {"gzip in gzip", GzipStored(GzipStored(PsfA())), SourceOptions(), "gzip within gzip; unpack it once with gunzip"},
-        {"page for an include", IncludeOfA(), paged, "an include file; --codepage, --map, --shift and --join-lines apply to fonts only"},
+        {"page for an include", IncludeOfA(), paged, "an include file; --codepage, --map, --shift, --join-lines and --fit apply to fonts only"},
         {"page for a raw sheet", std::string(SheetSize, '\xFF'), paged,
-         "a raw sheet; --codepage, --map, --shift and --join-lines apply to fonts only"},
+         "a raw sheet; --codepage, --map, --shift, --join-lines and --fit apply to fonts only"},
         {"page for a PSF without table", psfNoTable, paged,
          "a PSF font without a Unicode table, so its glyphs are its own codes and no code page can choose them; "
          "leave out --codepage and --map"},
