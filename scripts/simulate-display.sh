@@ -44,12 +44,12 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # any comments); a header is glyphsheet's C table.
 if grep -q '^[[:space:]]*\.org' "$font"; then
     kind=avra
-elif grep -q 'static const uint8_t font6x8\[256\]\[6\]' "$font"; then
+elif grep -q 'static const uint8_t font6x8\[[0-9]*\]\[6\]' "$font"; then
     kind=c
     grep -q 'bit 0 of a value is the top pixel row' "$font" ||
         fail "$font: the demo draws bit 0 as the top pixel; export the header with --bits lsb-top"
 elif grep -q 'static const uint8_t' "$font"; then
-    fail "$font: the C demo reads font6x8[code][k]; export the header without --name and --layout planes"
+    fail "$font: the C demo reads font6x8[code - FONT6X8_FIRST][k]; export the header without --name and --layout planes"
 else
     fail "$font: neither an include file (.org, .db) nor a C header from glyphsheet export"
 fi
