@@ -63,7 +63,7 @@ struct CommandSpec {
     const char* DefaultOutput;  // null: -o must be given
     uint32_t DefaultScale;      // with MaxScale: --scale from 1 to MaxScale; 0: no --scale
     uint32_t MaxScale;
-    bool TakesCodes;  // a second operand, the codes to show, and no options
+    bool TakesCodes;  // a second operand, the codes to show
     CommandRun Run;
     CommandSettle Settle;  // null: nothing to settle
 };

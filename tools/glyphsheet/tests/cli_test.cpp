@@ -811,6 +811,21 @@ TEST_F(Cli, ExportOfSomeCodesAndFitForEveryCommandThatReadsAFont) {
                                                0),
               0u);
 
+    // An image of some codes: the others are blank.
+    ASSERT_EQ(Run({"import", "font.bdf", "--codes", "0x41", "-o", "a.raw"}), 0) << err.str();
+    ASSERT_EQ(Run({"export", "font.bdf", "--codes", "0x41", "-o", "a.pgm", "--scale", "1"}), 0) << err.str();
+    ASSERT_EQ(Run({"import", "a.pgm", "-o", "back.raw"}), 0) << err.str();
+    EXPECT_TRUE(ReadFileBytes("back.raw") == ReadFileBytes("a.raw"));
+    const std::string some = ReadFileBytes("a.raw"), all = ReadFileBytes("font.raw");
+    for (int code = 0; code < 256; ++code) {
+        for (int row = 0; row < 8; ++row) {
+            for (int column = 0; column < 6; ++column) {
+                const size_t at = SheetPixelIndex(code, column, row);
+                ASSERT_EQ(some[at], code == 0x41 ? all[at] : '\xFF') << code;
+            }
+        }
+    }
+
     const std::string helvetica = TestFontsFolder + "/helvR08.bdf";
     ASSERT_EQ(Run({"import", helvetica, "--fit", "each", "-o", "each.raw"}), 0) << err.str();
     EXPECT_NE(err.str().find("glyphs moved from that origin to the cell's left edge (--fit each)"), std::string::npos)
