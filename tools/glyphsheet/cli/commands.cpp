@@ -119,7 +119,8 @@ bool ImportSheet(const std::string& source, const std::string& output, const Imp
                          "or make an image of a sheet with glyphsheet export";
         return false;
     }
-    // The base may be the output: it is read whole before the output is replaced.
+    // The base is not among the inputs the output may not be: it may be the
+    // output itself, read whole before the output is replaced.
     if (!OutputAllowed(output, {source, options.MapFile}, error)) return false;
     Sheet base;
     if (!options.Base.empty() && !ReadBaseSheet(options.Base, base, warnings, error)) return false;
