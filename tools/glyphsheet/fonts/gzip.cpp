@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "images/stb_library.h"
+#include "model/byte_reader.h"
 
 namespace glyphsheet {
 
@@ -14,13 +15,6 @@ const uint8_t FlagHeaderCrc = 0x02, FlagExtra = 0x04, FlagName = 0x08, FlagComme
 const uint8_t FlagsReserved = 0xE0;
 const size_t FixedHeaderSize = 10;
 const size_t TrailerSize = 8;  // CRC-32, then the unpacked size mod 2^32
-
-uint32_t Little32(const std::string& bytes, size_t at) {
-    return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) |
-           static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 8 |
-           static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 2])) << 16 |
-           static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3])) << 24;
-}
 
 bool Fail(std::string& error, const std::string& what) {
     error = "bad gzip: " + what;
@@ -39,22 +33,6 @@ bool SkipZeroTerminated(const std::string& bytes, size_t end, size_t& at) {
 
 bool IsGzip(const std::string& bytes) {
     return bytes.size() >= 2 && static_cast<uint8_t>(bytes[0]) == GzipId1 && static_cast<uint8_t>(bytes[1]) == GzipId2;
-}
-
-uint32_t Crc32(const uint8_t* data, size_t size) {
-    static uint32_t table[256];
-    static bool ready = false;
-    if (!ready) {
-        for (uint32_t n = 0; n < 256; ++n) {
-            uint32_t c = n;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            table[n] = c;
-        }
-        ready = true;
-    }
-    uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = 0; i < size; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
-    return crc ^ 0xFFFFFFFFu;
 }
 
 bool Gunzip(const std::string& bytes, std::string& contents, std::string& error) {
@@ -86,8 +64,10 @@ bool Gunzip(const std::string& bytes, std::string& contents, std::string& error)
         if ((crc & 0xFFFF) != stored) return Fail(error, "the header's CRC does not match");
         at += 2;
     }
-    const uint32_t expectedCrc = Little32(bytes, dataEnd);
-    const uint32_t size = Little32(bytes, dataEnd + 4);
+    const ByteReader whole = ReaderOver(bytes, ByteOrder::Little);
+    uint32_t expectedCrc = 0, size = 0;
+    NumberAt(whole, dataEnd, 4, expectedCrc);
+    NumberAt(whole, dataEnd + 4, 4, size);
     if (size > MaxGunzippedSize) {
         return Fail(error, "it unpacks to " + std::to_string(size) + " bytes, more than the " +
                                std::to_string(MaxGunzippedSize) + " glyphsheet reads");

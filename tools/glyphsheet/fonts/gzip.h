@@ -20,9 +20,6 @@ bool IsGzip(const std::string& bytes);
 // ("bad gzip: ...") and contents is left empty.
 bool Gunzip(const std::string& bytes, std::string& contents, std::string& error);
 
-// The CRC-32 of gzip and PNG (reflected, polynomial 0xEDB88320).
-uint32_t Crc32(const uint8_t* data, size_t size);
-
 }  // namespace glyphsheet
 
 #endif

@@ -11,11 +11,6 @@ using glyphsheet_test::GzipStored;
 
 namespace {
 
-TEST(Crc32, CheckValueOfTheStandard) {
-    const std::string digits = "123456789";
-    EXPECT_EQ(0xCBF43926u, Crc32(reinterpret_cast<const uint8_t*>(digits.data()), digits.size()));
-}
-
 TEST(Gunzip, StoredBlocksWithAndWithoutHeaderFields) {
     const std::string big(70000, 'x');  // two stored blocks
     for (const std::string& contents : {std::string(), std::string("123456789"), big}) {
