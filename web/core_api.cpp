@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -92,16 +93,8 @@ bool DisplayCodes(const std::string& text, const CodeMap* page, std::string& cod
     return flush();
 }
 
-}  // namespace
-
-}  // namespace glyphsheet
-
-using namespace glyphsheet;
-
-extern "C" {
-
-int gs_load(const char* name, const uint8_t* bytes, uint32_t size, const char* codePage, const uint8_t* map,
-            uint32_t mapSize, int shiftX, int shiftY, int joinLines) {
+bool Load(const char* name, const uint8_t* bytes, uint32_t size, const char* codePage, const uint8_t* map,
+          uint32_t mapSize, int shiftX, int shiftY, int joinLines) {
     // An empty buffer may come as a null pointer.
     const std::string source = bytes ? std::string(reinterpret_cast<const char*>(bytes), size) : std::string();
     const std::string mapText = map ? std::string(reinterpret_cast<const char*>(map), mapSize) : std::string();
@@ -110,7 +103,7 @@ int gs_load(const char* name, const uint8_t* bytes, uint32_t size, const char* c
     std::string error;
     if (!PageOf(codePage, mapText, page, hasPage, error)) {
         Message = error;
-        return 0;
+        return false;
     }
     Sheet sheet;
     sheet.fill(PaperByte);
@@ -129,14 +122,34 @@ int gs_load(const char* name, const uint8_t* bytes, uint32_t size, const char* c
     }
     if (!SheetFromSourceBytes(source, options, sheet, notes, error)) {
         Message = std::string(name) + ": " + error;
-        return 0;
+        return false;
     }
     CurrentSheet = sheet;
     LoadedFont = font;
     if (notes.empty()) notes.push_back(font ? "read as a font" : "read");
     Message.clear();
     for (const std::string& note : notes) Message += std::string(name) + ": " + note + "\n";
-    return 1;
+    return true;
+}
+
+}  // namespace
+
+}  // namespace glyphsheet
+
+using namespace glyphsheet;
+
+extern "C" {
+
+int gs_load(const char* name, const uint8_t* bytes, uint32_t size, const char* codePage, const uint8_t* map,
+            uint32_t mapSize, int shiftX, int shiftY, int joinLines) {
+    // Memory the module cannot grow to fails the load as any refusal does,
+    // the sheet left as it was: the page goes on.
+    try {
+        return Load(name, bytes, size, codePage, map, mapSize, shiftX, shiftY, joinLines) ? 1 : 0;
+    } catch (const std::bad_alloc&) {
+        Message = std::string(name) + ": out of memory";
+        return 0;
+    }
 }
 
 int gs_loaded_font(void) {

@@ -2,6 +2,8 @@
 
 #include <ctype.h>
 
+#include <new>
+
 #include "cli/commands.h"
 #include "cli/option_values.h"
 #include "files/file_io.h"
@@ -632,7 +634,14 @@ int RunGlyphsheet(const std::vector<std::string>& args, std::ostream& out, std::
         return ExitUsage;
     }
     Warnings warnings;
-    const bool ok = command->Run(options, out, warnings, error);
+    bool ok = false;
+    // Memory that cannot be had, however deep the read or the drawing, fails
+    // the run as any other failure does, naming the file it was working on.
+    try {
+        ok = command->Run(options, out, warnings, error);
+    } catch (const std::bad_alloc&) {
+        error = (options.HasInput ? options.Input + ": " : std::string()) + "out of memory";
+    }
     for (const std::string& warning : warnings) err << "glyphsheet: warning: " << warning << "\n";
     if (!ok) {
         err << "glyphsheet: " << error << "\n";

@@ -78,7 +78,7 @@ bool PlaceOnSheet(const BdfFont& font, const SourceOptions& options, Sheet& shee
     return PlaceFont(font, placement, sheet, warnings, error);
 }
 
-// Which glyphs of a BDF font can land on a code: ENCODING 0 to 255, or with
+// Which glyphs of a bitmap font can land on a code: ENCODING 0 to 255, or with
 // a page and a Unicode font, the page's characters. Worked out once, at the
 // first glyph, when the charset is known.
 struct WantedCodes {
@@ -185,8 +185,10 @@ bool SheetOfContents(const std::string& bytes, const SourceOptions& options, She
                 "they are";
         return false;
     }
+    WantedCodes wanted;
+    wanted.Page = options.Page;
     if (IsPcfFont(bytes)) {
-        if (!ReadPcfFont(bytes, font, error)) {
+        if (!ReadPcfFont(bytes, font, CodeCanBePlaced, &wanted, error)) {
             error = "a PCF font, but " + error;
             return false;
         }
@@ -194,7 +196,7 @@ bool SheetOfContents(const std::string& bytes, const SourceOptions& options, She
     }
     if (IsPsfFont(bytes)) {
         bool hasTable = false;
-        if (!ReadPsfFont(bytes, font, hasTable, error)) {
+        if (!ReadPsfFont(bytes, font, hasTable, CodeCanBePlaced, &wanted, error)) {
             error = "a PSF font, but " + error;
             return false;
         }

@@ -4,6 +4,7 @@
 #ifndef GLYPHSHEET_BITMAP_FONT_H
 #define GLYPHSHEET_BITMAP_FONT_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include <string>
@@ -13,6 +14,10 @@ namespace glyphsheet {
 
 // Bounding boxes beyond this are not bitmap fonts for a 6x8 display.
 const int MaxGlyphSide = 256;
+// The ink pixels a reader holds in all: as many as a glyph of the largest box
+// at each of the sheet's 256 codes. A font that states more is refused before
+// any of it is held, however few bytes state it.
+const size_t KeptInkBudget = size_t(256) * MaxGlyphSide * MaxGlyphSide;
 
 struct BdfBox {
     int Width = 0;

@@ -81,12 +81,29 @@ bool ParseMapCode(const std::string& word, uint32_t& code) {
     return HasPrefix(word, "0x", "0X") ? ParseHex(word, 2, code) : ParseDecimal(word, code);
 }
 
+// U+0410 or 0x0410 (as the Unicode consortium's mapping files write it), or
+// the one character itself, written in UTF-8.
+bool ParseMapCharacter(const std::string& word, int32_t& character) {
+    uint32_t value = 0;
+    if (HasPrefix(word, "U+", "u+") || HasPrefix(word, "0x", "0X")) {
+        if (!ParseHex(word, 2, value) || !IsCharacter(value)) return false;
+        character = static_cast<int32_t>(value);
+        return true;
+    }
+    int32_t single = 0;
+    if (Utf8Character(word, 0, single) != word.size() || single < 0x20 || single == 0x7F || single == 0xFEFF) {
+        return false;
+    }
+    character = single;
+    return true;
+}
+
+}  // namespace
+
 bool IsCharacter(uint32_t value) {
     return value <= static_cast<uint32_t>(LastCharacter) && !(value >= 0xD800 && value <= 0xDFFF);
 }
 
-// The UTF-8 character at text[at]: its length, or 0 when the bytes there are
-// no UTF-8 (overlong forms, surrogates and values past U+10FFFF are not).
 size_t Utf8Character(const std::string& text, size_t at, int32_t& character) {
     const unsigned char lead = static_cast<unsigned char>(text[at]);
     size_t length = 0;
@@ -109,25 +126,6 @@ size_t Utf8Character(const std::string& text, size_t at, int32_t& character) {
     if (character < lowest[length] || !IsCharacter(static_cast<uint32_t>(character))) return 0;
     return length;
 }
-
-// U+0410 or 0x0410 (as the Unicode consortium's mapping files write it), or
-// the one character itself, written in UTF-8.
-bool ParseMapCharacter(const std::string& word, int32_t& character) {
-    uint32_t value = 0;
-    if (HasPrefix(word, "U+", "u+") || HasPrefix(word, "0x", "0X")) {
-        if (!ParseHex(word, 2, value) || !IsCharacter(value)) return false;
-        character = static_cast<int32_t>(value);
-        return true;
-    }
-    int32_t single = 0;
-    if (Utf8Character(word, 0, single) != word.size() || single < 0x20 || single == 0x7F || single == 0xFEFF) {
-        return false;
-    }
-    character = single;
-    return true;
-}
-
-}  // namespace
 
 bool FindCodePage(const std::string& name, CodeMap& map) { return FromTable(CanonicalName(name), map); }
 

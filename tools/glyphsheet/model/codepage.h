@@ -68,6 +68,12 @@ bool EncodeUtf8Text(const std::string& utf8, const CodeMap& map, std::string& co
 // "U+0410".
 std::string CharacterName(int32_t character);
 
+// A Unicode scalar value: up to U+10FFFF, no surrogate.
+bool IsCharacter(uint32_t value);
+// The UTF-8 character at text[at]: its length, or 0 when the bytes there are
+// no UTF-8 (overlong forms, surrogates and values past U+10FFFF are not).
+size_t Utf8Character(const std::string& text, size_t at, int32_t& character);
+
 }  // namespace glyphsheet
 
 #endif
