@@ -170,6 +170,39 @@ TEST_F(Process, AFullStandardOutputFailsTheRun) {
     }
 }
 
+// The sanitizers map far more than any limit here leaves a program.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define GLYPHSHEET_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+#define GLYPHSHEET_SANITIZED 1
+#endif
+#endif
+
+// Memory that cannot be had, however deep, ends the run with one line naming
+// the file, status 1 and nothing written: never an abort.
+TEST_F(Process, MemoryThatCannotBeHadFailsTheRunWithOneLine) {
+#ifdef GLYPHSHEET_SANITIZED
+    GTEST_SKIP() << "a sanitized program cannot run under a limit on its memory";
+#else
+    const size_t limit = size_t(64) << 20;
+    // A raw sheet the limit cannot hold while it is read; all of it is read.
+    WriteFileBytes("big.raw", std::string(limit - (size_t(1) << 20), '\0'));
+    Fd input = OpenForChild("/dev/null", O_RDONLY);
+    Fd out = OpenForChild("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC);
+    Fd err = OpenForChild("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC);
+    Launch launch = ProgramWith(GlyphsheetPath, {"import", "big.raw", "-o", "sheet.raw"});
+    launch.stdinFd = input.Get();
+    launch.stdoutFd = out.Get();
+    launch.stderrFd = err.Get();
+    launch.addressSpaceLimit = limit;
+    const ExitInfo info = WaitForExit(Spawn(launch), RunSeconds);
+    ASSERT_TRUE(info.exited) << Describe(info);
+    ExpectRefusedRun({1, "glyphsheet: big.raw: out of memory\n", "sheet.raw"}, info.status,
+                     ReadFileBytes("stdout.txt"), ReadFileBytes("stderr.txt"));
+#endif
+}
+
 // As compressors do, binary data is not sent to a terminal; text still is.
 TEST_F(Process, BinaryDataIsNotWrittenToATerminal) {
     WriteFileBytes("font.bdf", TestFontBdf);
