@@ -80,7 +80,8 @@ bool Gunzip(const std::string& bytes, std::string& contents, std::string& error)
     // another, as gunzip does. The output's room starts at a guess and
     // doubles, up to the most glyphsheet reads, when a member needs more:
     // that member is unpacked again, so the work stays within twice the output.
-    std::vector<char> out(std::min<size_t>(MaxGunzippedSize, std::max<size_t>(FirstRoom, 4 * bytes.size())));
+    const size_t guess = bytes.size() < MaxGunzippedSize / 4 ? 4 * bytes.size() : MaxGunzippedSize;
+    std::vector<char> out(std::max(FirstRoom, guess));
     size_t produced = 0;
     ByteReader reader = ReaderOver(bytes, ByteOrder::Little);
     for (int member = 1; Remaining(reader) > 0; ++member) {
