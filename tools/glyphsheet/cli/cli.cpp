@@ -184,7 +184,7 @@ const CommandSpec CommandTable[] = {
      "      the cell's spare columns and rows, so that neighbours meet; shades\n"
      "      go on with their pattern. One summary line tells where the glyphs\n"
      "      went and what was left out; --verbose lists each empty code,\n"
-     "      clipped glyph and mixed block.\n",
+     "      clipped glyph, mixed block and glyph that repeats a code.\n",
      "Chars.raw", 0, 0, false, RunImport, nullptr},
     {"export",
      "export SHEET -o IMAGE [--scale N] [--labels] [--grid]\n"

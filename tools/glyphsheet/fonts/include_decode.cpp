@@ -1,6 +1,9 @@
 #include "fonts/include_decode.h"
 
+#include <algorithm>
+
 #include "model/hex_digit.h"
+#include "model/visible_text.h"
 
 namespace glyphsheet {
 
@@ -27,9 +30,9 @@ std::string Describe(const Cursor& cursor) {
     if (c == '\n') return "LF";
     if (c == '\t') return "TAB";
     if (c == ' ') return "a space";
-    if (c > ' ' && c < 0x7F) return std::string("'") + static_cast<char>(c) + "'";
-    static const char digits[] = "0123456789ABCDEF";
-    return std::string("byte 0x") + digits[c >> 4] + digits[c & 0xF];
+    int32_t character = 0;
+    const size_t length = std::max<size_t>(Utf8Character(cursor.Text, cursor.At, character), 1);
+    return "'" + VisibleText(std::string_view(cursor.Text).substr(cursor.At, length)) + "'";
 }
 
 bool Fault(const Cursor& cursor, const std::string& expected, std::string& error) {

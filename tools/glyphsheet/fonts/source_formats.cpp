@@ -22,19 +22,20 @@ const char SourceFormats[] =
 namespace {
 
 const char ByteOrderMark[] = "\xEF\xBB\xBF";
-// How far into a text source its first word is looked for: the first piece
-// of a source read in pieces is this long, so that its kind is told the same.
-const size_t FirstWordReach = static_cast<size_t>(1) << 16;
+// The first piece of a source read in pieces: a BDF font that begins within
+// it is read on in pieces; any other source is read whole first.
+const size_t FirstPieceSize = static_cast<size_t>(1) << 16;
 
 bool FontOptionsGiven(const SourceOptions& options) {
     return options.Page != nullptr || options.ShiftX != 0 || options.ShiftY != 0 || options.JoinLines;
 }
 
 // The first word of the first line that says something, past a byte-order
-// mark, blank lines and comment lines (BDF's COMMENT, the assembler's ';').
+// mark, blank lines and comment lines (BDF's COMMENT, the assembler's ';'),
+// however many of them come first.
 std::string FirstWord(const std::string& bytes) {
     size_t at = bytes.compare(0, 3, ByteOrderMark) == 0 ? 3 : 0;
-    const size_t limit = std::min(bytes.size(), FirstWordReach);
+    const size_t limit = bytes.size();
     while (at < limit) {
         while (at < limit && (bytes[at] == ' ' || bytes[at] == '\t' || bytes[at] == '\r' || bytes[at] == '\n')) ++at;
         size_t end = at;
@@ -62,9 +63,23 @@ bool IsText(const std::string& bytes) {
     return lineBreak;
 }
 
+// One line for a font's repeated codes, however many; --verbose adds each.
+void WarnRepeats(const std::vector<std::string>& repeats, bool verbose, std::vector<std::string>& warnings) {
+    if (repeats.empty()) return;
+    if (repeats.size() == 1) {
+        warnings.push_back(repeats[0] + "; the first glyph with that code is kept");
+        return;
+    }
+    warnings.push_back(std::to_string(repeats.size()) + " glyphs repeat a code an earlier glyph has, the first: " +
+                       repeats[0] + "; the first glyph of each code is kept" +
+                       (verbose ? "" : " (import --verbose lists them all)"));
+    if (verbose) warnings.insert(warnings.end(), repeats.begin(), repeats.end());
+}
+
 bool PlaceOnSheet(const BdfFont& font, const SourceOptions& options, Sheet& sheet, std::vector<std::string>& warnings,
                   std::string& error) {
     warnings.insert(warnings.end(), font.Warnings.begin(), font.Warnings.end());
+    WarnRepeats(font.Repeats, options.Verbose, warnings);
     PlacementOptions placement;
     placement.Page = options.Page;
     placement.ShiftX = options.ShiftX;
@@ -269,17 +284,17 @@ bool SheetFromSourceBytes(const std::string& bytes, const SourceOptions& options
 
 bool SheetFromSource(ByteSource& source, const SourceOptions& options, Sheet& sheet,
                      std::vector<std::string>& warnings, std::string& error) {
-    std::string bytes(FirstWordReach, '\0');
+    std::string bytes(FirstPieceSize, '\0');
     size_t got = 0;
     if (!ReadFully(source, &bytes[0], bytes.size(), got, error)) return false;
     bytes.resize(got);
-    if (got == FirstWordReach && options.Size == 0 && !IsGzip(bytes) && IsBdfContents(bytes)) {
+    if (got == FirstPieceSize && options.Size == 0 && !IsGzip(bytes) && IsBdfContents(bytes)) {
         return SheetOfBdf(bytes, &source, options, sheet, warnings, error);
     }
     while (got > 0) {
         const size_t before = bytes.size();
-        bytes.resize(before + FirstWordReach);
-        if (!ReadFully(source, &bytes[before], FirstWordReach, got, error)) return false;
+        bytes.resize(before + FirstPieceSize);
+        if (!ReadFully(source, &bytes[before], FirstPieceSize, got, error)) return false;
         bytes.resize(before + got);
     }
     return SheetFromSourceBytes(bytes, options, sheet, warnings, error);

@@ -43,6 +43,7 @@ std::string Outcome(bool read, const glyphsheet::BdfFont& font, const std::strin
         outcome += "|" + std::to_string(glyph.Code) + glyph.Name + std::string(glyph.Ink.begin(), glyph.Ink.end());
     }
     for (const std::string& warning : font.Warnings) outcome += "|" + warning;
+    for (const std::string& repeat : font.Repeats) outcome += "|" + repeat;
     return outcome;
 }
 

@@ -43,6 +43,10 @@ struct BdfFont {
     std::string CharsetRegistry;
     std::string CharsetEncoding;
     std::vector<std::string> Warnings;
+    // Glyphs with a code an earlier glyph has, one line each ("glyph 'A2' at
+    // line 33 repeats code 0x41"); the earlier glyph keeps the code. A font
+    // may hold thousands, so they are summed up where they are shown.
+    std::vector<std::string> Repeats;
     // Glyphs a reader passed over because no code can take them; they count
     // among the font's characters that are on no code.
     size_t SkippedGlyphs = 0;

@@ -9,6 +9,7 @@
 #include "model/hex_digit.h"
 #include "model/line_joins.h"
 #include "model/placement_fit.h"
+#include "model/visible_text.h"
 
 namespace glyphsheet {
 
@@ -76,7 +77,7 @@ bool PlaceFont(const BdfFont& font, const PlacementOptions& options, Sheet& shee
         CodeMap charset;
         const FontCharsetKind kind = FontCharset(font.CharsetRegistry, font.CharsetEncoding, charset);
         if (kind == CharsetUnknown) {
-            error = "the font's charset is " + font.CharsetRegistry + "-" + font.CharsetEncoding +
+            error = "the font's charset is " + VisibleText(font.CharsetRegistry) + "-" + VisibleText(font.CharsetEncoding) +
                     ", for which glyphsheet has no table, so its glyphs cannot be placed by " + options.Page->Name +
                     "; without --codepage each ENCODING 0 to 255 is taken as the code";
             return false;

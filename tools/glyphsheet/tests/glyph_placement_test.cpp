@@ -368,8 +368,9 @@ TEST(GlyphPlacement, KeepsTheFirstGlyphOfACodeAndIgnoresCodesBeyond255) {
     BdfFont font;
     std::string error;
     ASSERT_TRUE(ReadBdfFont(BoxFont(glyphs, 4), font, error)) << error;
-    ASSERT_EQ(font.Warnings.size(), 1u);
-    EXPECT_EQ(font.Warnings[0], "glyph 'second' at line 13 repeats code 0x42; the first glyph with that code is kept");
+    EXPECT_TRUE(font.Warnings.empty());
+    ASSERT_EQ(font.Repeats.size(), 1u);
+    EXPECT_EQ(font.Repeats[0], "glyph 'second' at line 13 repeats code 0x42");
     std::vector<std::string> warnings;
     const Sheet sheet = PlaceFontOnSheet(font, warnings);
     int ink = 0;

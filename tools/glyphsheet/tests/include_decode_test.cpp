@@ -136,7 +136,7 @@ TEST(IncludeDecode, RefusesOtherTextAtItsFirstFault) {
         {"CR alone", Replace(good, 10, "", 1),
          "line 1, column 10: expected the end of the line after .org 0x80, found CR"},
         {"NUL byte", Replace(good, 12, std::string(1, '\0'), 1),
-         "line 2, column 2: expected \".db\", found byte 0x00"},
+         "line 2, column 2: expected \".db\", found '<U+0000>'"},
         {"no dollar", Replace(good, 15, "#", 1), "line 2, column 5: expected '$', found '#'"},
         {"one digit", Replace(good, 17, "", 1), "line 2, column 7: expected a hexadecimal digit, found ','"},
         {"not a digit", Replace(good, 16, "g", 1), "line 2, column 6: expected a hexadecimal digit, found 'g'"},
@@ -146,7 +146,7 @@ TEST(IncludeDecode, RefusesOtherTextAtItsFirstFault) {
          "line 2, column 8: expected ',' before value 2 of 256, found ';'"},
         {"two commas", Replace(good, 19, ",", 0), "line 2, column 9: expected '$', found ','"},
         {"high byte", Replace(good, 3000, "\xE9", 1),
-         "line 4, column 932: expected ',' before value 233 of 256, found byte 0xE9"},
+         "line 4, column 932: expected ',' before value 233 of 256, found '<byte 0xE9>'"},
         {"255 values", Replace(good, 1034, "", 4),
          "line 2, column 1024: expected ',' before value 256 of 256, found CR"},
         {"257 values", Replace(good, 6183, ",$00", 0),
@@ -156,9 +156,9 @@ TEST(IncludeDecode, RefusesOtherTextAtItsFirstFault) {
         {"a seventh data line", good + ".db\t$00\r\n",
          "line 8, column 1: expected the end of the file after the sixth .db line, found '.'"},
         {"Ctrl-Z inside", Replace(good, 100, "\x1A", 0),
-         "line 2, column 90: expected a hexadecimal digit, found byte 0x1A"},
+         "line 2, column 90: expected a hexadecimal digit, found '<U+001A>'"},
         {"two Ctrl-Z", good + "\x1A\x1A",
-         "line 8, column 1: expected the end of the file after the sixth .db line, found byte 0x1A"},
+         "line 8, column 1: expected the end of the file after the sixth .db line, found '<U+001A>'"},
     };
     ExpectRefusals(cases, [](const std::string& text, std::string& error) {
         ColumnTable table;

@@ -33,6 +33,7 @@ TEST(PgmIo, RefusesMalformedImagesCleanly) {
          "PGM header: the width should be a whole number from 1 to 65535"},
         {"negative height", "P5 96 -128 255\n", "PGM header: the height should be a whole number from 1 to 65535"},
         {"glued fields", "P5 96x128 255\n", "PGM header: the width is followed by 'x'"},
+        {"a control byte after a field", "P5 96\x1B" "128 255\n", "PGM header: the width is followed by '<U+001B>'"},
         {"zero maxval", "P5 96 128 0\n", "PGM header: the maxval should be a whole number from 1 to 65535"},
         {"maxval too big", "P5 96 128 65536\n", "PGM header: the maxval should be a whole number from 1 to 65535"},
         {"not a sheet size", "P5 95 128 255\n",

@@ -312,6 +312,48 @@ TEST_F(Process, StandardOutputTakesTheBytesAFileWould) {
     }
 }
 
+// A font's own text on the error stream is escaped and cut short: a glyph
+// name or charset that would set the terminal's title, clear it or write its
+// clipboard (OSC 52) reaches it only as visible characters, in one short line.
+TEST_F(Process, TextFromAFontNeverReachesTheTerminalRaw) {
+    const std::string evil = "\x1B]0;owned\x07\x1B[2J\x1B]52;c;ZXZpbA==\x07";
+    const std::string glyph = "STARTCHAR " + evil + "\nENCODING 65\nBBX 5 9 0 -1\nBITMAP\n" + std::string("F8\n") +
+                              "F8\nF8\nF8\nF8\nF8\nF8\nF8\nF8\nENDCHAR\n";
+    WriteFileBytes("name.bdf", BoxFont("STARTCHAR " + evil + "\nENCODING 65\nENDCHAR\n", 1));
+    WriteFileBytes("repeat.bdf", BoxFont(glyph + glyph, 2));
+    WriteFileBytes("charset.bdf",
+                   "STARTFONT 2.1\nFONTBOUNDINGBOX 5 8 0 -1\nSTARTPROPERTIES 2\nCHARSET_REGISTRY \"" + evil +
+                       std::string(900000, 'R') + "\"\nCHARSET_ENCODING \"" + evil +
+                       "\"\nENDPROPERTIES\nCHARS 0\nENDFONT\n");
+    struct EscapeCase {
+        std::vector<std::string> args;
+        int status;
+    };
+    const EscapeCase cases[] = {
+        {{"import", "name.bdf", "-o", "name.raw"}, 1},
+        {{"import", "repeat.bdf", "-o", "repeat.raw", "--verbose"}, 0},  // a repeat, and a glyph clipped
+        {{"import", "charset.bdf", "-o", "charset.raw", "--codepage", "cp437"}, 1},
+    };
+    const size_t MaxLine = 400;
+    for (const EscapeCase& c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        const Outcome run = RunProgram(GlyphsheetPath, c.args);
+        EXPECT_EQ(run.Status, c.status) << run.Err;
+        EXPECT_NE(run.Err.find("<U+001B>]0;owned<U+0007>"), std::string::npos) << run.Err;
+        size_t lineStart = 0;
+        for (size_t i = 0; i < run.Err.size(); ++i) {
+            const unsigned char byte = static_cast<unsigned char>(run.Err[i]);
+            if (byte == '\n') {
+                EXPECT_LE(i - lineStart, MaxLine);
+                lineStart = i + 1;
+                continue;
+            }
+            ASSERT_TRUE(byte >= 0x20 && byte < 0x7F) << "byte " << static_cast<int>(byte) << " at " << i;
+        }
+        if (c.status != 0) ExpectRefusedRun({c.status, nullptr, c.args[3].c_str()}, run.Status, run.Out, run.Err);
+    }
+}
+
 // Names in other scripts, with spaces and accents, through the command line,
 // the files and the messages (UTF-8 on the error stream when it is a file).
 TEST_F(Process, AnyFileNameWorks) {
