@@ -24,30 +24,35 @@
     };
 
     // The font source as text, to read and copy into one's own sources.
+    // A pre, not a text box, so that the include file's CR LF line ends
+    // stay as they are.
+    var sourceText = '';
     Page.refreshSourceText = function () {
-      var box = $('source-text');
       if (!$('as-text').open) return;
       try {
-        box.value = new TextDecoder().decode(Page.save($('text-format').value));
+        sourceText = new TextDecoder().decode(Page.save($('text-format').value));
         $('source-error').textContent = '';
       } catch (e) {
-        box.value = '';
+        sourceText = '';
         $('source-error').textContent = e.message;
       }
+      $('source-text').textContent = sourceText;
     };
     function copySourceText() {
       Page.refreshSourceText();
-      var text = $('source-text').value, said = $('source-error');
+      var text = sourceText, said = $('source-error');
       function done() { said.textContent = 'Copied ' + text.split('\n').length + ' lines.'; }
-      if (!text) return;
-      if (navigator.clipboard && navigator.clipboard.writeText) {
-        navigator.clipboard.writeText(text).then(done, function () { fallback(); });
-      } else fallback();
       function fallback() {
-        $('source-text').select();
+        var range = document.createRange();
+        range.selectNodeContents($('source-text'));
+        getSelection().removeAllRanges();
+        getSelection().addRange(range);
         if (document.execCommand('copy')) done();
         else said.textContent = 'The browser refused the clipboard: select the text and copy it.';
       }
+      if (!text) return;
+      if (navigator.clipboard && navigator.clipboard.writeText) navigator.clipboard.writeText(text).then(done, fallback);
+      else fallback();
     }
 
     function readFile(file, use) {
