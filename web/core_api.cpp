@@ -138,17 +138,30 @@ bool ImportSize(const std::string& value, ImportRequest& request, std::string& e
     return true;
 }
 
+// What an option changes; with fontsOnly it is left out for other sources.
+enum class Applies { Fonts, OutlineFonts };
 struct ImportOptionRow {
     const char* Name;
-    bool FontOnly;  // left out, with fontsOnly, for what is no font
+    Applies To;
     bool (*Apply)(const std::string& value, ImportRequest& request, std::string& error);
 };
 const ImportOptionRow ImportOptionTable[] = {
-    {"codepage", true, ImportCodePage},
-    {"shift", true, ImportShift},
-    {"join-lines", true, ImportJoinLines},
-    {"size", false, ImportSize},
+    {"codepage", Applies::Fonts, ImportCodePage},
+    {"shift", Applies::Fonts, ImportShift},
+    {"join-lines", Applies::Fonts, ImportJoinLines},
+    {"size", Applies::OutlineFonts, ImportSize},
 };
+const ImportOptionRow* FindImportOption(const std::string& name) {
+    for (const ImportOptionRow& row : ImportOptionTable) {
+        if (name == row.Name) return &row;
+    }
+    return nullptr;
+}
+// An option set to what it is when not given, which changes nothing.
+bool IsIdle(const std::pair<std::string, std::string>& line) {
+    return line.second.empty() || (line.first == "join-lines" && line.second == "0") ||
+           (line.first == "shift" && line.second == "0,0");
+}
 
 // What export is asked for, and which options were given, for the checks of
 // which format takes which.
@@ -260,19 +273,17 @@ int gs_load(const char* name, const uint8_t* bytes, uint32_t size, const char* o
         return 0;
     }
     std::vector<std::string> notes;
-    bool leftOut = !font && !mapText.empty() && fontsOnly;
+    bool leftOut = fontsOnly && !font && !mapText.empty();
     for (const auto& line : lines) {
-        bool fontOnly = false;
-        for (const ImportOptionRow& row : ImportOptionTable) {
-            if (line.first == row.Name) fontOnly = row.FontOnly;
+        const ImportOptionRow* row = FindImportOption(line.first);
+        if (fontsOnly && row != nullptr) {
+            if (line.second.empty()) continue;
+            if (row->To == Applies::Fonts && !font) {
+                leftOut = leftOut || !IsIdle(line);
+                continue;
+            }
+            if (row->To == Applies::OutlineFonts && !outline) continue;
         }
-        const bool idle = line.second.empty() || (line.first == "join-lines" && line.second == "0") ||
-                          (line.first == "shift" && line.second == "0,0");
-        if (fontsOnly && ((fontOnly && !font) || (line.first == "size" && !outline))) {
-            leftOut = leftOut || (fontOnly && !idle);
-            continue;
-        }
-        if (fontsOnly && line.second.empty()) continue;
         kept.push_back(line);
     }
     // The page's code page also labels the chart, so it is not a refusal when
