@@ -120,19 +120,25 @@
       return result;
     };
 
+    // A map is the same when it is the same file read; the rest by value.
+    function sameSetting(r, a, b) { return r.file ? a === b : JSON.stringify(a) === JSON.stringify(b); }
     // Whether new settings change what the opened source gives.
     Page.rereads = function (settings) {
       var kind = state.source ? Page.core.sourceKind(state.source.bytes) : 0;
       return Page.IMPORT_OPTIONS.some(function (r) {
         var applies = r.applies === 'outline' ? kind === 2 : kind > 0;
-        return applies && JSON.stringify(settings[r.name]) !== JSON.stringify(state.settings[r.name]);
+        return applies && !sameSetting(r, settings[r.name], state.settings[r.name]);
       });
     };
+    function sameSettings(settings) {
+      return Page.IMPORT_OPTIONS.every(function (r) { return sameSetting(r, settings[r.name], state.settings[r.name]); });
+    }
 
     // New settings from the controls or a script: the font is read again
     // with them, after asking when that would replace edits. Refused or
     // failed, sheet, settings and controls stay as they were.
     Page.changeSettings = function (settings, ask) {
+      if (sameSettings(settings)) { Page.showImportSettings(state.settings); return true; }
       if (!Page.rereads(settings)) {
         Page.change(function () { state.settings = Object.assign({}, settings); });
         return true;
