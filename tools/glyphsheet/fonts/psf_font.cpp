@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/byte_reader.h"
+#include "model/codepage.h"
 #include "model/visible_text.h"
 
 namespace glyphsheet {
