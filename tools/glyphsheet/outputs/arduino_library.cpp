@@ -137,10 +137,11 @@ std::string Example(const std::string& name, bool glyphs, FontBits bits, uint32_
         "  Wire.beginTransmission(displayAddress);\n"
         "  Wire.write(DataFollows);\n"
         "  for (uint8_t k = 0; k < " + prefix + "_WIDTH; k++) {\n"
+        "    // Below the first code the index wraps round past the last.\n"
+        "    const uint16_t index = (uint16_t)(code - " + prefix + "_FIRST);\n"
         "    uint8_t column = 0;  // codes the font does not hold stay blank\n"
-        "    if (code >= " + prefix + "_FIRST && code - " + prefix + "_FIRST < " + prefix + "_COUNT)\n"
-        "      column = pgm_read_byte(&" + name +
-        (glyphs ? "[code - " + prefix + "_FIRST][k]" : "[k][code - " + prefix + "_FIRST]") + ");\n";
+        "    if (index < " + prefix + "_COUNT) column = pgm_read_byte(&" + name +
+        (glyphs ? "[index][k]" : "[k][index]") + ");\n";
     if (bits == FontBits::MsbTop) {
         text += "    // The font was written with bit 7 on top; the SSD1306 takes bit 0 there.\n"
                 "    uint8_t turned = 0;\n"
