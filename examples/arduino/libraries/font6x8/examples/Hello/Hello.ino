@@ -36,9 +36,10 @@ void drawGlyph(uint8_t code) {
   Wire.beginTransmission(displayAddress);
   Wire.write(DataFollows);
   for (uint8_t k = 0; k < FONT6X8_WIDTH; k++) {
+    // Below the first code the index wraps round past the last.
+    const uint16_t index = (uint16_t)(code - FONT6X8_FIRST);
     uint8_t column = 0;  // codes the font does not hold stay blank
-    if (code >= FONT6X8_FIRST && code - FONT6X8_FIRST < FONT6X8_COUNT)
-      column = pgm_read_byte(&font6x8[code - FONT6X8_FIRST][k]);
+    if (index < FONT6X8_COUNT) column = pgm_read_byte(&font6x8[index][k]);
     Wire.write(column);
   }
   Wire.endTransmission();
