@@ -7,6 +7,7 @@
 #include "files/file_io.h"
 #include "model/codepage.h"
 #include "fonts/outline_font.h"
+#include "outputs/arduino_library.h"
 #include "outputs/drawing.h"
 #include "outputs/font_source.h"
 #include "outputs/terminal_show.h"
@@ -458,6 +459,7 @@ bool ChooseExportFormat(Options& options, std::string& error) {
         error = "an Arduino library is a folder: name it with -o FOLDER, not -";
         return false;
     }
+    if (library && !CheckArduinoLibraryName(options.Source.Name, error)) return false;
     if (!avra && (SourceOptionGiven(options, "--label") || SourceOptionGiven(options, "--org"))) {
         error = std::string(SourceOptionGiven(options, "--label") ? "--label" : "--org") +
                 " is for an avra include (.inc); name the table with --name";

@@ -178,19 +178,24 @@ std::string Example(const std::string& name, bool glyphs, FontBits bits, uint32_
 
 }  // namespace
 
+bool CheckArduinoLibraryName(const std::string& name, std::string& error) {
+    if (!CheckSourceName(name, error)) return false;
+    for (const char* taken : SketchNames) {
+        if (name == taken) {
+            error = "--name '" + name + "' is a name every sketch, Wire or the library's example already uses";
+            return false;
+        }
+    }
+    return true;
+}
+
 bool ArduinoLibraryFiles(const ColumnTable& table, const FontSourceOptions& options, uint32_t first,
                          uint32_t count, std::vector<LibraryFile>& files, std::string& error) {
     if (!options.Label.empty() || options.OriginWord != DefaultOriginWord) {
         error = "--label and --org are for an avra include (.inc); name the library with --name";
         return false;
     }
-    if (!CheckSourceName(options.Name, error)) return false;
-    for (const char* taken : SketchNames) {
-        if (options.Name == taken) {
-            error = "--name '" + options.Name + "' is a name a sketch or the library's example already uses";
-            return false;
-        }
-    }
+    if (!CheckArduinoLibraryName(options.Name, error)) return false;
     if (count == 0 || first >= CharacterCount || count > CharacterCount - first) {
         error = "the codes " + std::to_string(first) + " and on, " + std::to_string(count) +
                 " of them, are not within 0 to 255";

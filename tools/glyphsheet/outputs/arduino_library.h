@@ -24,6 +24,10 @@ struct LibraryFile {
     std::string Bytes;
 };
 
+// A name for the library, its files and its table: a C identifier
+// (CheckSourceName) that no sketch and not the example already uses.
+bool CheckArduinoLibraryName(const std::string& name, std::string& error);
+
 // The library's files for codes first to first + count - 1 (at least one,
 // none past 255). Refuses a name that is no C identifier, and the avra options.
 bool ArduinoLibraryFiles(const ColumnTable& table, const FontSourceOptions& options, uint32_t first,
