@@ -242,6 +242,7 @@ TEST_F(Toolchain, ArduinoLibraryBuildsFromASketchbookWithItsTableInFlash) {
         {"font6x8", {}, true, false},
         {"Tiny_Font2", {"--name", "Tiny_Font2", "--layout", "planes", "--bits", "msb-top"}, false, true},
     };
+    TempDir core;  // the Arduino core, compiled once for both
     for (const Library& library : libraries) {
         SCOPED_TRACE(library.Name);
         TempDir dir;
@@ -255,7 +256,8 @@ TEST_F(Toolchain, ArduinoLibraryBuildsFromASketchbookWithItsTableInFlash) {
         const std::string example = dir / "sketchbook/libraries" + "/" + library.Name + "/examples/Hello/Hello.ino";
         ASSERT_EQ(RunTool({builder, "-compile", "-warnings", "all", "-hardware", ArduinoHardware, "-hardware",
                            ArduinoBuilderShare, "-tools", ArduinoBuilderShare, "-libraries", dir / "sketchbook/libraries",
-                           "-fqbn", "arduino:avr:uno", "-build-path", dir / "build", "-prefs", ArduinoPrefs, example},
+                           "-fqbn", "arduino:avr:uno", "-build-path", dir / "build", "-build-cache", core.Path(), "-prefs",
+                           ArduinoPrefs, example},
                           dir.Path(), dir / "builder.log"),
                   "");
         // The core has warnings of its own; the library and its example none.
