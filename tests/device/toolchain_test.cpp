@@ -255,9 +255,9 @@ TEST_F(Toolchain, ArduinoLibraryBuildsFromASketchbookWithItsTableInFlash) {
         // The library's own example, opened from the sketchbook as the IDE does.
         const std::string example = dir / "sketchbook/libraries" + "/" + library.Name + "/examples/Hello/Hello.ino";
         ASSERT_EQ(RunTool({builder, "-compile", "-warnings", "all", "-hardware", ArduinoHardware, "-hardware",
-                           ArduinoBuilderShare, "-tools", ArduinoBuilderShare, "-libraries", dir / "sketchbook/libraries",
-                           "-fqbn", "arduino:avr:uno", "-build-path", dir / "build", "-build-cache", core.Path(), "-prefs",
-                           ArduinoPrefs, example},
+                           ArduinoBuilderShare, "-tools", ArduinoBuilderShare, "-libraries",
+                           dir / "sketchbook/libraries", "-fqbn", "arduino:avr:uno", "-build-path", dir / "build",
+                           "-build-cache", core.Path(), "-prefs", ArduinoPrefs, example},
                           dir.Path(), dir / "builder.log"),
                   "");
         // The core has warnings of its own; the library and its example none.

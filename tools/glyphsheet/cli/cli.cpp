@@ -381,8 +381,8 @@ bool ApplyFormat(const std::string& value, Options& options, std::string& error)
     std::string format = value;
     for (char& c : format) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
     ImageFormat image;
-    if (!IsFontSourceFormat(format) && format != ArduinoFormat && (format.empty() || !ImageFormatOfName("." + format, image) ||
-                                        format.find('.') != std::string::npos)) {
+    if (!IsFontSourceFormat(format) && format != ArduinoFormat &&
+        (format.empty() || !ImageFormatOfName("." + format, image) || format.find('.') != std::string::npos)) {
         error = "--format is png, bmp, pgm, h, c, s, inc or arduino, not '" + value.substr(0, 20) + "'";
         return false;
     }

@@ -37,7 +37,8 @@ TEST_F(ArduinoLibrary, CodesRunFromFirstForCountWithinTheSheet) {
         bool Taken;
     };
     const RangeCase cases[] = {
-        {0, 256, true}, {255, 1, true}, {32, 95, true}, {0, 0, false}, {255, 2, false}, {0, 257, false}, {256, 1, false},
+        {0, 256, true},  {255, 1, true},  {32, 95, true},  {0, 0, false},
+        {255, 2, false}, {0, 257, false}, {256, 1, false},
     };
     for (const RangeCase& row : cases) {
         SCOPED_TRACE(std::to_string(row.First) + " for " + std::to_string(row.Count));

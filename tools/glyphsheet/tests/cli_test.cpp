@@ -667,8 +667,10 @@ std::vector<std::string> TableValues(const std::string& source) {
     if (open == std::string::npos || close == std::string::npos) return values;
     std::string body = source.substr(open, close - open);
     // Comments name codes and columns: not values.
-    for (size_t at = body.find("/*"); at != std::string::npos; at = body.find("/*")) body.erase(at, body.find("*/", at) + 2 - at);
-    for (size_t at = body.find("0x"); at != std::string::npos; at = body.find("0x", at + 1)) values.push_back(body.substr(at, 4));
+    for (size_t at = body.find("/*"); at != std::string::npos; at = body.find("/*"))
+        body.erase(at, body.find("*/", at) + 2 - at);
+    for (size_t at = body.find("0x"); at != std::string::npos; at = body.find("0x", at + 1))
+        values.push_back(body.substr(at, 4));
     return values;
 }
 
