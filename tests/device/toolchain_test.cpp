@@ -5,6 +5,7 @@
 // an origin assembled where they say. Every value is compared with the
 // sample's Chars.inc, which chars2inc wrote.
 #include <stdio.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,37 @@ std::string HexText(const std::vector<uint8_t>& bytes) {
         text += Digits[byte & 15];
     }
     return text;
+}
+
+// The symbol in nm -S's listing (address, size, type, name) has the type
+// given, the table's size, and the table's bytes in the HEX file's flash.
+void ExpectTableInFlash(const std::string& listing, const std::string& hex, const std::string& symbol, char type,
+                        const std::vector<uint8_t>& expected) {
+    uint32_t address = 0, size = 0;
+    bool found = false;
+    char foundType = 0;
+    char name[64];
+    for (size_t from = 0; from < listing.size();) {
+        const size_t end = listing.find('\n', from);
+        const std::string line = listing.substr(from, end - from);
+        unsigned a = 0, s = 0;
+        char t = 0;
+        if (sscanf(line.c_str(), "%x %x %c %63s", &a, &s, &t, name) == 4 && symbol == name) {
+            address = a;
+            size = s;
+            foundType = t;
+            found = true;
+        }
+        from = end == std::string::npos ? listing.size() : end + 1;
+    }
+    ASSERT_TRUE(found) << "no " << symbol << " in avr-nm's listing:\n" << listing;
+    EXPECT_EQ(size, TableBytes);
+    EXPECT_EQ(foundType, type);
+    std::vector<uint8_t> flash;
+    ASSERT_TRUE(ReadIntelHex(hex, flash));
+    ASSERT_GE(flash.size(), address + TableBytes);
+    EXPECT_TRUE(std::vector<uint8_t>(flash.begin() + address, flash.begin() + address + TableBytes) == expected)
+        << "the bytes at " << symbol << " are not the table";
 }
 
 class Toolchain : public ::testing::Test {
@@ -182,34 +214,63 @@ TEST_F(Toolchain, HeaderAndGnuAsTableLieInAvrFlashUnderTheirNames) {
         ASSERT_EQ(RunTool({avrObjcopy, "-O", "ihex", "-j", ".text", "-j", ".data", "main.elf", "main.hex"}, dir.Path(),
                           dir / "objcopy.log"),
                   "");
-        // nm -S: address, size, type, name.
-        const std::string listing = ReadFileBytes(dir / "nm.txt");
-        uint32_t address = 0, size = 0;
-        bool found = false;
-        char type = 0;
-        char name[64];
-        for (size_t from = 0; from < listing.size();) {
-            const size_t end = listing.find('\n', from);
-            const std::string line = listing.substr(from, end - from);
-            unsigned a = 0, s = 0;
-            char t = 0;
-            if (sscanf(line.c_str(), "%x %x %c %63s", &a, &s, &t, name) == 4 && build.Symbol == std::string(name)) {
-                address = a;
-                size = s;
-                type = t;
-                found = true;
-            }
-            from = end == std::string::npos ? listing.size() : end + 1;
-        }
-        ASSERT_TRUE(found) << "no " << build.Symbol << " in avr-nm's listing:\n" << listing;
-        EXPECT_EQ(size, TableBytes);
         // In the program's flash (.text), global only where it is meant to be.
-        EXPECT_EQ(type, build.Global ? 'T' : 't');
-        std::vector<uint8_t> flash;
-        ASSERT_TRUE(ReadIntelHex(ReadFileBytes(dir / "main.hex"), flash));
-        ASSERT_GE(flash.size(), address + TableBytes);
-        EXPECT_TRUE(std::vector<uint8_t>(flash.begin() + address, flash.begin() + address + TableBytes) == expected)
-            << "the bytes at " << build.Symbol << " are not the table";
+        ExpectTableInFlash(ReadFileBytes(dir / "nm.txt"), ReadFileBytes(dir / "main.hex"), build.Symbol,
+                           build.Global ? 'T' : 't', expected);
+    }
+}
+
+// Debian's Arduino toolchain, where its packages put it.
+const char ArduinoHardware[] = "/usr/share/arduino/hardware";
+const char ArduinoBuilderShare[] = "/usr/share/arduino-builder";
+// Debian's core uses DECIMAL_DIG in WString.cpp without the header that
+// declares it, so the compiler's own value is passed in.
+const char ArduinoPrefs[] = "compiler.cpp.extra_flags=-DDECIMAL_DIG=__DECIMAL_DIG__";
+
+TEST_F(Toolchain, ArduinoLibraryBuildsFromASketchbookWithItsTableInFlash) {
+    const std::string builder = FindOnPath("arduino-builder"), avrNm = FindOnPath("avr-nm");
+    if (builder.empty() || avrNm.empty() || !PathExists(std::string(ArduinoHardware) + "/arduino/avr/cores"))
+        GTEST_SKIP() << "skipped: Debian's Arduino toolchain is not installed (packages arduino-builder "
+                        "arduino-core-avr arduino-ctags; scripts/install-deps.sh arduino)";
+    struct Library {
+        const char* Name;
+        std::vector<std::string> Options;
+        bool Glyphs;
+        bool MsbTop;
+    };
+    const Library libraries[] = {
+        {"font6x8", {}, true, false},
+        {"Tiny_Font2", {"--name", "Tiny_Font2", "--layout", "planes", "--bits", "msb-top"}, false, true},
+    };
+    TempDir core;  // the Arduino core, compiled once for both
+    for (const Library& library : libraries) {
+        SCOPED_TRACE(library.Name);
+        TempDir dir;
+        ASSERT_EQ(mkdir((dir / "sketchbook").c_str(), 0777), 0);
+        ASSERT_EQ(mkdir((dir / "sketchbook/libraries").c_str(), 0777), 0);
+        ASSERT_EQ(mkdir((dir / "build").c_str(), 0777), 0);
+        std::vector<std::string> options = {"--format", "arduino"};
+        options.insert(options.end(), library.Options.begin(), library.Options.end());
+        ASSERT_EQ(Export(dir, std::string("sketchbook/libraries/") + library.Name, options), "");
+        // The library's own example, opened from the sketchbook as the IDE does.
+        const std::string example = dir / "sketchbook/libraries" + "/" + library.Name + "/examples/Hello/Hello.ino";
+        ASSERT_EQ(RunTool({builder, "-compile", "-warnings", "all", "-hardware", ArduinoHardware, "-hardware",
+                           ArduinoBuilderShare, "-tools", ArduinoBuilderShare, "-libraries",
+                           dir / "sketchbook/libraries", "-fqbn", "arduino:avr:uno", "-build-path", dir / "build",
+                           "-build-cache", core.Path(), "-prefs", ArduinoPrefs, example},
+                          dir.Path(), dir / "builder.log"),
+                  "");
+        // The core has warnings of its own; the library and its example none.
+        const std::string log = ReadFileBytes(dir / "builder.log");
+        for (const std::string& ours : {std::string("/libraries/") + library.Name + "/", std::string("Hello.ino:")}) {
+            for (size_t at = log.find(ours); at != std::string::npos; at = log.find(ours, at + 1)) {
+                const size_t end = log.find('\n', at);
+                EXPECT_EQ(log.substr(at, end - at).find("warning"), std::string::npos) << log.substr(at, end - at);
+            }
+        }
+        ASSERT_EQ(RunTool({avrNm, "-S", dir / "build/Hello.ino.elf"}, dir.Path(), dir / "nm.txt"), "");
+        ExpectTableInFlash(ReadFileBytes(dir / "nm.txt"), ReadFileBytes(dir / "build/Hello.ino.hex"), library.Name,
+                           't', ExpectedTable(font, library.Glyphs, library.MsbTop));
     }
 }
 

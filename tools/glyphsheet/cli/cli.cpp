@@ -9,6 +9,7 @@
 #include "files/file_io.h"
 #include "model/codepage.h"
 #include "fonts/outline_font.h"
+#include "outputs/arduino_library.h"
 #include "outputs/drawing.h"
 #include "outputs/font_source.h"
 #include "outputs/terminal_show.h"
@@ -114,6 +115,9 @@ bool RunExport(const Options& options, std::ostream&, Warnings& warnings, std::s
                 ".inc; its name chooses the format";
         return false;
     }
+    if (options.Format == ArduinoFormat)
+        return ExportArduinoLibrary(options.Input, options.Output, options.Source, 0, CharacterCount, warnings,
+                                    error);
     if (IsFontSourceFormat(options.Format))
         return ExportFontSource(options.Input, options.Output, options.Format, options.Source, warnings, error);
     ImageFormat format = ImageFormat::Png;
@@ -191,7 +195,9 @@ const CommandSpec CommandTable[] = {
      "                    [--format FORMAT]\n"
      "  glyphsheet export SHEET -o SOURCE [--format FORMAT] [--name NAME]\n"
      "                    [--layout glyphs|planes] [--bits lsb-top|msb-top]\n"
-     "                    [--label NAME] [--org ADDR]",
+     "                    [--label NAME] [--org ADDR]\n"
+     "  glyphsheet export SHEET -o FOLDER --format arduino [--name NAME]\n"
+     "                    [--layout glyphs|planes] [--bits lsb-top|msb-top]",
      "      Draws SHEET N times enlarged (default 8, 1 to 32) with a faint cell\n"
      "      grid, to edit in any image editor and import again. SHEET may be\n"
      "      anything import reads; the sheet import makes of it is drawn.\n"
@@ -219,7 +225,15 @@ const CommandSpec CommandTable[] = {
      "      code together, NAME[k][code], as in chars2inc's file (default for\n"
      "      .inc). --bits lsb-top: bit 0 of a value is the top pixel row, as\n"
      "      the SSD1306 and PCD8544 take it (default); msb-top: bit 7 is.\n"
-     "      FORMAT is png, bmp, pgm, h, c, s or inc.\n",
+     "      --format arduino writes the Arduino library folder FOLDER, to drop\n"
+     "      into a sketchbook's libraries/: library.properties, src/NAME.h\n"
+     "      declaring const uint8_t NAME[NAME_COUNT][6] in flash (NAME_FIRST\n"
+     "      is its first code), src/NAME.c defining it, and the sketch\n"
+     "      examples/Hello/Hello.ino, which writes a line on an SSD1306 at I2C\n"
+     "      address 0x3C. The folder is made whole beside FOLDER, then moved\n"
+     "      there; a folder already there is replaced only if glyphsheet\n"
+     "      wrote it (the first line of its library.properties says so).\n"
+     "      FORMAT is png, bmp, pgm, h, c, s, inc or arduino.\n",
      nullptr, DefaultExportScale, MaxScale, false, RunExport, ChooseExportFormat},
     {"preview",
      "preview INCLUDE -o IMAGE [--text TEXT] [--scale N]\n"
@@ -369,9 +383,9 @@ bool ApplyFormat(const std::string& value, Options& options, std::string& error)
     std::string format = value;
     for (char& c : format) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
     ImageFormat image;
-    if (!IsFontSourceFormat(format) && (format.empty() || !ImageFormatOfName("." + format, image) ||
-                                        format.find('.') != std::string::npos)) {
-        error = "--format is png, bmp, pgm, h, c, s or inc, not '" + value.substr(0, 20) + "'";
+    if (!IsFontSourceFormat(format) && format != ArduinoFormat &&
+        (format.empty() || !ImageFormatOfName("." + format, image) || format.find('.') != std::string::npos)) {
+        error = "--format is png, bmp, pgm, h, c, s, inc or arduino, not '" + value.substr(0, 20) + "'";
         return false;
     }
     options.Format = format;
@@ -422,7 +436,8 @@ bool ChooseExportFormat(Options& options, std::string& error) {
     }
     if (options.Format.empty()) return true;  // a name that tells no format: the run says so
     const PictureOptions& picture = options.Picture;
-    if (!IsFontSourceFormat(options.Format)) {
+    const bool library = options.Format == ArduinoFormat;
+    if (!IsFontSourceFormat(options.Format) && !library) {
         if (!options.SourceOptionsGiven.empty()) {
             error = options.SourceOptionsGiven[0] + " is for font sources (.h, .c, .s, .inc), not an image";
             if (options.Output == StandardOutputName && !options.HasFormat) error += "; -o - needs --format for one";
@@ -432,7 +447,9 @@ bool ChooseExportFormat(Options& options, std::string& error) {
     }
     if (options.HasScale || picture.Labels || picture.Grid) {
         error = std::string(options.HasScale ? "--scale" : picture.Labels ? "--labels" : "--grid") +
-                " is for images; a font source (." + options.Format + ") has no picture";
+                " is for images; " +
+                (library ? std::string("an Arduino library") : "a font source (." + options.Format + ")") +
+                " has no picture";
         return false;
     }
     const bool avra = options.Format == "inc";
@@ -440,6 +457,11 @@ bool ChooseExportFormat(Options& options, std::string& error) {
         error = "an avra include (.inc) has no table name: give it a label with --label";
         return false;
     }
+    if (library && options.Output == StandardOutputName) {
+        error = "an Arduino library is a folder: name it with -o FOLDER, not -";
+        return false;
+    }
+    if (library && !CheckArduinoLibraryName(options.Source.Name, error)) return false;
     if (!avra && (SourceOptionGiven(options, "--label") || SourceOptionGiven(options, "--org"))) {
         error = std::string(SourceOptionGiven(options, "--label") ? "--label" : "--org") +
                 " is for an avra include (.inc); name the table with --name";

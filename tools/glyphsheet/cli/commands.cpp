@@ -6,9 +6,11 @@
 #include "model/codepage.h"
 #include "outputs/drawing.h"
 #include "files/file_io.h"
+#include "files/output_folder.h"
 #include "images/image_formats.h"
 #include "fonts/source_formats.h"
 #include "fonts/include_decode.h"
+#include "outputs/arduino_library.h"
 #include "outputs/font_source.h"
 #include "outputs/terminal_show.h"
 
@@ -145,6 +147,33 @@ bool ExportFontSource(const std::string& sheetPath, const std::string& output, c
     std::string bytes;
     if (!FontSourceOfSheet(format, sheet, options, bytes, error)) return false;
     return WriteOutput(output, bytes, error);
+}
+
+bool ExportArduinoLibrary(const std::string& sheetPath, const std::string& output, const FontSourceOptions& options,
+                          uint32_t first, uint32_t count, Warnings& warnings, std::string& error) {
+    const PathKind kind = KindOfPath(output);
+    if (kind == PathKind::Other) {
+        error = output + ": it is there and is not a folder; an Arduino library is a folder";
+        return false;
+    }
+    if (kind == PathKind::Folder) {
+        // Only a folder whose properties begin with glyphsheet's mark holds
+        // nothing that is not glyphsheet's to replace.
+        std::string properties, unused;
+        const std::string mark = std::string(ArduinoLibraryMark) + "\n";
+        if (!ReadWholeFile(output + "/" + ArduinoPropertiesName, properties, unused) ||
+            properties.compare(0, mark.size(), mark) != 0) {
+            error = output + ": a folder glyphsheet did not write is there; name a new folder, or remove that one";
+            return false;
+        }
+    }
+    Sheet sheet;
+    if (!ReadSource(sheetPath, SourceOptions(), sheet, warnings, error)) return false;
+    std::vector<LibraryFile> library;
+    if (!ArduinoLibraryFiles(ColumnTableOfSheet(sheet), options, first, count, library, error)) return false;
+    std::vector<FolderFile> files;
+    for (const LibraryFile& file : library) files.push_back({file.Path, file.Bytes});
+    return WriteOutputFolder(output, files, error);
 }
 
 bool PreviewInclude(const std::string& includePath, const std::string& output, const std::string& text,

@@ -48,6 +48,13 @@ bool ExportImage(const std::string& sheetPath, const std::string& output, ImageF
 bool ExportFontSource(const std::string& sheetPath, const std::string& output, const std::string& format,
                       const FontSourceOptions& options, Warnings& warnings, std::string& error);
 
+// export --format arduino: the Arduino library folder of codes first to
+// first + count - 1 (see outputs/arduino_library.h). A folder already at
+// output is replaced only if glyphsheet wrote it.
+const char ArduinoFormat[] = "arduino";
+bool ExportArduinoLibrary(const std::string& sheetPath, const std::string& output, const FontSourceOptions& options,
+                          uint32_t first, uint32_t count, Warnings& warnings, std::string& error);
+
 // glyphsheet show: the glyphs of codes (all when empty) of a sheet or an
 // include file, as terminal text.
 bool ShowGlyphFile(const std::string& path, const std::vector<uint8_t>& codes, std::string& text,

@@ -580,7 +580,7 @@ TEST_F(Cli, ExportWritesFontSourcesByNameOrFormat) {
     WriteInputs();
     const FailureCase cases[] = {
         {{"export", "Chars.raw", "-o", "-", "--format", "asm"}, 2,
-         "glyphsheet: --format is png, bmp, pgm, h, c, s or inc, not 'asm'; see glyphsheet --help\n", nullptr},
+         "glyphsheet: --format is png, bmp, pgm, h, c, s, inc or arduino, not 'asm'; see glyphsheet --help\n", nullptr},
         {{"export", "Chars.raw", "-o", "font.png", "--format", "h"}, 2,
          "glyphsheet: font.png is named as png, but --format is h; see glyphsheet --help\n", "font.png"},
         {{"export", "Chars.raw", "-o", "font.h", "--format", "h", "--format", "h"}, 2,
@@ -653,6 +653,107 @@ TEST_F(Cli, ExportWritesFontSourcesByNameOrFormat) {
     EXPECT_NE(ReadFileBytes("oled.h").find("static const uint8_t oled[6][256] OLED_FLASH = {\n"), std::string::npos);
     EXPECT_EQ(Run({"export", "Chars.raw", "-o", "font.S"}), 0) << err.str();
     EXPECT_NE(ReadFileBytes("font.S").find("\t.global font6x8\n"), std::string::npos);
+}
+
+// The lines "key=value" of a properties file, and whether key is among them.
+bool HasProperty(const std::string& properties, const std::string& line) {
+    return ("\n" + properties).find("\n" + line + "\n") != std::string::npos;
+}
+
+// The "0x.." values between the table's "= {" and its closing "};".
+std::vector<std::string> TableValues(const std::string& source) {
+    std::vector<std::string> values;
+    const size_t open = source.find("= {\n"), close = source.find("\n};");
+    if (open == std::string::npos || close == std::string::npos) return values;
+    std::string body = source.substr(open, close - open);
+    // Comments name codes and columns: not values.
+    for (size_t at = body.find("/*"); at != std::string::npos; at = body.find("/*"))
+        body.erase(at, body.find("*/", at) + 2 - at);
+    for (size_t at = body.find("0x"); at != std::string::npos; at = body.find("0x", at + 1))
+        values.push_back(body.substr(at, 4));
+    return values;
+}
+
+TEST_F(Cli, ExportWritesAnArduinoLibraryFolderAndReplacesOnlyItsOwn) {
+    WriteInputs();
+    std::filesystem::create_directories("theirs/src");
+    WriteFileBytes("theirs/library.properties", "name=theirs\nversion=2.0\n");
+    WriteFileBytes("theirs/src/theirs.h", "/* their own */\n");
+    const FailureCase cases[] = {
+        {{"export", "Chars.raw", "-o", "lib", "--format", "arduino", "--name", "my-font"}, 2,
+         "glyphsheet: --name 'my-font' is no C identifier (letters, digits and _, not starting with a digit); see "
+         "glyphsheet --help\n",
+         "lib"},
+        {{"export", "Chars.raw", "-o", "lib", "--format", "arduino", "--name", "setup"}, 2,
+         "glyphsheet: --name 'setup' is a name every sketch, Wire or the library's example already uses; see "
+         "glyphsheet --help\n",
+         "lib"},
+        {{"export", "Chars.raw", "-o", "-", "--format", "arduino"}, 2,
+         "glyphsheet: an Arduino library is a folder: name it with -o FOLDER, not -; see glyphsheet --help\n",
+         nullptr},
+        {{"export", "Chars.raw", "-o", "lib", "--format", "arduino", "--label", "Font"}, 2,
+         "glyphsheet: --label is for an avra include (.inc); name the table with --name; see glyphsheet --help\n",
+         "lib"},
+        {{"export", "Chars.raw", "-o", "lib", "--format", "arduino", "--scale", "2"}, 2,
+         "glyphsheet: --scale is for images; an Arduino library has no picture; see glyphsheet --help\n", "lib"},
+        {{"export", "Chars.raw", "-o", "notes.txt", "--format", "arduino"}, 1,
+         "glyphsheet: notes.txt: it is there and is not a folder; an Arduino library is a folder\n", nullptr},
+        {{"export", "Chars.raw", "-o", "folder", "--format", "arduino"}, 1,
+         "glyphsheet: folder: a folder glyphsheet did not write is there; name a new folder, or remove that one\n",
+         nullptr},
+        {{"export", "Chars.raw", "-o", "theirs", "--format", "arduino"}, 1,
+         "glyphsheet: theirs: a folder glyphsheet did not write is there; name a new folder, or remove that one\n",
+         nullptr},
+        {{"export", "short.raw", "-o", "lib", "--format", "arduino"}, 1, nullptr, "lib"},
+        {{"export", "Chars.raw", "-o", "no/such/lib", "--format", "arduino"}, 1,
+         "glyphsheet: cannot write no/such/lib: No such file or directory\n", nullptr},
+    };
+    for (const FailureCase& c : cases) {
+        std::string line;
+        for (const std::string& arg : c.args) line += arg + " ";
+        SCOPED_TRACE(line);
+        const int status = Run(c.args);
+        ExpectRefusedRun({c.status, c.error, c.output}, status, out.str(), err.str());
+    }
+    EXPECT_EQ(ReadFileBytes("notes.txt"), "hello\n");
+    EXPECT_TRUE(FolderEntries("folder").empty());
+    EXPECT_EQ(FolderEntries("theirs"), (std::vector<std::string>{"library.properties", "src"}));
+    EXPECT_EQ(ReadFileBytes("theirs/src/theirs.h"), "/* their own */\n");
+
+    ASSERT_EQ(Run({"export", "Chars.raw", "-o", "lib", "--format", "arduino"}), 0) << err.str();
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(FolderEntries("lib"), (std::vector<std::string>{"examples", "library.properties", "src"}));
+    EXPECT_EQ(FolderEntries("lib/src"), (std::vector<std::string>{"font6x8.c", "font6x8.h"}));
+    EXPECT_EQ(FolderEntries("lib/examples"), (std::vector<std::string>{"Hello"}));
+    EXPECT_EQ(FolderEntries("lib/examples/Hello"), (std::vector<std::string>{"Hello.ino"}));
+    const std::string properties = ReadFileBytes("lib/library.properties");
+    for (const char* line : {"name=font6x8", "version=1.0.0", "architectures=avr", "includes=font6x8.h"})
+        EXPECT_TRUE(HasProperty(properties, line)) << line << " in\n" << properties;
+    const size_t sentence = properties.find("\nsentence=");
+    ASSERT_NE(sentence, std::string::npos);
+    EXPECT_GT(properties.find('\n', sentence + 1), sentence + 20) << "a sentence of some words";
+    const std::string header = ReadFileBytes("lib/src/font6x8.h");
+    EXPECT_NE(header.find("extern const uint8_t font6x8[FONT6X8_COUNT][6] FONT6X8_FLASH;"), std::string::npos);
+    EXPECT_NE(header.find("#define FONT6X8_FIRST 0\n"), std::string::npos);
+    EXPECT_NE(header.find("#define FONT6X8_COUNT 256\n"), std::string::npos);
+    const std::string source = ReadFileBytes("lib/src/font6x8.c");
+    EXPECT_NE(source.find("const uint8_t font6x8[FONT6X8_COUNT][6] FONT6X8_FLASH = {"), std::string::npos);
+    const std::vector<std::string> values = TableValues(source);
+    EXPECT_EQ(values.size(), 1536u);
+    EXPECT_EQ(std::count(values.begin(), values.end(), "0x00"), 1536) << "the blank sheet's values";
+    EXPECT_NE(ReadFileBytes("lib/examples/Hello/Hello.ino").find("#include <font6x8.h>"), std::string::npos);
+
+    // glyphsheet's own folder is replaced whole: what it held is gone, and
+    // nothing of the run is left beside it.
+    WriteFileBytes("lib/src/extra.c", "/* gone */\n");
+    ASSERT_EQ(Run({"export", "Chars.raw", "-o", "lib/", "--format", "arduino", "--name", "oled", "--layout", "planes"}),
+              0)
+        << err.str();
+    EXPECT_EQ(FolderEntries("lib/src"), (std::vector<std::string>{"oled.c", "oled.h"}));
+    EXPECT_NE(ReadFileBytes("lib/src/oled.h").find("extern const uint8_t oled[6][OLED_COUNT] OLED_FLASH;"),
+              std::string::npos);
+    EXPECT_EQ(TableValues(ReadFileBytes("lib/src/oled.c")).size(), 1536u);
+    for (const std::string& name : FolderEntries(Folder)) EXPECT_FALSE(IsTemporaryName(name)) << name;
 }
 
 // export and show take what import takes and draw what import puts down.

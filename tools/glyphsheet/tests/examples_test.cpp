@@ -118,3 +118,21 @@ TEST_F(Examples, TheCDemosHeaderIsWhatExportWritesFromTheSampleSheet) {
     EXPECT_TRUE(ReadFileBytes("font6x8.h") == ReadFileBytes(header))
         << header << " is out of date: glyphsheet export examples/Chars.raw -o examples/avr/c/font6x8.h";
 }
+
+// The Arduino demo's library is what export writes from the sample sheet.
+TEST_F(Examples, TheArduinoDemosLibraryIsWhatExportWritesFromTheSampleSheet) {
+    const std::string library = ExamplesFolder + "/arduino/libraries/font6x8";
+    if (!PathExists(library)) GTEST_SKIP() << "no " << library;
+    Warnings warnings;
+    std::string error;
+    ASSERT_TRUE(ExportArduinoLibrary(ExamplesFolder + "/Chars.raw", "font6x8", FontSourceOptions(), 0, 256, warnings,
+                                     error))
+        << error;
+    EXPECT_TRUE(warnings.empty());
+    for (const char* file : {"library.properties", "src/font6x8.h", "src/font6x8.c", "examples/Hello/Hello.ino"}) {
+        SCOPED_TRACE(file);
+        EXPECT_TRUE(ReadFileBytes(std::string("font6x8/") + file) == ReadFileBytes(library + "/" + file))
+            << library << " is out of date: glyphsheet export examples/Chars.raw -o " << library
+            << " --format arduino";
+    }
+}
