@@ -260,8 +260,8 @@ const CommandSpec CommandTable[] = {
      "given --format",
      DefaultExportScale, MaxScale, false, RunExport, ChooseExportFormat},
     {"preview",
-     "preview SOURCE -o IMAGE [--text TEXT] [--scale N] [--labels] [--grid]\n"
-     "                     [--plain] [SOURCE OPTIONS]",
+     "preview SOURCE -o IMAGE [--text TEXT] [--scale N]\n"
+     "                     [--labels] [--grid] [--plain] [SOURCE OPTIONS]",
      "      Draws the 256 glyphs of SOURCE (an include file written by\n"
      "      chars2inc, or anything import reads) as the display shows them, a\n"
      "      16x16 chart, each display pixel N x N (default 4, 1 to 16); TEXT, if\n"
@@ -480,6 +480,7 @@ bool ChooseExportFormat(Options& options, std::string& error) {
             return false;
         }
         options.Source.Label = options.Source.Name;
+        options.Source.Name = DefaultFontName;
         if (CheckAvraLabel(options.Source.Label, error)) return true;
         const std::string asLabel = "--label ";
         if (error.compare(0, asLabel.size(), asLabel) == 0) error.replace(0, asLabel.size(), "--name ");

@@ -147,7 +147,7 @@ TEST_F(Cli, EachFailureIsOneLineAndLeavesNoOutput) {
          "glyphsheet: --text: a backslash must begin \\xHH (two hexadecimal digits), \\n (a new line) or \\\\; see "
          "glyphsheet --help\n",
          "p.pgm"},
-        {{"preview", "Chars.inc", "-o", "p.pgm", "--text", std::string(64, 'A')}, 0, "", nullptr},
+        {{"preview", "Chars.inc", "-o", "edge.pgm", "--text", std::string(64, 'A')}, 0, "", nullptr},
         {{"preview", "Chars.inc", "-o", "p.pgm", "--text", std::string(65, 'A')}, 2,
          "glyphsheet: --text holds 65 codes; 64 a line at most; see glyphsheet --help\n", "p.pgm"},
         {{"show", "Chars.inc", "0x41", "--text", "A"}, 2,
@@ -336,7 +336,7 @@ TEST_F(Cli, EachCommandHasItsOwnHelpAndTheVersionIsShown) {
     const HelpCase cases[] = {
         {{"import", "--help"}, "Usage:\n  glyphsheet import SOURCE [-o SHEET] ", "glyphsheet export"},
         {{"export", "Chars.raw", "-h"}, "Usage:\n  glyphsheet export SOURCE -o IMAGE [--scale N] ", "glyphsheet import"},
-        {{"help", "preview"}, "Usage:\n  glyphsheet preview SOURCE -o IMAGE [--text TEXT] [--scale N] [--labels]",
+        {{"help", "preview"}, "Usage:\n  glyphsheet preview SOURCE -o IMAGE [--text TEXT] [--scale N]\n                     [--labels]",
          "glyphsheet export"},
         {{"help", "show"}, "Usage:\n  glyphsheet show SOURCE [CODES] [--text TEXT] [SOURCE OPTIONS]\n", "glyphsheet preview"},
         {{"--help", "import"}, "Usage:\n  glyphsheet import SOURCE [-o SHEET] ", "glyphsheet preview"},
@@ -451,10 +451,11 @@ TEST_F(Cli, CodePageAndMapChooseTheGlyphOfEachCode) {
     std::string sheet = ReadFileBytes("cp1251.raw");
     EXPECT_TRUE(SheetInk(sheet, 0xC6, 0, 0));  // Ж
     EXPECT_TRUE(SheetInk(sheet, 0x41, 2, 0));
+    // cp1251 has no character at 0x98: that code is blank by the page, not for want of a glyph.
     EXPECT_EQ(err.str(),
-              "glyphsheet: warning: cyrillic.bdf: 2 of 256 codes filled; 254 have no glyph in this font (0x00-0x40, "
-              "0x42-0xC5, 0xC7-0xFF); 1 character of the font is on no code; origin at column 0, baseline under row "
-              "6\n");
+              "glyphsheet: warning: cyrillic.bdf: 2 of 256 codes filled; 253 have no glyph in this font (0x00-0x40, "
+              "0x42-0x97, 0x99-0xC5, 0xC7-0xFF); 1 left blank, as cp1251 has no character there (0x98); 1 character "
+              "of the font is on no code; origin at column 0, baseline under row 6\n");
 
     ASSERT_EQ(Run({"import", "cyrillic.bdf", "-o", "cp437.raw", "--codepage", "cp437", "--shift", "2,-0"}), 0);
     sheet = ReadFileBytes("cp437.raw");
@@ -466,8 +467,9 @@ TEST_F(Cli, CodePageAndMapChooseTheGlyphOfEachCode) {
     EXPECT_TRUE(SheetInk(sheet, 0x80, 0, 0));
     EXPECT_TRUE(SheetInk(sheet, 0x81, 1, 0));
     EXPECT_FALSE(SheetInk(sheet, 0x41, 2, 0));  // the map leaves code 0x41 empty
-    // The map names two codes: those are the ones counted and listed.
-    EXPECT_EQ(err.str(), "glyphsheet: warning: cyrillic.bdf: 2 of 2 codes named by --map filled; 1 character of the "
+    // The map names two codes: those are the ones counted and listed. Both
+    // are filled and no ink is lost, so the summary is no warning.
+    EXPECT_EQ(err.str(), "glyphsheet: cyrillic.bdf: 2 of 2 codes named by --map filled; 1 character of the "
                          "font is on no code; origin at column 0, baseline under row 6\n");
 
     ASSERT_EQ(Run({"import", "cyrillic.bdf", "-o", "notepad.raw", "--map", "notepad.map"}), 0) << err.str();
@@ -489,9 +491,12 @@ TEST_F(Cli, AMapChangesAFewCodesOfAPage) {
     EXPECT_FALSE(SheetInk(sheet, 0x01, 1, 0));  // the map took ☺ off its code
     EXPECT_TRUE(SheetInk(sheet, 0x41, 2, 0));   // A, from the page
     const std::string listed = err.str();
-    EXPECT_EQ(listed.rfind("glyphsheet: warning: cyrillic.bdf: 2 of 256 codes filled; 254 have no glyph in this font "
-                           "(0x00-0x40, 0x42-0x7F, 0x81-0xFF); 1 character of the font is on no code; origin at "
-                           "column 0, baseline under row 6\n",
+    // The code the map leaves without a character is blank on purpose, not
+    // for want of a glyph.
+    EXPECT_EQ(listed.rfind("glyphsheet: warning: cyrillic.bdf: 2 of 256 codes filled; 253 have no glyph in this font "
+                           "(0x00, 0x02-0x40, 0x42-0x7F, 0x81-0xFF); 1 left blank, as cp437 with --map has no "
+                           "character there (0x01); 1 character of the font is on no code; origin at column 0, "
+                           "baseline under row 6\n",
                            0),
               0u)
         << listed;

@@ -180,13 +180,13 @@ TEST(GlyphPlacement, TheSummaryWarnsOfLossesAndOtherwiseNotes) {
          "at column 0, baseline under row 6"},
         {"a shift", every, nullptr, 2, true,
          "256 of 256 codes filled; origin at column 2, baseline under row 6 (moved 2 right by --shift); 256 glyphs "
-         "clipped, 2048 pixels of ink lost (font box 5x8, cell 6x8)"},
+         "clipped, 2048 pixels of ink lost (font box 6x8, cell 6x8)"},
         {"a shift that loses nothing", {Glyph("dot", 0x41, "1 1 0 0", "80\n")}, &blankMap, 1, false,
          "1 of 2 codes named by --map filled; 1 left blank, as --map has no character there (0x42); origin at "
          "column 1, baseline under row 6 (moved 1 right by --shift)"},
         {"glyphs with no ink left", underscore, nullptr, 0, true,
          "256 of 256 codes filled; origin at column 0, baseline under row 6; 2 glyphs clipped, 6 pixels of ink lost "
-         "(font box 5x8, cell 6x8); 0x27 (U+0027) and '_' (0x5F) lost all their ink"},
+         "(font box 6x8, cell 6x8); 0x27 (U+0027) and '_' (0x5F) lost all their ink"},
     };
     for (const SummaryCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -322,8 +322,9 @@ TEST(GlyphPlacement, ATallFontIsPlacedWhereMostInkFits) {
     warnings = Place(font, options, sheet);
     EXPECT_EQ(sheet[SheetIndex(0x27, 0, 0)], InkByte);
     ASSERT_EQ(warnings.size(), 1u);
+    // The summary tells the shift apart from the placement's own move.
     EXPECT_NE(warnings[0].find("; origin at column 0, baseline under row 9 (moved 3 up from where the ascent and "
-                               "font box put it, to keep the most ink); 2 glyphs clipped, 2 pixels of ink lost "
+                               "font box put it, to keep the most ink, then 3 down by --shift); 2 glyphs clipped, 2 pixels of ink lost "
                                "(font box 6x13, cell 6x8)"),
               std::string::npos)
         << warnings[0];
