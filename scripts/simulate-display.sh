@@ -95,9 +95,8 @@ if [ -n "$page$text" ]; then
     else
         count=$(printf '%s\n' "$text" | sed 's/\\n/\n/g' | wc -l)
         [ "$count" -le 8 ] || fail "--text has $count lines; the display has 8"
-        step=1
-        [ "$count" -gt 4 ] || step=2
-        lines=$(printf '%s\n' "$text" | sed 's/\\n/\n/g' | awk -v step="$step" '{ print (NR - 1) * step, 0, $0 }')
+        # A line a page, one under the other, so that a frame closes.
+        lines=$(printf '%s\n' "$text" | sed 's/\\n/\n/g' | awk '{ print NR - 1, 0, $0 }')
     fi
     encoding=$(printf '%s' "${page:-iso8859-1}" | tr '[:lower:]' '[:upper:]')
     screen=$(printf '%s\n' "$lines" | while read -r row column words; do
@@ -112,9 +111,10 @@ if [ "$kind" = avra ]; then
     need avra
     cp "$root/examples/avr/demo.asm" "$work/"
     if [ -n "$screen" ]; then
-        # Two bytes a .db line, as avra pads an odd one with a zero.
+        # Two bytes a .db line, as avra pads an odd one with a zero; each
+        # screen line starts on a word, as DrawLines reads them.
         printf '%s\n' "$screen" | awk '
-            { for (i = 1; i <= NF; ++i) byte[n++] = (i <= 2 ? $i : "0x" $i); byte[n++] = 0 }
+            { for (i = 1; i <= NF; ++i) byte[n++] = (i <= 2 ? $i : "0x" $i); byte[n++] = 0; if (n % 2) byte[n++] = 0 }
             END {
                 byte[n++] = "EndOfText"; byte[n++] = "EndOfText"
                 for (i = 0; i < n; i += 2) print "        .db     " byte[i] (i + 1 < n ? ", " byte[i + 1] : "")
