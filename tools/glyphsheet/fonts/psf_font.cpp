@@ -208,6 +208,7 @@ bool ReadPsfFont(const std::string& bytes, BdfFont& font, bool& hasUnicodeTable,
     bool psf2 = false;
     if (!ReadLayout(bytes, layout, psf2, error)) return false;
     font.FontBox = BdfBox{static_cast<int>(layout.Width), static_cast<int>(layout.Height), 0, 0};
+    font.WithoutBaseline = true;
     hasUnicodeTable = layout.HasTable;
     if (layout.HasTable) {
         font.CharsetRegistry = "ISO10646";

@@ -25,9 +25,18 @@ const char ByteOrderMark[] = "\xEF\xBB\xBF";
 // The first piece of a source read in pieces: a BDF font that begins within
 // it is read on in pieces; any other source is read whole first.
 const size_t FirstPieceSize = static_cast<size_t>(1) << 16;
+const char EndOfFileMark = '\x1A';  // Ctrl-Z, which old editors put after the text
 
 bool FontOptionsGiven(const SourceOptions& options) {
-    return options.Page != nullptr || options.ShiftX != 0 || options.ShiftY != 0 || options.JoinLines;
+    return (options.Page != nullptr && !options.PageAlsoForText) || options.ShiftX != 0 || options.ShiftY != 0 ||
+           options.JoinLines;
+}
+
+// A refusal for the options given, not the bytes: the caller's usage error.
+bool RefuseOptions(const SourceOptions& options, const std::string& why, std::string& error) {
+    if (options.Report != nullptr) options.Report->OptionsRefused = true;
+    error = why;
+    return false;
 }
 
 // The first word of the first line that says something, past a byte-order
@@ -74,6 +83,13 @@ void WarnRepeats(const std::vector<std::string>& repeats, bool verbose, std::vec
                        repeats[0] + "; the first glyph of each code is kept" +
                        (verbose ? "" : " (import --verbose lists them all)"));
     if (verbose) warnings.insert(warnings.end(), repeats.begin(), repeats.end());
+// Text as an include file may be saved: a byte-order mark before it and a
+// Ctrl-Z after it are the editor's, as the assembler takes them.
+bool IsIncludeText(const std::string& bytes) {
+    const size_t begin = bytes.compare(0, 3, ByteOrderMark) == 0 ? 3 : 0;
+    size_t end = bytes.size();
+    if (end > begin && bytes[end - 1] == EndOfFileMark) --end;
+    return IsText(bytes.substr(begin, end - begin));
 }
 
 bool PlaceOnSheet(const BdfFont& font, const SourceOptions& options, Sheet& sheet, std::vector<std::string>& warnings,
@@ -86,6 +102,7 @@ bool PlaceOnSheet(const BdfFont& font, const SourceOptions& options, Sheet& shee
     placement.ShiftY = options.ShiftY;
     placement.Verbose = options.Verbose;
     placement.JoinLines = options.JoinLines;
+    placement.Notes = options.Report ? &options.Report->Notes : nullptr;
     if (options.JoinLines && options.Page == nullptr) {
         warnings.push_back("--join-lines changes nothing without --codepage or --map: it knows the line "
                            "characters by the code page");
@@ -152,10 +169,12 @@ bool SheetOfOutlineFont(const std::string& bytes, const SourceOptions& options, 
                         std::vector<std::string>& warnings, std::string& error) {
     const std::string kind = OutlineFontKind(bytes);
     if (options.Size == 0) {
-        error = kind + ", drawn from outlines: import it with --size N, its height in pixels from ascent to descent (" +
-                std::to_string(MinOutlineSize) + " to " + std::to_string(MaxOutlineSize) +
-                "; a pixel font's design size gives its pixels exactly)";
-        return false;
+        return RefuseOptions(options,
+                             kind + ", drawn from outlines: give --size N, its height in pixels from ascent to "
+                                    "descent (" + std::to_string(MinOutlineSize) + " to " +
+                                 std::to_string(MaxOutlineSize) +
+                                 "; a pixel font's design size gives its pixels exactly)",
+                             error);
     }
     BdfFont font;
     OutlineRequest request;
@@ -196,9 +215,10 @@ bool SheetOfContents(const std::string& bytes, const SourceOptions& options, She
     const std::string first = FirstWord(bytes);
     if (IsOutlineFont(bytes)) return SheetOfOutlineFont(bytes, options, sheet, warnings, error);
     if (options.Size != 0) {
-        error = "--size applies to outline fonts (TrueType) only; this is not one, and its pixels are taken as "
-                "they are";
-        return false;
+        return RefuseOptions(options,
+                             "--size applies to outline fonts (TrueType) only; this is not one, and its pixels are "
+                             "taken as they are",
+                             error);
     }
     WantedCodes wanted;
     wanted.Page = options.Page;
@@ -215,10 +235,16 @@ bool SheetOfContents(const std::string& bytes, const SourceOptions& options, She
             error = "a PSF font, but " + error;
             return false;
         }
+        if (!hasTable && options.Page != nullptr && !options.PageAlsoForText) {
+            return RefuseOptions(options,
+                                 "a PSF font without a Unicode table, so its glyphs are its own codes and no code "
+                                 "page can choose them; leave out --codepage and --map",
+                                 error);
+        }
         if (!hasTable && options.Page != nullptr) {
-            error = "a PSF font without a Unicode table, so its glyphs are its own codes and no code page can choose "
-                    "them; leave out --codepage and --map";
-            return false;
+            SourceOptions own = options;  // the page reads the caller's text only
+            own.Page = nullptr;
+            return PlaceOnSheet(font, own, sheet, warnings, error);
         }
         if (!hasTable) warnings.push_back("a PSF font without a Unicode table: glyph n is taken as code n");
         return PlaceOnSheet(font, options, sheet, warnings, error);
@@ -232,12 +258,13 @@ bool SheetOfContents(const std::string& bytes, const SourceOptions& options, She
         return PlaceOnSheet(font, options, sheet, warnings, error);
     }
     const char* imageKind = ImageKind(bytes);
-    const bool isInclude = !first.empty() && first[0] == '.' && IsText(bytes);
+    const bool isInclude = !first.empty() && first[0] == '.' && IsIncludeText(bytes);
     const bool isRawSheet = !imageKind && !isInclude && bytes.size() >= SheetSize && !IsText(bytes);
     if ((imageKind || isInclude || isRawSheet) && FontOptionsGiven(options)) {
-        error = std::string(imageKind ? imageKind : isInclude ? "an include file" : "a raw sheet") +
-                "; --codepage, --map, --shift and --join-lines apply to fonts only";
-        return false;
+        return RefuseOptions(options,
+                             std::string(imageKind ? imageKind : isInclude ? "an include file" : "a raw sheet") +
+                                 "; --codepage, --map, --shift and --join-lines apply to fonts only",
+                             error);
     }
     if (imageKind) {
         Image grey;

@@ -15,12 +15,24 @@
 
 namespace glyphsheet {
 
+// What a read tells besides its sheet and warnings, for a caller that asks.
+struct SourceReport {
+    // The summary of a font's placement that lost nothing: no warning.
+    std::vector<std::string> Notes;
+    // The refusal is of the options given with the source, not of its bytes.
+    bool OptionsRefused = false;
+};
+
 struct SourceOptions {
     const CodeMap* Page = nullptr;  // --codepage or --map; fonts only
+    // The caller reads its own text by the page as well, so a source that is
+    // no font is read without the page instead of being refused for it.
+    bool PageAlsoForText = false;
     int ShiftX = 0, ShiftY = 0;     // fonts only
     bool JoinLines = false;         // box-drawing and block characters reach the cell's edges; fonts only
     int Size = 0;                   // --size: required for outline fonts, refused for all else; 0 when not given
     bool Verbose = false;
+    SourceReport* Report = nullptr;  // null: notes go among the warnings
 };
 
 // For the refusal of an unknown source and for --help.

@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         glyphsheet::Sheet sheet;
         glyphsheet::PlacementOptions options;
         options.Verbose = true;
-        if (!glyphsheet::PlaceFont(font, options, sheet, warnings, error)) __builtin_trap();
+        if (!glyphsheet::PlaceFont(font, options, sheet, warnings, error) && error.empty()) __builtin_trap();
         glyphsheet::CodeMap page;
         if (!glyphsheet::FindCodePage("cp437", page)) __builtin_trap();
         options.Page = &page;

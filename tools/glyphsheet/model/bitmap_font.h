@@ -37,6 +37,8 @@ struct BdfFont {
     BdfBox FontBox;
     bool HasAscent = false;
     int Ascent = 0;
+    // A format of rows alone (PSF) has no baseline: its box is the cell.
+    bool WithoutBaseline = false;
     std::vector<BdfGlyph> Glyphs;  // every ENCODING from 0 up, the first glyph of each
     // CHARSET_REGISTRY and CHARSET_ENCODING, or the last two fields of the
     // FONT name; both empty when the font names neither.

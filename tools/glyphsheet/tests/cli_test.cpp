@@ -32,6 +32,13 @@ const char CyrillicFont[] =
     "STARTCHAR smile\nENCODING 9786\nBBX 1 1 1 6\nBITMAP\n80\nENDCHAR\n"
     "STARTCHAR A\nENCODING 65\nBBX 1 1 2 6\nBITMAP\n80\nENDCHAR\nENDFONT\n";
 
+// A Unicode font of CJK characters alone: no code page puts one on a code.
+const char CjkFont[] =
+    "STARTFONT 2.1\nFONT -Test-Han-Medium-R-Normal--8-80-75-75-C-60-ISO10646-1\nFONTBOUNDINGBOX 6 8 0 -1\n"
+    "STARTPROPERTIES 1\nFONT_ASCENT 7\nENDPROPERTIES\nCHARS 2\n"
+    "STARTCHAR uni4E00\nENCODING 19968\nBBX 5 1 0 3\nBITMAP\nF8\nENDCHAR\n"
+    "STARTCHAR uni4E8C\nENCODING 20108\nBBX 5 3 0 2\nBITMAP\nF8\n00\nF8\nENDCHAR\nENDFONT\n";
+
 // The include file as the converter writes it, every value 0 but code 0x41,
 // which holds the letter A (columns 7E 09 09 09 7E 00).
 std::string LetterInclude() {
@@ -60,6 +67,7 @@ protected:
         WriteFileBytes("broken.inc", ".org 0x81\r\n");
         WriteFileBytes("old.raw", "old");
         WriteFileBytes("cyrillic.bdf", CyrillicFont);
+        WriteFileBytes("cjk.bdf", CjkFont);
         WriteFileBytes("Chars.inc", LetterInclude());
         WriteFileBytes("bad.map", "0xC0 U+0410\n0xC0 U+0411\n");
         WriteFileBytes("my.map", "# my display\n0x80 U+0416\n0x81 U+263A   # the smile\n");
@@ -102,14 +110,23 @@ TEST_F(Cli, EachFailureIsOneLineAndLeavesNoOutput) {
          "glyphsheet: -o is given twice; see glyphsheet --help\n", "a.raw"},
         {{"import", "font.bdf", "--scale", "2", "-o", "a.raw"}, 2,
          "glyphsheet: unknown option '--scale' for import; see glyphsheet --help\n", "a.raw"},
-        {{"export", "Chars.raw"}, 2, "glyphsheet: export needs -o IMAGE; see glyphsheet --help\n", nullptr},
+        {{"export", "Chars.raw"}, 2,
+         "glyphsheet: export needs -o IMAGE or -o FILE: an image (.png, .bmp or .pgm) or a font source (.h, .c, .s "
+         "or .inc), named so or given --format; see glyphsheet --help\n",
+         nullptr},
+        {{"preview", "Chars.inc"}, 2, "glyphsheet: preview needs -o IMAGE (.png, .bmp or .pgm); see glyphsheet --help\n",
+         nullptr},
         {{"import", "font.bdf", "--size", "0", "-o", "a.raw"}, 2,
          "glyphsheet: --size takes one whole number of pixels from 1 to 64, not '0'; see glyphsheet --help\n", "a.raw"},
         {{"import", "font.bdf", "--size", "65", "-o", "a.raw"}, 2,
          "glyphsheet: --size takes one whole number of pixels from 1 to 64, not '65'; see glyphsheet --help\n", "a.raw"},
         {{"export", "font.bdf", "--size", "8", "-o", "x.pgm"}, 2,
-         "glyphsheet: unknown option '--size' for export; see glyphsheet --help\n", "x.pgm"},
-        {{"import", "font.bdf", "--size", "8", "-o", "a.raw"}, 1,
+         "glyphsheet: font.bdf: --size applies to outline fonts (TrueType) only; this is not one, and its pixels are "
+         "taken as they are\n", "x.pgm"},
+        {{"show", "Chars.raw", "--size", "8"}, 2,
+         "glyphsheet: Chars.raw: --size applies to outline fonts (TrueType) only; this is not one, and its pixels "
+         "are taken as they are\n", nullptr},
+        {{"import", "font.bdf", "--size", "8", "-o", "a.raw"}, 2,
          "glyphsheet: font.bdf: --size applies to outline fonts (TrueType) only; this is not one, and its pixels are "
          "taken as they are\n", "a.raw"},
         {{"export", "Chars.raw", "-o", "x.pgm", "--scale", "0"}, 2,
@@ -123,13 +140,18 @@ TEST_F(Cli, EachFailureIsOneLineAndLeavesNoOutput) {
         {{"preview", "Chars.inc", "-o", "p.pgm", "--scale", "17"}, 2,
          "glyphsheet: --scale takes one whole number from 1 to 16, not '17'; see glyphsheet --help\n", "p.pgm"},
         {{"preview", "Chars.inc", "-o", "p.pgm", "--text", "a\\qb"}, 2,
-         "glyphsheet: --text: a backslash must begin \\xHH (two hexadecimal digits) or \\\\; see glyphsheet --help\n",
+         "glyphsheet: --text: a backslash must begin \\xHH (two hexadecimal digits), \\n (a new line) or \\\\; see "
+         "glyphsheet --help\n",
          "p.pgm"},
         {{"preview", "Chars.inc", "-o", "p.pgm", "--text", "\\x4"}, 2,
-         "glyphsheet: --text: a backslash must begin \\xHH (two hexadecimal digits) or \\\\; see glyphsheet --help\n",
+         "glyphsheet: --text: a backslash must begin \\xHH (two hexadecimal digits), \\n (a new line) or \\\\; see "
+         "glyphsheet --help\n",
          "p.pgm"},
+        {{"preview", "Chars.inc", "-o", "edge.pgm", "--text", std::string(64, 'A')}, 0, "", nullptr},
         {{"preview", "Chars.inc", "-o", "p.pgm", "--text", std::string(65, 'A')}, 2,
-         "glyphsheet: --text holds 65 codes; 64 at most; see glyphsheet --help\n", "p.pgm"},
+         "glyphsheet: --text holds 65 codes; 64 a line at most; see glyphsheet --help\n", "p.pgm"},
+        {{"show", "Chars.inc", "0x41", "--text", "A"}, 2,
+         "glyphsheet: show draws the glyphs of CODES or the text of --text, not both; see glyphsheet --help\n", nullptr},
         {{"preview", "Chars.inc", "-o", "p.pgm", "--plain"}, 2,
          "glyphsheet: --plain draws the text alone: give it --text with one code or more; see glyphsheet --help\n",
          "p.pgm"},
@@ -167,7 +189,16 @@ TEST_F(Cli, EachFailureIsOneLineAndLeavesNoOutput) {
          "chooses the format\n",
          "x.gif"},
         {{"preview", "broken.inc", "-o", "p.pgm"}, 1,
-         "glyphsheet: broken.inc: line 1, column 9: expected \"0x80\", found '1'\n", "p.pgm"},
+         "glyphsheet: broken.inc: an include file, but line 1, column 9: expected \"0x80\", found '1'\n", "p.pgm"},
+        // A font that fills no code would replace a sheet with a blank one.
+        {{"import", "cjk.bdf", "--codepage", "cp437", "-o", "old.raw"}, 1,
+         "glyphsheet: cjk.bdf: no code gets a glyph: none of the font's 2 characters is one that cp437 puts on a "
+         "code (--map can name the character of each code)\n",
+         nullptr},
+        {{"import", "cjk.bdf"}, 1,
+         "glyphsheet: cjk.bdf: no code gets a glyph: none of the font's 2 characters is on a code from 0 to 255 "
+         "(--codepage or --map chooses the characters of the codes)\n",
+         nullptr},
         {{"preview", "folder", "-o", "p.pgm"}, 1, nullptr, "p.pgm"},
         {{"import", "sheet.pgm", "-o", "no/such/folder/a.raw"}, 1,
          "glyphsheet: cannot write no/such/folder/a.raw: No such file or directory\n", nullptr},
@@ -186,6 +217,7 @@ TEST_F(Cli, EachFailureIsOneLineAndLeavesNoOutput) {
         EXPECT_FALSE(IsTemporaryName(name)) << name;
     }
     EXPECT_EQ(ReadFileBytes("old.raw"), "old");
+    EXPECT_TRUE(ReadFileBytes("Chars.raw") == std::string(12288, '\xFF'));
     EXPECT_TRUE(std::filesystem::is_directory("folder"));
 }
 
@@ -194,7 +226,7 @@ TEST_F(Cli, HelpGoesToStandardOutput) {
         SCOPED_TRACE(flag);
         EXPECT_EQ(Run({flag}), 0);
         EXPECT_EQ(out.str().rfind("Usage:\n  glyphsheet import SOURCE [-o SHEET]", 0), 0u);
-        EXPECT_NE(out.str().find("glyphsheet preview INCLUDE -o IMAGE [--text TEXT] [--scale N]"), std::string::npos);
+        EXPECT_NE(out.str().find("glyphsheet preview SOURCE -o IMAGE [--text TEXT] [--scale N]"), std::string::npos);
         EXPECT_EQ(err.str(), "");
     }
 }
@@ -303,9 +335,10 @@ TEST_F(Cli, EachCommandHasItsOwnHelpAndTheVersionIsShown) {
     };
     const HelpCase cases[] = {
         {{"import", "--help"}, "Usage:\n  glyphsheet import SOURCE [-o SHEET] ", "glyphsheet export"},
-        {{"export", "Chars.raw", "-h"}, "Usage:\n  glyphsheet export SHEET -o IMAGE [--scale N] ", "glyphsheet import"},
-        {{"help", "preview"}, "Usage:\n  glyphsheet preview INCLUDE -o IMAGE [--text TEXT] [--scale N]\n                     [--codepage NAME]",
+        {{"export", "Chars.raw", "-h"}, "Usage:\n  glyphsheet export SOURCE -o IMAGE [--scale N] ", "glyphsheet import"},
+        {{"help", "preview"}, "Usage:\n  glyphsheet preview SOURCE -o IMAGE [--text TEXT] [--scale N]\n                     [--labels]",
          "glyphsheet export"},
+        {{"help", "show"}, "Usage:\n  glyphsheet show SOURCE [CODES] [--text TEXT] [SOURCE OPTIONS]\n", "glyphsheet preview"},
         {{"--help", "import"}, "Usage:\n  glyphsheet import SOURCE [-o SHEET] ", "glyphsheet preview"},
     };
     for (const HelpCase& c : cases) {
@@ -372,23 +405,24 @@ TEST_F(Cli, EachWrongOptionIsOneLine) {
         {{"import", "font.bdf", "-o", "a.raw", "--labels"}, 2,
          "glyphsheet: unknown option '--labels' for import; see glyphsheet --help\n"},
         {{"export", "Chars.raw", "-o", "a.pgm", "--codepage", "cp437"}, 2,
-         "glyphsheet: unknown option '--codepage' for export; see glyphsheet --help\n"},
+         "glyphsheet: Chars.raw: a raw sheet; --codepage, --map, --shift and --join-lines apply to fonts only\n"},
+        {{"show", "Chars.inc", "--shift", "1,0"}, 2,
+         "glyphsheet: Chars.inc: an include file; --codepage, --map, --shift and --join-lines apply to fonts only\n"},
         {{"export", "Chars.raw", "-o", "a.pgm", "--grid", "--grid"}, 2,
          "glyphsheet: --grid is given twice; see glyphsheet --help\n"},
         {{"preview", "Chars.inc", "-o", "a.pgm", "--codepage", "cp1251", "--text", "Жé"}, 2,
          "glyphsheet: --text: character 2 (U+00E9) has no code in cp1251; see glyphsheet --help\n"},
         {{"preview", "Chars.inc", "-o", "a.pgm", "--codepage", "cp1251", "--text", std::string(65, 'A')}, 2,
-         "glyphsheet: --text holds 65 characters; 64 at most; see glyphsheet --help\n"},
+         "glyphsheet: --text holds 65 codes; 64 a line at most; see glyphsheet --help\n"},
         {{"import", "font.bdf", "-o", "a.raw", "--map", "missing.map"}, 1,
          "glyphsheet: missing.map: cannot open it: No such file or directory\n"},
         {{"import", "font.bdf", "-o", "a.raw", "--map", "bad.map"}, 1,
          "glyphsheet: bad.map: line 2: code 0xC0 is named a second time\n"},
-        {{"import", "sheet.pgm", "-o", "a.raw", "--codepage", "cp437"}, 1,
+        {{"import", "sheet.pgm", "-o", "a.raw", "--codepage", "cp437"}, 2,
          "glyphsheet: sheet.pgm: a PGM image; --codepage, --map, --shift and --join-lines apply to fonts only\n"},
-        {{"show"}, 2, "glyphsheet: show takes a sheet or include file and, if wanted, the codes to show; see "
-                      "glyphsheet --help\n"},
+        {{"show"}, 2, "glyphsheet: show takes a SOURCE and, if wanted, the codes to show; see glyphsheet --help\n"},
         {{"show", "Chars.inc", "0x41", "0x42"}, 2,
-         "glyphsheet: show takes a sheet or include file and, if wanted, the codes to show; see glyphsheet --help\n"},
+         "glyphsheet: show takes a SOURCE and, if wanted, the codes to show; see glyphsheet --help\n"},
         {{"show", "--codes", "Chars.inc"}, 2, "glyphsheet: unknown option '--codes' for show; see glyphsheet --help\n"},
         {{"show", "Chars.inc", "0x41-0x3F"}, 2,
          "glyphsheet: '0x41-0x3F' is no code or range of codes from 0 to 255 (such as 65, 0x41 or 0x41-0x5A); see "
@@ -417,10 +451,11 @@ TEST_F(Cli, CodePageAndMapChooseTheGlyphOfEachCode) {
     std::string sheet = ReadFileBytes("cp1251.raw");
     EXPECT_TRUE(SheetInk(sheet, 0xC6, 0, 0));  // Ж
     EXPECT_TRUE(SheetInk(sheet, 0x41, 2, 0));
+    // cp1251 has no character at 0x98: that code is blank by the page, not for want of a glyph.
     EXPECT_EQ(err.str(),
-              "glyphsheet: warning: cyrillic.bdf: 2 of 256 codes filled; 254 have no glyph in this font (0x00-0x40, "
-              "0x42-0xC5, 0xC7-0xFF); 1 character of the font is on no code; origin at column 0, baseline under row "
-              "6\n");
+              "glyphsheet: warning: cyrillic.bdf: 2 of 256 codes filled; 253 have no glyph in this font (0x00-0x40, "
+              "0x42-0x97, 0x99-0xC5, 0xC7-0xFF); 1 left blank, as cp1251 has no character there (0x98); 1 character "
+              "of the font is on no code; origin at column 0, baseline under row 6\n");
 
     ASSERT_EQ(Run({"import", "cyrillic.bdf", "-o", "cp437.raw", "--codepage", "cp437", "--shift", "2,-0"}), 0);
     sheet = ReadFileBytes("cp437.raw");
@@ -432,8 +467,9 @@ TEST_F(Cli, CodePageAndMapChooseTheGlyphOfEachCode) {
     EXPECT_TRUE(SheetInk(sheet, 0x80, 0, 0));
     EXPECT_TRUE(SheetInk(sheet, 0x81, 1, 0));
     EXPECT_FALSE(SheetInk(sheet, 0x41, 2, 0));  // the map leaves code 0x41 empty
-    // The map names two codes: those are the ones counted and listed.
-    EXPECT_EQ(err.str(), "glyphsheet: warning: cyrillic.bdf: 2 of 2 codes named by --map filled; 1 character of the "
+    // The map names two codes: those are the ones counted and listed. Both
+    // are filled and no ink is lost, so the summary is no warning.
+    EXPECT_EQ(err.str(), "glyphsheet: cyrillic.bdf: 2 of 2 codes named by --map filled; 1 character of the "
                          "font is on no code; origin at column 0, baseline under row 6\n");
 
     ASSERT_EQ(Run({"import", "cyrillic.bdf", "-o", "notepad.raw", "--map", "notepad.map"}), 0) << err.str();
@@ -455,9 +491,12 @@ TEST_F(Cli, AMapChangesAFewCodesOfAPage) {
     EXPECT_FALSE(SheetInk(sheet, 0x01, 1, 0));  // the map took ☺ off its code
     EXPECT_TRUE(SheetInk(sheet, 0x41, 2, 0));   // A, from the page
     const std::string listed = err.str();
-    EXPECT_EQ(listed.rfind("glyphsheet: warning: cyrillic.bdf: 2 of 256 codes filled; 254 have no glyph in this font "
-                           "(0x00-0x40, 0x42-0x7F, 0x81-0xFF); 1 character of the font is on no code; origin at "
-                           "column 0, baseline under row 6\n",
+    // The code the map leaves without a character is blank on purpose, not
+    // for want of a glyph.
+    EXPECT_EQ(listed.rfind("glyphsheet: warning: cyrillic.bdf: 2 of 256 codes filled; 253 have no glyph in this font "
+                           "(0x00, 0x02-0x40, 0x42-0x7F, 0x81-0xFF); 1 left blank, as cp437 with --map has no "
+                           "character there (0x01); 1 character of the font is on no code; origin at column 0, "
+                           "baseline under row 6\n",
                            0),
               0u)
         << listed;
@@ -600,12 +639,15 @@ TEST_F(Cli, ExportWritesFontSourcesByNameOrFormat) {
          "glyphsheet: --label is for an avra include (.inc); name the table with --name; see glyphsheet --help\n",
          "font.h"},
         {{"export", "Chars.raw", "-o", "font.c", "--org", "0x100"}, 2,
-         "glyphsheet: --org is for an avra include (.inc); name the table with --name; see glyphsheet --help\n",
+         "glyphsheet: --org is for an avra include (.inc); a table in C or GNU as is placed by the linker; see "
+         "glyphsheet --help\n",
          "font.c"},
-        {{"export", "Chars.raw", "-o", "out.inc", "--name", "font"}, 2,
-         "glyphsheet: an avra include (.inc) has no table name: give it a label with --label; see glyphsheet "
+        {{"export", "Chars.raw", "-o", "out.inc", "--name", "font", "--label", "Font"}, 2,
+         "glyphsheet: --name and --label both name the label of an avra include (.inc); give one; see glyphsheet "
          "--help\n",
          "out.inc"},
+        {{"export", "Chars.raw", "-o", "out.inc", "--name", "ZL"}, 2,
+         "glyphsheet: --name 'ZL' is the name of a register; see glyphsheet --help\n", "out.inc"},
         {{"export", "Chars.raw", "-o", "font.h", "--name", "my-font"}, 2,
          "glyphsheet: --name 'my-font' is no C identifier (letters, digits and _, not starting with a digit); see "
          "glyphsheet --help\n",
@@ -651,6 +693,9 @@ TEST_F(Cli, ExportWritesFontSourcesByNameOrFormat) {
               0)
         << err.str();
     EXPECT_NE(ReadFileBytes("oled.h").find("static const uint8_t oled[6][256] OLED_FLASH = {\n"), std::string::npos);
+    // --name names an avra include's table as --label does.
+    EXPECT_EQ(Run({"export", "Chars.raw", "-o", "named.inc", "--name", "Font"}), 0) << err.str();
+    EXPECT_TRUE(ReadFileBytes("named.inc") == ".org\t0x80\r\nFont:\r\n" + BlankSheetInclude().substr(11));
     EXPECT_EQ(Run({"export", "Chars.raw", "-o", "font.S"}), 0) << err.str();
     EXPECT_NE(ReadFileBytes("font.S").find("\t.global font6x8\n"), std::string::npos);
 }
@@ -769,4 +814,69 @@ TEST_F(Cli, ExportAndShowOfAFontDrawWhatImportMakes) {
     const std::string fromFont = out.str();
     ASSERT_EQ(Run({"show", "font.raw", "0x41"}), 0) << err.str();
     EXPECT_EQ(fromFont, out.str());
+}
+
+// Every command that reads a source takes the same source options and reads
+// it as import does: a font through a page, shifted, drawn by export, preview
+// and show exactly as from the sheet import makes of it.
+TEST_F(Cli, EveryCommandReadsASourceThroughTheSameOptions) {
+    WriteInputs();
+    const std::vector<std::string> through = {"--codepage", "cp1251", "--shift", "1,0"};
+    const auto with = [&](std::vector<std::string> args) {
+        args.insert(args.end(), through.begin(), through.end());
+        return args;
+    };
+    ASSERT_EQ(Run(with({"import", "cyrillic.bdf", "-o", "font.raw"})), 0) << err.str();
+    const std::string summary = err.str();
+    struct SameCase {
+        std::vector<std::string> fromFont, fromSheet;
+        const char* output;  // the file both write, or nullptr for standard output
+    };
+    const SameCase cases[] = {
+        {with({"export", "cyrillic.bdf", "-o", "a.pgm", "--scale", "1"}), {"export", "font.raw", "-o", "a.pgm", "--scale", "1"}, "a.pgm"},
+        {with({"export", "cyrillic.bdf", "-o", "a.h"}), {"export", "font.raw", "-o", "a.h"}, "a.h"},
+        {with({"preview", "cyrillic.bdf", "-o", "p.pgm", "--text", "\\xC6A"}),
+         {"preview", "font.raw", "-o", "p.pgm", "--text", "\\xC6A"}, "p.pgm"},
+        {with({"show", "cyrillic.bdf", "0xC6"}), {"show", "font.raw", "0xC6"}, nullptr},
+        {with({"show", "cyrillic.bdf", "--text", "\xD0\x96" "A"}), {"show", "font.raw", "--text", "\\xC6A"}, nullptr},
+    };
+    for (const SameCase& c : cases) {
+        SCOPED_TRACE(c.fromFont[0] + " " + c.fromFont[1] + " " + c.fromFont[2]);
+        ASSERT_EQ(Run(c.fromFont), 0) << err.str();
+        EXPECT_EQ(err.str(), summary);  // what import says of the font, each time
+        const std::string fromFont = c.output ? ReadFileBytes(c.output) : out.str();
+        ASSERT_EQ(Run(c.fromSheet), 0) << err.str();
+        EXPECT_EQ(err.str(), "");
+        EXPECT_TRUE((c.output ? ReadFileBytes(c.output) : out.str()) == fromFont);
+        EXPECT_FALSE(fromFont.empty());
+    }
+    // preview draws any source, a sheet and an image among them.
+    ASSERT_EQ(Run({"export", "font.raw", "-o", "sheet.png", "--scale", "2"}), 0) << err.str();
+    ASSERT_EQ(Run({"preview", "font.raw", "-o", "from-raw.pgm"}), 0) << err.str();
+    ASSERT_EQ(Run({"preview", "sheet.png", "-o", "from-png.pgm"}), 0) << err.str();
+    EXPECT_TRUE(ReadFileBytes("from-raw.pgm") == ReadFileBytes("from-png.pgm"));
+    // --codepage reads --text even where the source is no font.
+    ASSERT_EQ(Run({"show", "font.raw", "--codepage", "cp1251", "--text", "\xD0\x96"}), 0) << err.str();
+    const std::string shown = out.str();
+    ASSERT_EQ(Run({"show", "font.raw", "--text", "\\xC6"}), 0) << err.str();
+    EXPECT_EQ(out.str(), shown);
+}
+
+// show draws text as the display shows it; preview takes several lines.
+TEST_F(Cli, TextIsDrawnOnTheTerminalAndInLinesOnThePreview) {
+    WriteInputs();
+    ASSERT_EQ(Run({"show", "Chars.inc", "--text", "A A"}), 0) << err.str();
+    EXPECT_EQ(out.str(),
+              "\u2584\u2580\u2580\u2580\u2584       \u2584\u2580\u2580\u2580\u2584\n"
+              "\u2588\u2584\u2584\u2584\u2588       \u2588\u2584\u2584\u2584\u2588\n"
+              "\u2588   \u2588       \u2588   \u2588\n"
+              "\u2580   \u2580       \u2580   \u2580\n");
+    EXPECT_EQ(err.str(), "");
+    // Two lines: the preview grows by one cell row for each.
+    ASSERT_EQ(Run({"preview", "Chars.inc", "-o", "one.pgm", "--scale", "1", "--text", "A"}), 0) << err.str();
+    ASSERT_EQ(Run({"preview", "Chars.inc", "-o", "two.pgm", "--scale", "1", "--text", "A\\nA"}), 0) << err.str();
+    EXPECT_EQ(ReadFileBytes("one.pgm").substr(0, 11), "P5\n104 152\n");
+    EXPECT_EQ(ReadFileBytes("two.pgm").substr(0, 11), "P5\n104 160\n");
+    ASSERT_EQ(Run({"preview", "Chars.inc", "-o", "plain.pgm", "--plain", "--text", "AA\nA"}), 0) << err.str();
+    EXPECT_EQ(ReadFileBytes("plain.pgm").substr(0, 9), "P5\n48 64\n");
 }

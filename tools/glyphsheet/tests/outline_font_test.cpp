@@ -236,18 +236,32 @@ TEST(OutlineFont, ThroughACodePageCompressedOrInACollection) {
     }
 }
 
+// Either way the options are at fault, not the bytes: the report says so,
+// and the command line makes it a usage error.
 TEST(OutlineFont, SizeIsRequiredForOutlinesAndRefusedForAllElse) {
-    Sheet sheet;
+    const auto refusedForOptions = [](const std::string& bytes, int size, std::string& error) {
+        SourceOptions options;
+        options.Size = size;
+        SourceReport report;
+        options.Report = &report;
+        Sheet sheet;
+        std::vector<std::string> warnings;
+        const bool read = SheetFromSourceBytes(bytes, options, sheet, warnings, error);
+        return !read && report.OptionsRefused;
+    };
     std::string error;
-    EXPECT_FALSE(Import(TestFont({{'A', SquaresOf(DesignA)}}), 0, sheet, error));
+    EXPECT_TRUE(refusedForOptions(TestFont({{'A', SquaresOf(DesignA)}}), 0, error));
     EXPECT_NE(error.find("--size"), std::string::npos) << error;
     error.clear();
     const std::string bdf = "STARTFONT 2.1\nFONTBOUNDINGBOX 1 1 0 0\nCHARS 0\nENDFONT\n";
     const std::string hex = "0041:20508888F8888800" "0000000000000000\n";
     for (const std::string& other : {bdf, hex, std::string(SheetSize, '\xFF')}) {
-        EXPECT_FALSE(Import(other, 8, sheet, error));
+        EXPECT_TRUE(refusedForOptions(other, 8, error));
         EXPECT_NE(error.find("--size applies to outline fonts"), std::string::npos) << error;
     }
+    // A font that is wrong in itself is no usage error.
+    EXPECT_FALSE(refusedForOptions(bdf, 0, error));
+    EXPECT_EQ(error, "no code gets a glyph: the font has none");
 }
 
 TEST(OutlineFont, MalformedFontsAreRefusedWithTheirFault) {

@@ -143,6 +143,9 @@ TEST_F(Process, ExitStatusesAreAsTheHelpSays) {
         {{"import", "font.bdf", "-o", "sheet.png"}, 1, false},
         {{"convert", "font.bdf"}, 2, false},
         {{"import", "font.bdf", "--frobnicate"}, 2, false},
+        // Options the source has no use for are the command line's mistake.
+        {{"import", "font.bdf", "--size", "8", "-o", "sheet.raw"}, 2, false},
+        {{"show", "font.bdf", "--size", "8"}, 2, false},
     };
     for (const StatusCase& c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.args[1 % c.args.size()]);
@@ -203,7 +206,8 @@ TEST_F(Process, MemoryThatCannotBeHadFailsTheRunWithOneLine) {
 #endif
 }
 
-// As compressors do, binary data is not sent to a terminal; text still is.
+// As compressors do, binary data (images, sheets) is not sent to a terminal;
+// text (show's glyphs, font sources) still is.
 TEST_F(Process, BinaryDataIsNotWrittenToATerminal) {
     WriteFileBytes("font.bdf", TestFontBdf);
     ASSERT_EQ(RunProgram(GlyphsheetPath, {"import", "font.bdf", "-o", "sheet.raw"}).Status, 0);
@@ -214,7 +218,12 @@ TEST_F(Process, BinaryDataIsNotWrittenToATerminal) {
     const TerminalCase cases[] = {
         {{"import", "font.bdf", "-o", "-"}, 1},
         {{"export", "sheet.raw", "-o", "-"}, 1},
+        {{"export", "sheet.raw", "-o", "-", "--format", "bmp"}, 1},
         {{"show", "sheet.raw"}, 0},
+        {{"show", "sheet.raw", "--text", "Ab"}, 0},
+        // A font source is text, and goes to a terminal as show's glyphs do.
+        {{"export", "sheet.raw", "-o", "-", "--format", "h"}, 0},
+        {{"export", "sheet.raw", "-o", "-", "--format", "inc"}, 0},
     };
     for (const TerminalCase& c : cases) {
         SCOPED_TRACE(c.args[0]);
