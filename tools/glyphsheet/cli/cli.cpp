@@ -103,6 +103,13 @@ const char ShowOperands[] = "show takes a sheet or include file and, if wanted, 
 bool RunImport(const Options& options, std::ostream&, Warnings& warnings, std::string& error) {
     ImportOptions import = options.Import;
     import.CodePage = options.HasCodePage ? &options.CodePage : nullptr;
+    // --layout and --bits, read for export, say how a font table was written.
+    for (const std::string& given : options.SourceOptionsGiven) {
+        import.Form.LayoutGiven = import.Form.LayoutGiven || given == "--layout";
+        import.Form.BitsGiven = import.Form.BitsGiven || given == "--bits";
+    }
+    import.Form.Layout = options.Source.Layout;
+    import.Form.Bits = options.Source.Bits;
     return ImportSheet(options.Input, options.Output, import, warnings, error);
 }
 
@@ -138,6 +145,7 @@ const CommandSpec CommandTable[] = {
     {"import",
      "import SOURCE [-o SHEET] [--codepage NAME] [--map FILE]\n"
      "                    [--shift X,Y] [--join-lines] [--size N]\n"
+     "                    [--layout glyphs|planes] [--bits lsb-top|msb-top]\n"
      "                    [--verbose]",
      "      Makes the glyph sheet SHEET (default Chars.raw: 96x128 grey bytes, no\n"
      "      header) from SOURCE, told apart by its contents (gzip is unpacked\n"
@@ -155,7 +163,14 @@ const CommandSpec CommandTable[] = {
      "        pixel font at its design size keeps its pixels exactly; the\n"
      "        glyph with Unicode character n takes code n (0 to 255). CFF\n"
      "        (PostScript) outlines are not read;\n"
-     "      - an include file written by chars2inc: its sheet comes back;\n"
+     "      - a font table as export writes it: an include file (chars2inc's,\n"
+     "        or with .DB, 0x2A or decimal values, any number a line, labels\n"
+     "        and comments), a GNU as file of .byte lines or a C table\n"
+     "        NAME[256][6] or [6][256]: its sheet comes back. The layout and\n"
+     "        bit order are the file's own (a C table's bounds, or the comment\n"
+     "        export writes); for a file that does not say them, --layout and\n"
+     "        --bits give them, as for export (default planes for an include\n"
+     "        file, glyphs for the others; lsb-top);\n"
      "      - a raw sheet, copied; or\n"
      "      - a PNG, BMP or PGM image of the sheet, 96x128 or a whole-number\n"
      "        enlargement of it such as export writes (colour becomes grey).\n"
@@ -464,8 +479,8 @@ const OptionSpec OptionTable[] = {
     {"--plain", false, "preview", ApplyPlain},
     {"--format", true, "export", ApplyFormat},
     {"--name", true, "export", ApplyName},
-    {"--layout", true, "export", ApplyLayout},
-    {"--bits", true, "export", ApplyBits},
+    {"--layout", true, "export import", ApplyLayout},
+    {"--bits", true, "export import", ApplyBits},
     {"--label", true, "export", ApplyLabel},
     {"--org", true, "export", ApplyOrigin},
 };

@@ -113,6 +113,7 @@ bool ImportSheet(const std::string& source, const std::string& output, const Imp
     read.ShiftY = options.ShiftY;
     read.JoinLines = options.JoinLines;
     read.Size = options.Size;
+    read.Form = options.Form;
     read.Verbose = options.Verbose;
     Sheet sheet;
     if (!ReadSource(source, read, sheet, warnings, error)) return false;
