@@ -174,6 +174,17 @@ TEST_F(CoreApi, GlyphColumnsAndCodePageCharacters) {
     EXPECT_EQ(gs_code_character("cp437", 0xDB), 0x2588);
     EXPECT_EQ(gs_code_character("koi8-r", 0xE1), 0x0410);
     EXPECT_EQ(gs_code_character("cp999", 0x41), -1);
+    // The codes' bounds, each side: 0 and 255 taken, -1 and 256 refused.
+    for (const int code : {0, 255}) {
+        SCOPED_TRACE(code);
+        EXPECT_NE(gs_glyph_columns(code), nullptr);
+        EXPECT_NE(gs_code_character("cp437", code), -1);
+    }
+    for (const int code : {-1, 256}) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(gs_glyph_columns(code), nullptr);
+        EXPECT_EQ(gs_code_character("cp437", code), -1);
+    }
     EXPECT_NE(std::string(gs_code_page_names()).find("cp437"), std::string::npos);
 }
 

@@ -413,15 +413,15 @@ bool SettleForm(const Reading& reading, const char* kind, const TableForm& given
     }
     const char* source = reading.LayoutSaid ? "its bounds say" : "its comments say";
     if (given.LayoutGiven && layoutSaid && given.Layout != said) {
-        error = std::string(source) + " --layout " + LayoutName(said) + ", but --layout " + LayoutName(given.Layout) +
-                " is given";
+        error = std::string(source) + " --layout " + LayoutName(said) + ", not the --layout " +
+                LayoutName(given.Layout) + " given";
         return false;
     }
     const bool bitsSaid = lsbWords || msbWords;
     const FontBits saidBits = msbWords ? FontBits::MsbTop : FontBits::LsbTop;
     if (given.BitsGiven && bitsSaid && given.Bits != saidBits) {
-        error = std::string("its comments say --bits ") + BitsName(saidBits) + ", but --bits " + BitsName(given.Bits) +
-                " is given";
+        error = std::string("its comments say --bits ") + BitsName(saidBits) + ", not the --bits " +
+                BitsName(given.Bits) + " given";
         return false;
     }
     const FontLayout fallback = kind == KindInclude ? FontLayout::Planes : FontLayout::Glyphs;
