@@ -317,6 +317,9 @@ bool ReadInitializer(Cursor& cursor, Reading& reading, std::string& error) {
     for (uint32_t depth = 1; depth > 0;) {
         if (!SkipCGap(cursor, reading.Comments, error)) return false;
         const char c = Peek(cursor);
+        if (c == '}' && depth == 1 && reading.Values.size() < TableValues) {
+            return FaultFound(cursor, TableValuesText, "'}' after " + std::to_string(reading.Values.size()), error);
+        }
         if (c == '{' || c == '}' || c == ',') {
             depth += c == '{' ? 1 : c == '}' ? static_cast<uint32_t>(-1) : 0;
             Advance(cursor);

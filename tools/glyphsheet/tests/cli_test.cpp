@@ -72,7 +72,7 @@ protected:
         std::ostringstream ignored;
         RunGlyphsheet({"preview", "Chars.inc", "-o", "display.pgm"}, ignored, ignored);
         WriteFileBytes("blank.pgm", "P5 104 136 255\n" + std::string(104 * 136, '\xFF'));
-        RunGlyphsheet({"export", "Chars.raw", "-o", "font.h"}, ignored, ignored);
+        RunGlyphsheet({"export", "Chars.raw", "-o", "table.h"}, ignored, ignored);
     }
     int Run(const std::vector<std::string>& args) {
         out.str("");
@@ -193,8 +193,8 @@ TEST_F(Cli, EachFailureIsOneLineAndLeavesNoOutput) {
          "glyphsheet: font.bdf: a font; --layout and --bits apply to include files and GNU as and C font tables "
          "only\n",
          "a.raw"},
-        {{"import", "font.h", "--layout", "planes", "-o", "a.raw"}, 1,
-         "glyphsheet: font.h: a C table, but its bounds say --layout glyphs, not the --layout planes given\n",
+        {{"import", "table.h", "--layout", "planes", "-o", "a.raw"}, 1,
+         "glyphsheet: table.h: a C table, but its bounds say --layout glyphs, not the --layout planes given\n",
          "a.raw"},
         {{"import", "Chars.inc", "--layout", "rows", "-o", "a.raw"}, 2,
          "glyphsheet: --layout is glyphs or planes, not 'rows'; see glyphsheet --help\n", "a.raw"},
@@ -298,7 +298,8 @@ TEST_F(Cli, FilesThatAreNotWhatTheCommandTakesAreRefusedWithTheRightCommand) {
          "glyphsheet: image.bmp: BMP: 0 bits per pixel; glyphsheet reads 1-, 4- and 8-bit palette BMP and 16-, 24- and 32-bit colour\n",
          "x.png"},
         {{"export", "Chars.inc", "-o", "x.png"}, 1,
-         "glyphsheet: Chars.inc: an include file, but line 2, column 12289: expected \".db\", found the end of the file\n",
+         "glyphsheet: Chars.inc: an include file, but line 2, column 12289: expected 1,536 values (256 codes x 6 "
+         "columns), found the end of the file after 0\n",
          "x.png"},
         {{"export", "notes.txt", "-o", "x.png"}, 1,
          "glyphsheet: notes.txt: no format glyphsheet reads; it reads BDF, PCF, PSF 1 and 2 and unifont .hex fonts, "
@@ -666,7 +667,7 @@ TEST_F(Cli, ExportWritesFontSourcesByNameOrFormat) {
         {{"export", "short.raw", "-o", "font.h"}, 1,
          "glyphsheet: short.raw: 12287 bytes of no format glyphsheet reads (a raw sheet has 12288); it reads BDF, PCF, "
          "PSF 1 and 2 and unifont .hex fonts, TrueType outline fonts (with --size), PNG, BMP and PGM images of the "
-         "sheet, include files and raw sheets, each plain or gzip-compressed\n",
+         "sheet, include files, GNU as and C font tables and raw sheets, each plain or gzip-compressed\n",
          "font.h"},
     };
     for (const FailureCase& c : cases) {

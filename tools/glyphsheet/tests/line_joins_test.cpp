@@ -148,10 +148,10 @@ TEST(LineJoins, OnlyRightAndBelowInsideTheCell) {
         {"past U+259F is no line", &full, 0x25A0, 1, 1, "......|......|......|......", 0},
         // Shades (U+2591 to U+2593) go on with their pattern, pixel for
         // pixel; the blocks either side of them with their last pixel.
-        {"the dark shade goes on with its pattern", &dots, 0x2593, 1, 1, "..#.#.|.#####|..#.#.|.#####", 9},
-        {"the light shade too", &dots, 0x2591, 1, 1, "..#.#.|.#####|..#.#.|.#####", 9},
-        {"the block before the shades: its last pixel", &dots, 0x2590, 1, 1, "..#...|.#####|..#...|..#...", 3},
-        {"the block after the shades: its last pixel", &dots, 0x2594, 1, 1, "..#...|.#####|..#...|..#...", 3},
+        {"the dark shade goes on with its pattern", &dots, 0x2593, 1, 1, "....#.|....##|....#.|.#####", 9},
+        {"the light shade too", &dots, 0x2591, 1, 1, "....#.|....##|....#.|.#####", 9},
+        {"the block before the shades: its last pixel", &dots, 0x2590, 1, 1, "......|....##|......|..#...", 3},
+        {"the block after the shades: its last pixel", &dots, 0x2594, 1, 1, "......|....##|......|..#...", 3},
     };
     for (const BoxCase& c : cases) {
         SCOPED_TRACE(c.name);
