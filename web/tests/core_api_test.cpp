@@ -99,7 +99,7 @@ TEST_F(CoreApi, AFailedLoadLeavesTheSheet) {
         {"short.raw", "abc", "", "short.raw: 3 bytes of no format glyphsheet reads"},
         {"notes.txt", "a note\n", "", "notes.txt: no format glyphsheet reads"},
         {"bad.bdf", "STARTFONT 2.1\nCHARS x\n", "", "bad.bdf: line "},
-        {"Chars.inc", ".org\t0x80\r\n.db\t$00\r\n", "", "Chars.inc: an include file, but line 2"},
+        {"Chars.inc", ".org\t0x80\r\n.db\t$00\r\n", "", "Chars.inc: an include file, but line 3"},
         {"font.bdf", ReadFile(Examples + "/font/5x8.bdf"), "cp999", "no code page 'cp999'"},
         {"empty", "", "", "empty: no format glyphsheet reads"},
     };
