@@ -4,11 +4,14 @@
 #
 #   scripts/simulate-display.sh FONT [-o PICTURE.png] [--codepage NAME] [--text TEXT]
 #
-# FONT is an include file for avra (Chars.inc as chars2inc writes it, or a
-# .inc from glyphsheet export), which goes into demo.asm; or a C header from
-# glyphsheet export with its default name, layout and bit order, which goes
-# into the C demo in examples/avr/c. The picture (default display.png) shows
-# each display pixel 4 x 4, lit pixels black.
+# FONT is a C table (.h or .c), which goes into the C demo in
+# examples/avr/c; or an include file for avra (Chars.inc as chars2inc
+# writes it), or anything else glyphsheet import reads, which goes into
+# demo.asm. glyphsheet export first writes it in the form that demo reads
+# (the converter's include file, or the default header), so that a table
+# of any layout, bit order, origin, label or spelling shows as it is; what
+# glyphsheet does not read is refused. The picture (default display.png)
+# shows each display pixel 4 x 4, lit pixels black.
 #
 # The demo's own text is written in Latin-1 (iso8859-1) codes, as the sample
 # font is. A font made with another page (--codepage cp437 in the import)
@@ -18,8 +21,8 @@
 #
 # Needs avra for an include file; make, gcc-avr, avr-libc and binutils-avr
 # for a header; simavr and libsimavr-dev for the simulation, which is built
-# in build/native unless SIMULATE_DISPLAY names the program
-# (scripts/install-deps.sh brings them all).
+# in build/native with glyphsheet unless SIMULATE_DISPLAY and GLYPHSHEET
+# name the programs (scripts/install-deps.sh brings them all).
 set -eu
 
 usage() {
@@ -40,7 +43,7 @@ while [ $# -gt 0 ]; do
         -o) [ $# -ge 2 ] || usage; picture=$2; shift 2 ;;
         --codepage) [ $# -ge 2 ] || usage; page=$2; shift 2 ;;
         --text) [ $# -ge 2 ] || usage; text=$2; shift 2 ;;
-        -h | --help) sed -n '2,23s/^# \{0,1\}//p' "$0"; exit 0 ;;
+        -h | --help) sed -n '2,25s/^# \{0,1\}//p' "$0"; exit 0 ;;
         -*) usage ;;
         *) [ -z "$font" ] || usage; font=$1; shift ;;
     esac
@@ -50,18 +53,12 @@ done
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 
-# Which demo takes it: an include file begins with its .org line (after
-# any comments); a header is glyphsheet's C table.
-if grep -q '^[[:space:]]*\.org' "$font"; then
-    kind=avra
-elif grep -q 'static const uint8_t font6x8\[256\]\[6\]' "$font"; then
+# Which demo takes it: a C table (its preprocessor lines or its
+# declaration) the C demo, anything else demo.asm.
+if grep -Eq '^[[:space:]]*(#[[:space:]]*(include|define|ifndef)|(static[[:space:]]+|extern[[:space:]]+)*const[[:space:]])' "$font"; then
     kind=c
-    grep -q 'bit 0 of a value is the top pixel row' "$font" ||
-        fail "$font: the demo draws bit 0 as the top pixel; export the header with --bits lsb-top"
-elif grep -q 'static const uint8_t' "$font"; then
-    fail "$font: the C demo reads font6x8[code][k]; export the header without --name and --layout planes"
 else
-    fail "$font: neither an include file (.org, .db) nor a C header from glyphsheet export"
+    kind=avra
 fi
 
 need() {
@@ -71,19 +68,35 @@ need() {
 }
 
 simulator=${SIMULATE_DISPLAY:-}
-if [ -z "$simulator" ]; then
+glyphsheet=${GLYPHSHEET:-}
+build="$root/build/native"
+if [ -z "$simulator" ] || [ -z "$glyphsheet" ]; then
     need cmake
-    build="$root/build/native"
     [ -f "$build/CMakeCache.txt" ] || (cd "$root" && cmake --preset native >/dev/null) ||
         fail "cannot configure the native build in $build"
+fi
+if [ -z "$glyphsheet" ]; then
+    cmake --build "$build" --target glyphsheet -j2 >/dev/null 2>&1 || fail "cannot build glyphsheet in $build"
+    glyphsheet="$build/tools/glyphsheet/glyphsheet"
+fi
+[ -x "$glyphsheet" ] || fail "no glyphsheet program at $glyphsheet"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT INT TERM
+
+# The font in the demo's own form; glyphsheet says why it refuses one.
+if [ "$kind" = avra ]; then
+    "$glyphsheet" export "$font" -o "$work/Chars.inc" || fail "$font: glyphsheet cannot read it as a font"
+else
+    "$glyphsheet" export "$font" -o "$work/font6x8.h" || fail "$font: glyphsheet cannot read it as a font"
+fi
+
+if [ -z "$simulator" ]; then
     cmake --build "$build" --target simulate_display -j2 >/dev/null 2>&1 ||
         fail "cannot build the simulation: it needs simavr (Debian packages simavr libsimavr-dev)"
     simulator="$build/tests/device/simulate_display"
 fi
 [ -x "$simulator" ] || fail "no simulation program at $simulator"
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT INT TERM
 
 # The screen as lines of "PAGE COLUMN HEX...": the demo's own (its Latin-1
 # codes) unless a page or a text is given.
@@ -124,7 +137,6 @@ if [ "$kind" = avra ]; then
             skip && /EndOfText, EndOfText/ { skip = 0; next }
             !skip' "$root/examples/avr/demo.asm" >"$work/demo.asm"
     fi
-    cp "$font" "$work/Chars.inc"
     (cd "$work" && avra -m demo.map demo.asm >avra.log 2>&1) || { cat "$work/avra.log" >&2; fail "avra failed"; }
     # The map gives the idle loop's word address; the simulation counts bytes.
     idle=$(awk '$1 == "Idle" && $2 == "L" { print $3 }' "$work/demo.map")
@@ -142,7 +154,6 @@ else
             skip && /"\\xFF";/ { print "    \"\\xFF\";"; skip = 0; next }
             !skip' "$root/examples/avr/c/demo.c" >"$work/demo.c"
     fi
-    cp "$font" "$work/font6x8.h"
     make -C "$work" >"$work/make.log" 2>&1 || { cat "$work/make.log" >&2; fail "the C demo did not build"; }
     idle=$(avr-nm "$work/demo.elf" | awk '$3 == "demo_idle" { print $1 }')
     [ -n "$idle" ] || fail "no demo_idle in the C demo"

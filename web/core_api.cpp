@@ -428,6 +428,8 @@ const uint8_t* gs_preview(const char* text, const char* codePage) {
 }
 
 const uint8_t* gs_glyph_columns(int code) {
+    // A code past the sheet is no glyph, not the one it would wrap round to.
+    if (code < 0 || code >= static_cast<int>(CharacterCount)) return nullptr;
     const ColumnTable table = ColumnTableOfSheet(CurrentSheet);
     Output.clear();
     for (uint32_t column = 0; column < GlyphWidth; ++column) {

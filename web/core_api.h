@@ -53,7 +53,7 @@ uint32_t gs_output_size(void);
 const uint8_t* gs_preview(const char* text, const char* codePage);
 
 // The six column bytes of a code, as the include file holds them (bit 0 the
-// top pixel), into the output buffer.
+// top pixel), into the output buffer; null for a code outside 0 to 255.
 const uint8_t* gs_glyph_columns(int code);
 
 // The Unicode character a code page puts at code, or -1; for the chart.

@@ -6,6 +6,7 @@
 // picture.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -241,8 +242,9 @@ TEST_F(Device, TheCDemoDrawsTheSamePixelsAsTheAssemblyDemo) {
 }
 
 // scripts/simulate-display.sh with the simulation built here: the sample's
-// include file and its header both give the picture of the display after the
-// assembly demo's run (one encoder, so the same pixels give the same bytes).
+// include file and its header, and every other form export writes of it,
+// give the picture of the display after the assembly demo's run (one
+// encoder, so the same pixels give the same bytes).
 TEST_F(Device, TheDisplaySimulationOfOnesOwnFontGivesThePicture) {
     const std::string missing = MissingAvrGcc();
     if (!missing.empty()) GTEST_SKIP() << missing;
@@ -258,20 +260,41 @@ TEST_F(Device, TheDisplaySimulationOfOnesOwnFontGivesThePicture) {
         const char* Copy;  // the name the user's file has
     };
     const Font fonts[] = {{"/examples/Chars.inc", "My Font.inc"}, {"/examples/avr/c/font6x8.h", "myfont.h"}};
+    const std::string glyphsheetIs = std::string("GLYPHSHEET=") + CHARS_DEVICE_GLYPHSHEET;
+    const std::string simulatorIs = std::string("SIMULATE_DISPLAY=") + CHARS_DEVICE_SIMULATE_DISPLAY;
+    const std::string script = SourceDir + "/scripts/simulate-display.sh";
     for (const Font& font : fonts) {
         SCOPED_TRACE(font.Path);
         WriteFileBytes(dir / font.Copy, ReadFileBytes(SourceDir + font.Path));
-        const std::string script = SourceDir + "/scripts/simulate-display.sh";
-        ASSERT_EQ(RunTool({"/usr/bin/env", std::string("SIMULATE_DISPLAY=") + CHARS_DEVICE_SIMULATE_DISPLAY, script,
-                           font.Copy, "-o", "shown.png"},
+        ASSERT_EQ(RunTool({"/usr/bin/env", simulatorIs, glyphsheetIs, script, font.Copy, "-o", "shown.png"}, dir.Path(),
+                          dir / "script.log"),
+                  "");
+        EXPECT_TRUE(ReadFileBytes(dir / "shown.png") == expected) << "not the picture of the display";
+    }
+    // The forms export writes besides the demo's own, each shown as the same font.
+    const std::vector<std::vector<std::string>> variants = {
+        {"msb.inc", "--bits", "msb-top"},
+        {"glyphs.inc", "--layout", "glyphs"},
+        {"placed.inc", "--label", "Font", "--org", "0x100"},
+        {"planes.h", "--layout", "planes", "--bits", "msb-top", "--name", "oled"},
+        {"unit.c", "--name", "font_a"},
+        {"table.s", "--bits", "msb-top"},
+    };
+    for (const std::vector<std::string>& variant : variants) {
+        SCOPED_TRACE(variant[0]);
+        std::vector<std::string> exportArgs = {CHARS_DEVICE_GLYPHSHEET, "export", SourceDir + "/examples/Chars.raw",
+                                               "-o", variant[0]};
+        exportArgs.insert(exportArgs.end(), variant.begin() + 1, variant.end());
+        ASSERT_EQ(RunTool(exportArgs, dir.Path(), dir / "export.log"), "");
+        std::remove((dir / "shown.png").c_str());
+        ASSERT_EQ(RunTool({"/usr/bin/env", simulatorIs, glyphsheetIs, script, variant[0], "-o", "shown.png"},
                           dir.Path(), dir / "script.log"),
                   "");
         EXPECT_TRUE(ReadFileBytes(dir / "shown.png") == expected) << "not the picture of the display";
     }
     // What is no font is refused before anything is built.
     WriteFileBytes(dir / "notes.txt", "hello\n");
-    EXPECT_NE(RunTool({"/usr/bin/env", std::string("SIMULATE_DISPLAY=") + CHARS_DEVICE_SIMULATE_DISPLAY,
-                       SourceDir + "/scripts/simulate-display.sh", "notes.txt"},
+    EXPECT_NE(RunTool({"/usr/bin/env", simulatorIs, glyphsheetIs, script, "notes.txt"},
                       dir.Path(), dir / "script.log"),
               "");
     EXPECT_FALSE(PathExists(dir / "display.png"));

@@ -159,6 +159,51 @@ TEST_F(Toolchain, HeaderCompilesCleanlyOnTheHostWithTheConvertersValues) {
     }
 }
 
+// A unit of its own that declares the table of the .c file as that file's
+// first comment says (without PROGMEM off AVR), prints it and checks its size.
+const char HostUnitProgram[] =
+    "#include <stdio.h>\n"
+    "#include <stdint.h>\n"
+    "extern const uint8_t font6x8[256][6];\n"
+    "int main(void) {\n"
+    "    unsigned i;\n"
+    "    for (i = 0; i < sizeof font6x8; ++i) printf(\"%02X\", (&font6x8[0][0])[i]);\n"
+    "    return sizeof font6x8 == 1536 ? 0 : 1;\n"
+    "}\n";
+
+// The .c file is compiled apart from the unit that uses it, and linked with
+// it: as C and as C++, whose const would be internal without the extern.
+TEST_F(Toolchain, CSourceIsAUnitOfItsOwnThatOtherUnitsDeclareExtern) {
+    const std::string HostCc = FindOnPath("cc"), HostCxx = FindOnPath("c++");
+    if (HostCc.empty() || HostCxx.empty()) GTEST_SKIP() << "no cc or c++ on the PATH";
+    TempDir dir;
+    ASSERT_EQ(Export(dir, "font6x8.c", {}), "");
+    WriteFileBytes(dir / "main.c", HostUnitProgram);
+    const std::string expected = HexText(ExpectedTable(font, true, false));
+    struct Language {
+        const char* Name;
+        std::vector<std::string> Compile;
+    };
+    const Language languages[] = {
+        {"C99", {HostCc, "-std=c99"}},
+        {"C++", {HostCxx, "-std=c++11", "-x", "c++"}},
+    };
+    for (const Language& language : languages) {
+        SCOPED_TRACE(language.Name);
+        const char* const units[] = {"font6x8", "main"};
+        for (const char* unit : units) {
+            std::vector<std::string> compile = language.Compile;
+            compile.insert(compile.end(), {"-Wall", "-Wextra", "-Wpedantic", "-Werror", "-c", "-o",
+                                           std::string(unit) + ".o", std::string(unit) + ".c"});
+            ASSERT_EQ(RunTool(compile, dir.Path(), dir / "compiler.log"), "");
+        }
+        ASSERT_EQ(RunTool({language.Compile[0], "-o", "check", "main.o", "font6x8.o"}, dir.Path(), dir / "link.log"),
+                  "");
+        ASSERT_EQ(RunTool({dir / "check"}, dir.Path(), dir / "values.txt"), "");
+        EXPECT_TRUE(ReadFileBytes(dir / "values.txt") == expected) << "the table's values differ";
+    }
+}
+
 // A program for the ATmega8 that reads the table from flash, so that the
 // linker keeps it.
 const char AvrProgram[] =
@@ -174,10 +219,10 @@ const char AvrExternProgram[] =
     "#include <stdint.h>\n"
     "#include <avr/io.h>\n"
     "#include <avr/pgmspace.h>\n"
-    "extern const uint8_t Glyphs[256][6] PROGMEM;\n"
+    "extern const uint8_t TABLE[256][6] PROGMEM;\n"
     "int main(void) {\n"
     "    uint8_t code = 0;\n"
-    "    for (;;) PORTB = pgm_read_byte(&Glyphs[code++][1]);\n"
+    "    for (;;) PORTB = pgm_read_byte(&TABLE[code++][1]);\n"
     "}\n";
 
 TEST_F(Toolchain, HeaderAndGnuAsTableLieInAvrFlashUnderTheirNames) {
@@ -197,8 +242,9 @@ TEST_F(Toolchain, HeaderAndGnuAsTableLieInAvrFlashUnderTheirNames) {
     };
     const Build builds[] = {
         {"C header", "font6x8.h", {}, {"-DFONT=\"font6x8.h\"", "-std=c99"}, AvrProgram, "font6x8", false},
-        {"C source", "font6x8.c", {}, {"-DFONT=\"font6x8.c\"", "-std=c11"}, AvrProgram, "font6x8", false},
-        {"GNU as", "glyphs.s", {"--name", "Glyphs"}, {"glyphs.s"}, AvrExternProgram, "Glyphs", true},
+        {"C source, a unit of its own", "font6x8.c", {}, {"font6x8.c", "-std=c11", "-DTABLE=font6x8"},
+         AvrExternProgram, "font6x8", true},
+        {"GNU as", "glyphs.s", {"--name", "Glyphs"}, {"glyphs.s", "-DTABLE=Glyphs"}, AvrExternProgram, "Glyphs", true},
     };
     const std::vector<uint8_t> expected = ExpectedTable(font, true, false);
     for (const Build& build : builds) {

@@ -106,7 +106,7 @@ TEST_F(CoreApi, AFailedLoadLeavesTheSheet) {
         {"short.raw", "abc", "", "short.raw: 3 bytes of no format glyphsheet reads"},
         {"notes.txt", "a note\n", "", "notes.txt: no format glyphsheet reads"},
         {"bad.bdf", "STARTFONT 2.1\nCHARS x\n", "", "bad.bdf: line "},
-        {"Chars.inc", ".org\t0x80\r\n.db\t$00\r\n", "", "Chars.inc: an include file, but line 2"},
+        {"Chars.inc", ".org\t0x80\r\n.db\t$00\r\n", "", "Chars.inc: an include file, but line 3"},
         {"font.bdf", ReadFile(Examples + "/font/5x8.bdf"), "cp999", "no code page 'cp999'"},
         {"empty", "", "", "empty: no format glyphsheet reads"},
     };
@@ -244,6 +244,17 @@ TEST_F(CoreApi, GlyphColumnsAndCodePageCharacters) {
     EXPECT_EQ(gs_code_character("cp437", 0xDB), 0x2588);
     EXPECT_EQ(gs_code_character("koi8-r", 0xE1), 0x0410);
     EXPECT_EQ(gs_code_character("cp999", 0x41), -1);
+    // The codes' bounds, each side: 0 and 255 taken, -1 and 256 refused.
+    for (const int code : {0, 255}) {
+        SCOPED_TRACE(code);
+        EXPECT_NE(gs_glyph_columns(code), nullptr);
+        EXPECT_NE(gs_code_character("cp437", code), -1);
+    }
+    for (const int code : {-1, 256}) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(gs_glyph_columns(code), nullptr);
+        EXPECT_EQ(gs_code_character("cp437", code), -1);
+    }
     EXPECT_NE(std::string(gs_code_page_names()).find("cp437"), std::string::npos);
 }
 

@@ -159,7 +159,15 @@ void WarnOfTextBytes(const Options& options, Remarks& remarks) {
 }
 
 bool RunImport(const Options& options, std::ostream&, Remarks& remarks, std::string& error) {
-    return ImportSheet(options.Input, options.Output, ReadOptionsOf(options), remarks, error);
+    ReadOptions read = ReadOptionsOf(options);
+    // --layout and --bits, read for export, say how a font table was written.
+    for (const std::string& given : options.SourceOptionsGiven) {
+        read.Form.LayoutGiven = read.Form.LayoutGiven || given == "--layout";
+        read.Form.BitsGiven = read.Form.BitsGiven || given == "--bits";
+    }
+    read.Form.Layout = options.Source.Layout;
+    read.Form.Bits = options.Source.Bits;
+    return ImportSheet(options.Input, options.Output, read, remarks, error);
 }
 
 bool RunExport(const Options& options, std::ostream&, Remarks& remarks, std::string& error) {
@@ -199,7 +207,8 @@ bool RunShow(const Options& options, std::ostream& out, Remarks& remarks, std::s
 
 const CommandSpec CommandTable[] = {
     {"import",
-     "import SOURCE [-o SHEET] [SOURCE OPTIONS]",
+     "import SOURCE [-o SHEET] [--layout glyphs|planes]\n"
+     "                    [--bits lsb-top|msb-top] [SOURCE OPTIONS]",
      "      Makes the glyph sheet SHEET (default Chars.raw: 96x128 grey bytes, no\n"
      "      header) from SOURCE, told apart by its contents (gzip is unpacked\n"
      "      first, whatever the name), which is\n"
@@ -210,14 +219,25 @@ const CommandSpec CommandTable[] = {
      "        reported, and codes the font lacks stay blank. A PSF font without\n"
      "        a Unicode table is its own 256 codes;\n"
      "      - a TrueType outline font (.ttf, or the first font of a .ttc),\n"
-     "        drawn --size N pixels high: a pixel is ink where the outline\n"
-     "        covers more than half of it, so a pixel font at its design size\n"
-     "        keeps its pixels exactly; the glyph with Unicode character n\n"
-     "        takes code n (0 to 255). CFF (PostScript) outlines are not read;\n"
-     "      - an include file written by chars2inc: its sheet comes back;\n"
+     "        drawn --size N pixels high from ascent to descent (1 to 64,\n"
+     "        required for it and refused for every other source): a pixel\n"
+     "        is ink where the outline covers more than half of it, so a\n"
+     "        pixel font at its design size keeps its pixels exactly; the\n"
+     "        glyph with Unicode character n takes code n (0 to 255). CFF\n"
+     "        (PostScript) outlines are not read;\n"
+     "      - a font table as export writes it: an include file (chars2inc's,\n"
+     "        or with .DB, 0x2A or decimal values, any number a line, labels\n"
+     "        and comments), a GNU as file of .byte lines or a C table\n"
+     "        NAME[256][6] or [6][256]: its sheet comes back. The layout and\n"
+     "        bit order are the file's own (a C table's bounds, or the comment\n"
+     "        export writes); for a file that does not say them, --layout and\n"
+     "        --bits give them, as for export (default planes for an include\n"
+     "        file, glyphs for the others; lsb-top);\n"
      "      - a raw sheet, copied; or\n"
      "      - a PNG, BMP or PGM image of the sheet, 96x128 or a whole-number\n"
-     "        enlargement of it such as export writes (colour becomes grey).\n"
+     "        enlargement of it such as export writes, with or without its\n"
+     "        labels (colour becomes grey); a picture of a labelled size\n"
+     "        without export's labels, such as preview's, is refused.\n"
      "        Import reads the centre pixel of each enlarged block and warns of\n"
      "        blocks whose pixels disagree.\n"
      "      Each glyph is placed by its own box and offsets, all glyphs at one\n"
@@ -548,8 +568,8 @@ const OptionSpec OptionTable[] = {
     {"--plain", false, "preview", ApplyPlain},
     {"--format", true, "export", ApplyFormat},
     {"--name", true, "export", ApplyName},
-    {"--layout", true, "export", ApplyLayout},
-    {"--bits", true, "export", ApplyBits},
+    {"--layout", true, "export import", ApplyLayout},
+    {"--bits", true, "export import", ApplyBits},
     {"--label", true, "export", ApplyLabel},
     {"--org", true, "export", ApplyOrigin},
 };

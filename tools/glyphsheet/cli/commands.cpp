@@ -94,6 +94,7 @@ bool ReadSource(const std::string& path, const ReadOptions& options, Sheet& shee
     read.ShiftY = options.ShiftY;
     read.JoinLines = options.JoinLines;
     read.Size = options.Size;
+    read.Form = options.Form;
     read.Verbose = options.Verbose;
     SourceReport report;
     read.Report = &report;

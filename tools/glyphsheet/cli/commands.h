@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fonts/include_decode.h"
 #include "images/image_formats.h"
 #include "model/sheet_image.h"
 #include "outputs/font_source_options.h"
@@ -34,7 +35,8 @@ struct ReadOptions {
     int ShiftX = 0, ShiftY = 0;
     bool JoinLines = false;  // box-drawing and block characters reach the cell's edges
     int Size = 0;            // --size for outline fonts; 0 when not given
-    bool Verbose = false;    // list each code left empty, glyph clipped, block mixed
+    TableForm Form;          // --layout and --bits for font tables
+    bool Verbose = false;  // list each code left empty, glyph clipped, block mixed
 };
 bool ImportSheet(const std::string& source, const std::string& output, const ReadOptions& options, Remarks& remarks,
                  std::string& error);

@@ -12,12 +12,13 @@
 #include "images/image_formats.h"
 #include "model/block_check.h"
 #include "model/glyph_placement.h"
+#include "model/label_digits.h"
 
 namespace glyphsheet {
 
 const char SourceFormats[] =
-    "BDF, PCF, PSF 1 and 2 and unifont .hex fonts, TrueType outline fonts (with --size), PNG, BMP and PGM images of the sheet, include files and "
-    "raw sheets, each plain or gzip-compressed";
+    "BDF, PCF, PSF 1 and 2 and unifont .hex fonts, TrueType outline fonts (with --size), PNG, BMP and PGM images of the sheet, include files, "
+    "GNU as and C font tables and raw sheets, each plain or gzip-compressed";
 
 namespace {
 
@@ -25,7 +26,10 @@ const char ByteOrderMark[] = "\xEF\xBB\xBF";
 // The first piece of a source read in pieces: a BDF font that begins within
 // it is read on in pieces; any other source is read whole first.
 const size_t FirstPieceSize = static_cast<size_t>(1) << 16;
-const char EndOfFileMark = '\x1A';  // Ctrl-Z, which old editors put after the text
+
+const char FormOptionsApply[] = "; --layout and --bits apply to include files and GNU as and C font tables only";
+
+bool FormGiven(const SourceOptions& options) { return options.Form.LayoutGiven || options.Form.BitsGiven; }
 
 bool FontOptionsGiven(const SourceOptions& options) {
     return (options.Page != nullptr && !options.PageAlsoForText) || options.ShiftX != 0 || options.ShiftY != 0 ||
@@ -59,6 +63,18 @@ std::string FirstWord(const std::string& bytes) {
     return std::string();
 }
 
+// Lines of printable ASCII, TAB and UTF-8, with a Ctrl-Z at the end at most:
+// the text of a font table, and what no raw sheet looks like.
+bool IsSourceText(const std::string& bytes) {
+    const size_t end = !bytes.empty() && bytes.back() == '\x1A' ? bytes.size() - 1 : bytes.size();
+    for (size_t i = 0; i < end; ++i) {
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        if (c < ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\f') return false;
+        if (c == 0x7F) return false;
+    }
+    return bytes.find('\n') != std::string::npos;
+}
+
 // Printable ASCII in lines: what no raw sheet looks like.
 bool IsText(const std::string& bytes) {
     bool lineBreak = false;
@@ -83,13 +99,6 @@ void WarnRepeats(const std::vector<std::string>& repeats, bool verbose, std::vec
                        repeats[0] + "; the first glyph of each code is kept" +
                        (verbose ? "" : " (import --verbose lists them all)"));
     if (verbose) warnings.insert(warnings.end(), repeats.begin(), repeats.end());
-// Text as an include file may be saved: a byte-order mark before it and a
-// Ctrl-Z after it are the editor's, as the assembler takes them.
-bool IsIncludeText(const std::string& bytes) {
-    const size_t begin = bytes.compare(0, 3, ByteOrderMark) == 0 ? 3 : 0;
-    size_t end = bytes.size();
-    if (end > begin && bytes[end - 1] == EndOfFileMark) --end;
-    return IsText(bytes.substr(begin, end - begin));
 }
 
 bool PlaceOnSheet(const BdfFont& font, const SourceOptions& options, Sheet& sheet, std::vector<std::string>& warnings,
@@ -138,10 +147,11 @@ bool CodeCanBePlaced(const BdfFont& font, int code, void* context) {
     return std::binary_search(wanted.Characters.begin(), wanted.Characters.end(), static_cast<int32_t>(code));
 }
 
-bool SheetOfInclude(const std::string& bytes, Sheet& sheet, std::string& error) {
+bool SheetOfTable(const std::string& bytes, const char* kind, const TableForm& form, Sheet& sheet,
+                  std::string& error) {
     ColumnTable table;
-    if (!DecodeIncludeFile(bytes, table, error)) {
-        error = "an include file, but " + error;
+    if (!DecodeFontTable(bytes, form, table, error)) {
+        error = std::string(kind) + ", but " + error;
         return false;
     }
     for (uint32_t code = 0; code < CharacterCount; ++code) {
@@ -153,6 +163,20 @@ bool SheetOfInclude(const std::string& bytes, Sheet& sheet, std::string& error) 
         }
     }
     return true;
+}
+
+// A picture of a labelled sheet image's size without export's labels: said
+// what it looks like. Preview draws the display, whose light margin fills the
+// band where export puts white paper and digits.
+std::string LabelledLookalike(const char* kind, const Image& grey, uint32_t scale) {
+    const uint8_t PaperFrom = 240;
+    const std::string size = std::to_string(grey.Width) + "x" + std::to_string(grey.Height);
+    const bool paperCorner = grey.Pixels[static_cast<size_t>(scale / 2) * grey.Width + scale / 2] >= PaperFrom;
+    return std::string(kind) + " of " + size + " pixels, the size of a sheet image at scale " + std::to_string(scale) +
+           " with export's labels, but its top and left band has no hex digits where export draws them: " +
+           (paperCorner ? "it is no sheet image"
+                        : "it looks like a picture of the display (glyphsheet preview), which import does not read; "
+                          "import the include file it shows");
 }
 
 // The characters an outline font is rasterised for: the page's, or codes 0 to 255.
@@ -213,6 +237,9 @@ bool SheetOfContents(const std::string& bytes, const SourceOptions& options, She
                      std::vector<std::string>& warnings, std::string& error) {
     BdfFont font;
     const std::string first = FirstWord(bytes);
+    if (FormGiven(options) && IsFontContents(bytes)) {
+        return RefuseOptions(options, std::string("a font") + FormOptionsApply, error);
+    }
     if (IsOutlineFont(bytes)) return SheetOfOutlineFont(bytes, options, sheet, warnings, error);
     if (options.Size != 0) {
         return RefuseOptions(options,
@@ -258,24 +285,31 @@ bool SheetOfContents(const std::string& bytes, const SourceOptions& options, She
         return PlaceOnSheet(font, options, sheet, warnings, error);
     }
     const char* imageKind = ImageKind(bytes);
-    const bool isInclude = !first.empty() && first[0] == '.' && IsIncludeText(bytes);
-    const bool isRawSheet = !imageKind && !isInclude && bytes.size() >= SheetSize && !IsText(bytes);
-    if ((imageKind || isInclude || isRawSheet) && FontOptionsGiven(options)) {
+    const char* tableKind = imageKind == nullptr && IsSourceText(bytes) ? FontTableKind(bytes) : nullptr;
+    const bool isRawSheet = !imageKind && !tableKind && bytes.size() >= SheetSize && !IsText(bytes);
+    if ((imageKind || tableKind || isRawSheet) && FontOptionsGiven(options)) {
         return RefuseOptions(options,
-                             std::string(imageKind ? imageKind : isInclude ? "an include file" : "a raw sheet") +
+                             std::string(imageKind ? imageKind : tableKind ? tableKind : "a raw sheet") +
                                  "; --codepage, --map, --shift and --join-lines apply to fonts only",
                              error);
+    }
+    if ((imageKind || isRawSheet) && FormGiven(options)) {
+        return RefuseOptions(options, std::string(imageKind ? imageKind : "a raw sheet") + FormOptionsApply, error);
     }
     if (imageKind) {
         Image grey;
         uint32_t scale = 0;
         if (!ReadSheetImage(bytes, grey, scale, error)) return false;
-        sheet = SampleSheet(grey, scale);
         const uint32_t band = SheetImageBand(grey, scale);
+        if (band != 0 && !HasExportLabels(grey, scale)) {
+            error = LabelledLookalike(imageKind, grey, scale);
+            return false;
+        }
+        sheet = SampleSheet(grey, scale);
         WarnMixedBlocks(grey, scale, band, band, options.Verbose, warnings);
         return true;
     }
-    if (isInclude) return SheetOfInclude(bytes, sheet, error);
+    if (tableKind) return SheetOfTable(bytes, tableKind, options.Form, sheet, error);
     if (isRawSheet) {
         if (bytes.size() > SheetSize) {
             warnings.push_back("only the first " + std::to_string(SheetSize) +

@@ -1,6 +1,6 @@
 // Every source glyphsheet makes a sheet of, told apart by its bytes alone
-// (never its name): fonts (BDF, PCF, PSF, .hex, TrueType), images of the sheet, include
-// files and raw sheets, any of them gzip-compressed. No files here: the
+// (never its name): fonts (BDF, PCF, PSF, .hex, TrueType), images of the sheet, font
+// tables (include files, GNU as, C) and raw sheets, any of them gzip-compressed. No files here: the
 // caller reads them, so the same core serves anything that has the bytes
 // (or gives them a piece at a time).
 #ifndef GLYPHSHEET_FONTS_SOURCE_FORMATS_H
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fonts/byte_source.h"
+#include "fonts/include_decode.h"
 #include "model/codepage.h"
 #include "model/sheet_image.h"
 
@@ -31,6 +32,7 @@ struct SourceOptions {
     int ShiftX = 0, ShiftY = 0;     // fonts only
     bool JoinLines = false;         // box-drawing and block characters reach the cell's edges; fonts only
     int Size = 0;                   // --size: required for outline fonts, refused for all else; 0 when not given
+    TableForm Form;                 // --layout and --bits; include files, GNU as and C tables only
     bool Verbose = false;
     SourceReport* Report = nullptr;  // null: notes go among the warnings
 };

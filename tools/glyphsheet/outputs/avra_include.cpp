@@ -23,7 +23,15 @@ std::string AvraIncludeText(const ColumnTable& table, const FontSourceOptions& o
     static const char Digits[] = "0123456789ABCDEF";
     const FontLayout layout = LayoutFor("inc", options);
     const std::vector<uint8_t> bytes = FontTableBytesInOrder(table, layout, options.Bits);
-    std::string text = ".org\t" + OriginText(options.OriginWord) + LineEnd;
+    std::string text;
+    // The converter's form needs no word; any other says its form, as the
+    // GNU as file does, in the words import reads back.
+    if (layout != FontLayout::Planes || options.Bits != FontBits::LsbTop) {
+        text += std::string("; ") + (layout == FontLayout::Glyphs ? GlyphsLayoutWords : PlanesLayoutWords) +
+                " (0 = left) of the glyph of code; " +
+                (options.Bits == FontBits::LsbTop ? LsbTopWords : MsbTopWords) + "byte" + TopRowWords + "." + LineEnd;
+    }
+    text += ".org\t" + OriginText(options.OriginWord) + LineEnd;
     if (!options.Label.empty()) text += options.Label + ":" + LineEnd;
     const uint32_t perLine = layout == FontLayout::Glyphs ? GlyphWidth : CharacterCount;
     for (uint32_t at = 0; at < FontTableBytes; at += perLine) {

@@ -1,6 +1,8 @@
 // The font as an avra include: by default byte for byte what the converter
 // writes (".org 0x80", six ".db" lines of "$XX" values, CR LF); a label before
 // the data, another origin, the glyphs layout or the other bit order on request.
+// A layout or bit order of its own is said in a comment line before ".org",
+// in the words import reads back.
 #ifndef GLYPHSHEET_AVRA_INCLUDE_H
 #define GLYPHSHEET_AVRA_INCLUDE_H
 

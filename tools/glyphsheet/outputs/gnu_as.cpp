@@ -20,10 +20,10 @@ std::string GnuAsText(const ColumnTable& table, const FontSourceOptions& options
     const bool glyphs = layout == FontLayout::Glyphs;
 
     std::string text = "/* " + name + ": 256 glyphs of 6 x 8 pixels, written by glyphsheet export.\n";
-    text += glyphs ? "   Byte 6 * code + k is pixel column k (0 = left) of the glyph of code;\n"
-                   : "   Byte 256 * k + code is pixel column k (0 = left) of the glyph of code;\n";
-    text += std::string("   ") + (options.Bits == FontBits::LsbTop ? "bit 0" : "bit 7") +
-            " of a byte is the top pixel row. In flash: read it with lpm. */\n";
+    text += std::string("   ") + (glyphs ? GlyphsLayoutWords : PlanesLayoutWords) +
+            " (0 = left) of the glyph of code;\n";
+    text += std::string("   ") + (options.Bits == FontBits::LsbTop ? LsbTopWords : MsbTopWords) + "byte" +
+            TopRowWords + ". In flash: read it with lpm. */\n";
     text += "\t.section .progmem.data,\"a\",@progbits\n";
     text += "\t.global " + name + "\n";
     text += "\t.type " + name + ", @object\n";

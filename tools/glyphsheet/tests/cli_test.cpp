@@ -76,6 +76,11 @@ protected:
         // Two such files pasted together: the second mark is in the text.
         WriteFileBytes("bom.map", "\xEF\xBB\xBF" "0x80 U+0416\n\xEF\xBB\xBF" "0x81 U+263A\n");
         std::filesystem::create_directory("folder");
+        // A picture of the display, the size of a labelled sheet image at scale 4; a blank one at scale 1.
+        std::ostringstream ignored;
+        RunGlyphsheet({"preview", "Chars.inc", "-o", "display.pgm"}, ignored, ignored);
+        WriteFileBytes("blank.pgm", "P5 104 136 255\n" + std::string(104 * 136, '\xFF'));
+        RunGlyphsheet({"export", "Chars.raw", "-o", "table.h"}, ignored, ignored);
     }
     int Run(const std::vector<std::string>& args) {
         out.str("");
@@ -112,7 +117,7 @@ TEST_F(Cli, EachFailureIsOneLineAndLeavesNoOutput) {
          "glyphsheet: unknown option '--scale' for import; see glyphsheet --help\n", "a.raw"},
         {{"export", "Chars.raw"}, 2,
          "glyphsheet: export needs -o IMAGE or -o FILE: an image (.png, .bmp or .pgm) or a font source (.h, .c, .s "
-         "or .inc), named so or given --format; see glyphsheet --help\n",
+         "or .inc), named so or given --format; or -o FOLDER --format arduino; see glyphsheet --help\n",
          nullptr},
         {{"preview", "Chars.inc"}, 2, "glyphsheet: preview needs -o IMAGE (.png, .bmp or .pgm); see glyphsheet --help\n",
          nullptr},
@@ -169,27 +174,26 @@ TEST_F(Cli, EachFailureIsOneLineAndLeavesNoOutput) {
          "glyphsheet: broken.bdf: line 3: CHARS should give the number of glyphs\n", "a.raw"},
         {{"import", "small.pgm", "-o", "a.raw"}, 1,
          "glyphsheet: small.pgm: image is 10x10 pixels; a sheet image is 96x128 or a whole-number enlargement of "
-         "it (192x256, 288x384, ... up to 3072x4096)\n",
+         "it (192x256, 288x384, ... up to 3072x4096), or with export's labels 104x136 enlarged the same way "
+         "(208x272, ... up to 3328x4352)\n",
          "a.raw"},
         {{"import", "colour.ppm", "-o", "a.raw"}, 1,
          "glyphsheet: colour.ppm: a PPM colour image; save it as PNG, BMP or grey PGM\n", "a.raw"},
         {{"import", "notes.txt", "-o", "a.raw"}, 1,
          "glyphsheet: notes.txt: no format glyphsheet reads; it reads BDF, PCF, PSF 1 and 2 and unifont .hex fonts, "
-         "TrueType outline fonts (with --size), PNG, BMP and PGM images of the sheet, include files and raw sheets, "
-         "each plain or gzip-compressed\n", "a.raw"},
+         "TrueType outline fonts (with --size), PNG, BMP and PGM images of the sheet, include files, "
+         "GNU as and C font tables and raw sheets, each plain or gzip-compressed\n", "a.raw"},
         {{"import", "broken.bdf", "-o", "old.raw"}, 1,
          "glyphsheet: broken.bdf: line 3: CHARS should give the number of glyphs\n", nullptr},
         {{"export", "short.raw", "-o", "x.pgm"}, 1,
          "glyphsheet: short.raw: 12287 bytes of no format glyphsheet reads (a raw sheet has 12288); "
          "it reads BDF, PCF, PSF 1 and 2 and unifont .hex fonts, "
-         "TrueType outline fonts (with --size), PNG, BMP and PGM images of the sheet, include files and raw sheets, "
-         "each plain or gzip-compressed\n", "x.pgm"},
+         "TrueType outline fonts (with --size), PNG, BMP and PGM images of the sheet, include files, "
+         "GNU as and C font tables and raw sheets, each plain or gzip-compressed\n", "x.pgm"},
         {{"export", "Chars.raw", "-o", "x.gif"}, 1,
          "glyphsheet: x.gif: name the image .png, .bmp or .pgm, or the font source .h, .c, .s or .inc; its name "
          "chooses the format\n",
          "x.gif"},
-        {{"preview", "broken.inc", "-o", "p.pgm"}, 1,
-         "glyphsheet: broken.inc: an include file, but line 1, column 9: expected \"0x80\", found '1'\n", "p.pgm"},
         // A font that fills no code would replace a sheet with a blank one.
         {{"import", "cjk.bdf", "--codepage", "cp437", "-o", "old.raw"}, 1,
          "glyphsheet: cjk.bdf: no code gets a glyph: none of the font's 2 characters is one that cp437 puts on a "
@@ -199,6 +203,32 @@ TEST_F(Cli, EachFailureIsOneLineAndLeavesNoOutput) {
          "glyphsheet: cjk.bdf: no code gets a glyph: none of the font's 2 characters is on a code from 0 to 255 "
          "(--codepage or --map chooses the characters of the codes)\n",
          nullptr},
+        {{"preview", "broken.inc", "-o", "p.pgm"}, 1,
+         "glyphsheet: broken.inc: an include file, but line 2, column 1: expected 1,536 values (256 codes x 6 columns), found the end of "
+         "the file after 0\n",
+         "p.pgm"},
+        {{"import", "display.pgm", "-o", "a.raw"}, 1,
+         "glyphsheet: display.pgm: a PGM image of 416x544 pixels, the size of a sheet image at scale 4 with export's "
+         "labels, but its top and left band has no hex digits where export draws them: it looks like a picture of "
+         "the display (glyphsheet preview), which import does not read; import the include file it shows\n",
+         "a.raw"},
+        {{"import", "blank.pgm", "-o", "a.raw"}, 1,
+         "glyphsheet: blank.pgm: a PGM image of 104x136 pixels, the size of a sheet image at scale 1 with export's "
+         "labels, but its top and left band has no hex digits where export draws them: it is no sheet image\n",
+         "a.raw"},
+        {{"import", "Chars.raw", "--layout", "glyphs", "-o", "a.raw"}, 2,
+         "glyphsheet: Chars.raw: a raw sheet; --layout and --bits apply to include files and GNU as and C font tables "
+         "only\n",
+         "a.raw"},
+        {{"import", "font.bdf", "--bits", "msb-top", "-o", "a.raw"}, 2,
+         "glyphsheet: font.bdf: a font; --layout and --bits apply to include files and GNU as and C font tables "
+         "only\n",
+         "a.raw"},
+        {{"import", "table.h", "--layout", "planes", "-o", "a.raw"}, 1,
+         "glyphsheet: table.h: a C table, but its bounds say --layout glyphs, not the --layout planes given\n",
+         "a.raw"},
+        {{"import", "Chars.inc", "--layout", "rows", "-o", "a.raw"}, 2,
+         "glyphsheet: --layout is glyphs or planes, not 'rows'; see glyphsheet --help\n", "a.raw"},
         {{"preview", "folder", "-o", "p.pgm"}, 1, nullptr, "p.pgm"},
         {{"import", "sheet.pgm", "-o", "no/such/folder/a.raw"}, 1,
          "glyphsheet: cannot write no/such/folder/a.raw: No such file or directory\n", nullptr},
@@ -300,12 +330,13 @@ TEST_F(Cli, FilesThatAreNotWhatTheCommandTakesAreRefusedWithTheRightCommand) {
          "glyphsheet: image.bmp: BMP: 0 bits per pixel; glyphsheet reads 1-, 4- and 8-bit palette BMP and 16-, 24- and 32-bit colour\n",
          "x.png"},
         {{"export", "Chars.inc", "-o", "x.png"}, 1,
-         "glyphsheet: Chars.inc: an include file, but line 2, column 12289: expected \".db\", found the end of the file\n",
+         "glyphsheet: Chars.inc: an include file, but line 2, column 12289: expected 1,536 values (256 codes x 6 "
+         "columns), found the end of the file after 0\n",
          "x.png"},
         {{"export", "notes.txt", "-o", "x.png"}, 1,
          "glyphsheet: notes.txt: no format glyphsheet reads; it reads BDF, PCF, PSF 1 and 2 and unifont .hex fonts, "
-         "TrueType outline fonts (with --size), PNG, BMP and PGM images of the sheet, include files and raw sheets, "
-         "each plain or gzip-compressed\n",
+         "TrueType outline fonts (with --size), PNG, BMP and PGM images of the sheet, include files, "
+         "GNU as and C font tables and raw sheets, each plain or gzip-compressed\n",
          "x.png"},
     };
     for (const FailureCase& c : cases) {
@@ -399,6 +430,9 @@ TEST_F(Cli, EachWrongOptionIsOneLine) {
         {{"import", "font.bdf", "-o", "a.raw", "--shift", "0,65"}, 2,
          "glyphsheet: --shift takes X,Y, two whole numbers from -64 to 64 (such as 0,-2), not '0,65'; see glyphsheet "
          "--help\n"},
+        {{"import", "font.bdf", "-o", "a.raw", "--shift", "-65,0"}, 2,
+         "glyphsheet: --shift takes X,Y, two whole numbers from -64 to 64 (such as 0,-2), not '-65,0'; see glyphsheet "
+         "--help\n"},
         {{"import", "font.bdf", "-o", "a.raw", "--shift", "+1,x"}, 2,
          "glyphsheet: --shift takes X,Y, two whole numbers from -64 to 64 (such as 0,-2), not '+1,x'; see glyphsheet "
          "--help\n"},
@@ -431,8 +465,8 @@ TEST_F(Cli, EachWrongOptionIsOneLine) {
         {{"show", "missing.inc"}, 1, "glyphsheet: missing.inc: cannot open it: No such file or directory\n"},
         {{"show", "bad.map"}, 1,
          "glyphsheet: bad.map: no format glyphsheet reads; it reads BDF, PCF, PSF 1 and 2 and unifont .hex fonts, "
-         "TrueType outline fonts (with --size), PNG, BMP and PGM images of the sheet, include files and raw sheets, "
-         "each plain or gzip-compressed\n"},
+         "TrueType outline fonts (with --size), PNG, BMP and PGM images of the sheet, include files, "
+         "GNU as and C font tables and raw sheets, each plain or gzip-compressed\n"},
     };
     for (const OptionFailure& c : cases) {
         std::string command;
@@ -461,6 +495,14 @@ TEST_F(Cli, CodePageAndMapChooseTheGlyphOfEachCode) {
     sheet = ReadFileBytes("cp437.raw");
     EXPECT_TRUE(SheetInk(sheet, 0x01, 3, 0));  // ☺, moved two columns right
     EXPECT_TRUE(SheetInk(sheet, 0x41, 4, 0));
+
+    // The largest moves either way are taken, and take every glyph off its cell.
+    for (const char* shift : {"64,-64", "-64,64"}) {
+        SCOPED_TRACE(shift);
+        ASSERT_EQ(Run({"import", "cyrillic.bdf", "-o", "far.raw", "--codepage", "cp437", "--shift", shift}), 0)
+            << err.str();
+        EXPECT_TRUE(ReadFileBytes("far.raw") == std::string(12288, '\xFF'));
+    }
 
     ASSERT_EQ(Run({"import", "cyrillic.bdf", "-o", "map.raw", "--map", "my.map", "--verbose"}), 0);
     sheet = ReadFileBytes("map.raw");
@@ -667,7 +709,7 @@ TEST_F(Cli, ExportWritesFontSourcesByNameOrFormat) {
         {{"export", "short.raw", "-o", "font.h"}, 1,
          "glyphsheet: short.raw: 12287 bytes of no format glyphsheet reads (a raw sheet has 12288); it reads BDF, PCF, "
          "PSF 1 and 2 and unifont .hex fonts, TrueType outline fonts (with --size), PNG, BMP and PGM images of the "
-         "sheet, include files and raw sheets, each plain or gzip-compressed\n",
+         "sheet, include files, GNU as and C font tables and raw sheets, each plain or gzip-compressed\n",
          "font.h"},
     };
     for (const FailureCase& c : cases) {

@@ -126,12 +126,12 @@ TEST_F(Examples, TheCDemosHeaderIsWhatExportWritesFromTheSampleSheet) {
 TEST_F(Examples, TheArduinoDemosLibraryIsWhatExportWritesFromTheSampleSheet) {
     const std::string library = ExamplesFolder + "/arduino/libraries/font6x8";
     if (!PathExists(library)) GTEST_SKIP() << "no " << library;
-    Warnings warnings;
+    Remarks remarks;
     std::string error;
-    ASSERT_TRUE(ExportArduinoLibrary(ExamplesFolder + "/Chars.raw", "font6x8", FontSourceOptions(), 0, 256, warnings,
-                                     error))
+    ASSERT_TRUE(ExportArduinoLibrary(ExamplesFolder + "/Chars.raw", "font6x8", FontSourceOptions(), 0, 256,
+                                     ReadOptions(), remarks, error))
         << error;
-    EXPECT_TRUE(warnings.empty());
+    EXPECT_TRUE(remarks.Warnings.empty());
     for (const char* file : {"library.properties", "src/font6x8.h", "src/font6x8.c", "examples/Hello/Hello.ino"}) {
         SCOPED_TRACE(file);
         EXPECT_TRUE(ReadFileBytes(std::string("font6x8/") + file) == ReadFileBytes(library + "/" + file))

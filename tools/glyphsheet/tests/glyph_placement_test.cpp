@@ -271,7 +271,8 @@ TEST(GlyphPlacement, ShiftMovesEveryGlyphWithinItsCell) {
     const ShiftCase cases[] = {
         {"none", 0, 0, 0, 0},       {"right", 1, 0, 1, 0},        {"down", 0, 2, 0, 2},
         {"to the far corner", 5, 7, 5, 7}, {"left, out", -1, 0, -1, -1}, {"right, out", 6, 0, -1, -1},
-        {"down, out", 0, 8, -1, -1},
+        {"down, out", 0, 8, -1, -1},       {"the largest move right", 64, 0, -1, -1},
+        {"the largest move up", 0, -64, -1, -1},
     };
     const BdfFont font = MakeFont(UnicodeHeader, {Glyph("dot", 0x2E, "1 1 0 6", "80\n")});
     for (const ShiftCase& c : cases) {
@@ -452,6 +453,7 @@ TEST(GlyphPlacement, ClipsWhatDoesNotFitAndSaysSo) {
         {"two rows below", "1 3 0 -3", "80\n80\n80\n", nullptr, 3},
         {"left of the cell", "2 1 -1 6", "C0\n", nullptr, 2},
         {"all outside", "1 1 9 0", "80\n", nullptr, 1},
+        {"wholly below the cell", "1 2 0 -14", "80\n80\n", nullptr, 2},
     };
     for (const ClipCase& c : cases) {
         SCOPED_TRACE(c.name);
