@@ -81,23 +81,6 @@ bool ParseMapCode(const std::string& word, uint32_t& code) {
     return HasPrefix(word, "0x", "0X") ? ParseHex(word, 2, code) : ParseDecimal(word, code);
 }
 
-// U+0410 or 0x0410 (as the Unicode consortium's mapping files write it), or
-// the one character itself, written in UTF-8.
-bool ParseMapCharacter(const std::string& word, int32_t& character) {
-    uint32_t value = 0;
-    if (HasPrefix(word, "U+", "u+") || HasPrefix(word, "0x", "0X")) {
-        if (!ParseHex(word, 2, value) || !IsCharacter(value)) return false;
-        character = static_cast<int32_t>(value);
-        return true;
-    }
-    int32_t single = 0;
-    if (Utf8Character(word, 0, single) != word.size() || single < 0x20 || single == 0x7F || single == 0xFEFF) {
-        return false;
-    }
-    character = single;
-    return true;
-}
-
 }  // namespace
 
 bool IsCharacter(uint32_t value) {
@@ -126,6 +109,27 @@ size_t Utf8Character(const std::string& text, size_t at, int32_t& character) {
     if (character < lowest[length] || !IsCharacter(static_cast<uint32_t>(character))) return 0;
     return length;
 }
+
+namespace {
+
+// U+0410 or 0x0410 (as the Unicode consortium's mapping files write it), or
+// the one character itself, written in UTF-8.
+bool ParseMapCharacter(const std::string& word, int32_t& character) {
+    uint32_t value = 0;
+    if (HasPrefix(word, "U+", "u+") || HasPrefix(word, "0x", "0X")) {
+        if (!ParseHex(word, 2, value) || !IsCharacter(value)) return false;
+        character = static_cast<int32_t>(value);
+        return true;
+    }
+    int32_t single = 0;
+    if (Utf8Character(word, 0, single) != word.size() || single < 0x20 || single == 0x7F || single == 0xFEFF) {
+        return false;
+    }
+    character = single;
+    return true;
+}
+
+}  // namespace
 
 bool FindCodePage(const std::string& name, CodeMap& map) { return FromTable(CanonicalName(name), map); }
 
