@@ -225,9 +225,10 @@ bool ReadDirectory(Font& font) {
     // full metric for the glyphs after them.
     const uint64_t hmtxNeed =
         4 * static_cast<uint64_t>(longMetrics) + 2 * (font.GlyphCount > longMetrics ? font.GlyphCount - longMetrics : 0);
-    if (longMetrics == 0 || Size(font.T.Hmtx.Bytes) < hmtxNeed) {
+    if (longMetrics == 0) return font.Fail("its 'hhea' table counts no horizontal metrics");
+    if (Size(font.T.Hmtx.Bytes) < hmtxNeed) {
         return font.Fail("its 'hmtx' table is cut short: " + std::to_string(longMetrics) + " full metrics and " +
-                         std::to_string(font.GlyphCount) + " glyphs need " + std::to_string(std::max<uint64_t>(hmtxNeed, 4)) +
+                         std::to_string(font.GlyphCount) + " glyphs need " + std::to_string(hmtxNeed) +
                          " bytes, it has " + std::to_string(Size(font.T.Hmtx.Bytes)));
     }
     return CheckLocations(font);
@@ -662,15 +663,17 @@ struct Frame {
     int64_t Unit = 0, Pixel = 0, Height = 0;
 };
 
-// Draws one glyph index, checked first, into glyph's box and ink.
-bool DrawIndex(Font& font, const stbtt_fontinfo& info, uint32_t index, const Frame& frame, BdfGlyph& glyph) {
+// Draws one glyph index, checked first, into glyph's box and ink; edges is
+// room for its outline, kept from glyph to glyph.
+bool DrawIndex(Font& font, const stbtt_fontinfo& info, uint32_t index, const Frame& frame, std::vector<Edge>& edges,
+               BdfGlyph& glyph) {
     int parts = 0;
     int64_t points = 0;
     double reach = 0;
     if (!CheckGlyph(font, index, 0, parts, points, reach)) return false;
     stbtt_vertex* vertices = nullptr;
     const int count = stbtt_GetGlyphShape(&info, static_cast<int>(index), &vertices);
-    std::vector<Edge> edges;
+    edges.clear();
     const bool fits = count <= MaxShapeVertices;
     const bool flattened = fits && OutlineEdges(vertices, count, frame.Unit, frame.Bottom * frame.Pixel,
                                                 frame.Top * frame.Pixel, font.EdgesLeft, edges);
@@ -784,6 +787,7 @@ bool ReadOutlineFont(const std::string& bytes, const OutlineRequest& request, Bd
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
     // Each glyph index is drawn once, however many characters take it.
     std::map<uint32_t, BdfGlyph> drawn;
+    std::vector<Edge> edges;
     size_t found = 0;
     for (int32_t character : wanted) {
         if (character < 0 || character > MaxUnicode) continue;
@@ -793,7 +797,7 @@ bool ReadOutlineFont(const std::string& bytes, const OutlineRequest& request, Bd
         auto at = drawn.find(index);
         if (at == drawn.end()) {
             BdfGlyph glyph;
-            if (!DrawIndex(font, info, index, frame, glyph)) {
+            if (!DrawIndex(font, info, index, frame, edges, glyph)) {
                 error = CharacterText(character) + ": " + error;
                 return false;
             }
