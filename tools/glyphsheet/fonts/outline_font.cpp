@@ -48,14 +48,14 @@ const int64_t CellMargin = 8;
 // and its parts at once; a glyph index is drawn once however many codes take
 // it, but parts and glyphs may share their bytes, so the points decoded, the
 // edges they flatten into and the edges met along the sample rows are
-// counted over the whole font. A font's 256 glyphs of a few hundred points
-// each stay far inside.
+// counted over the whole font. The fonts Debian installs need a fortieth of
+// each at most, at any size.
 const int MaxVertices = 1 << 15;
 // stb makes at most three pieces of outline of each point (a point, and the
 // closing pieces of its contour).
 const int MaxShapeVertices = 3 * MaxVertices;
 const int64_t MaxFontPoints = int64_t(1) << 18;
-const int64_t MaxFontEdges = int64_t(1) << 21;
+const int64_t MaxFontEdges = int64_t(1) << 20;
 const int64_t MaxCrossings = int64_t(1) << 22;
 
 // Glyph flags of a simple glyph and of a composite's parts.
@@ -663,6 +663,27 @@ struct Frame {
     int64_t Unit = 0, Pixel = 0, Height = 0;
 };
 
+// Whether any of the outline can reach the pixels drawn: it lies within the
+// box of its points and control points. An outline that cannot (one of no
+// width, say) is not flattened.
+bool Reaches(const stbtt_vertex* vertices, int count, const Frame& frame) {
+    if (count == 0) return false;
+    int64_t left = vertices[0].x, right = left, bottom = vertices[0].y, top = bottom;
+    for (int i = 0; i < count; ++i) {
+        const stbtt_vertex& v = vertices[i];
+        const bool cubic = v.type == STBTT_vcubic, curve = cubic || v.type == STBTT_vcurve;
+        for (int k = 0; k < (cubic ? 3 : curve ? 2 : 1); ++k) {
+            const int64_t x = k == 0 ? v.x : k == 1 ? v.cx : v.cx1, y = k == 0 ? v.y : k == 1 ? v.cy : v.cy1;
+            left = std::min(left, x), right = std::max(right, x), bottom = std::min(bottom, y), top = std::max(top, y);
+        }
+    }
+    const int64_t x0 = std::max(frame.Left, FloorDiv(left * frame.Unit, frame.Pixel)),
+                  x1 = std::min(frame.Right, CeilDiv(right * frame.Unit, frame.Pixel));
+    const int64_t y0 = std::max(frame.Bottom, FloorDiv(bottom * frame.Unit, frame.Pixel)),
+                  y1 = std::min(frame.Top, CeilDiv(top * frame.Unit, frame.Pixel));
+    return x1 > x0 && y1 > y0;
+}
+
 // Draws one glyph index, checked first, into glyph's box and ink; edges is
 // room for its outline, kept from glyph to glyph.
 bool DrawIndex(Font& font, const stbtt_fontinfo& info, uint32_t index, const Frame& frame, std::vector<Edge>& edges,
@@ -675,7 +696,7 @@ bool DrawIndex(Font& font, const stbtt_fontinfo& info, uint32_t index, const Fra
     const int count = stbtt_GetGlyphShape(&info, static_cast<int>(index), &vertices);
     edges.clear();
     const bool fits = count <= MaxShapeVertices;
-    const bool flattened = fits && OutlineEdges(vertices, count, frame.Unit, frame.Bottom * frame.Pixel,
+    const bool flattened = !fits || !Reaches(vertices, count, frame) || OutlineEdges(vertices, count, frame.Unit, frame.Bottom * frame.Pixel,
                                                 frame.Top * frame.Pixel, font.EdgesLeft, edges);
     stbtt_FreeShape(&info, vertices);
     if (!fits) {

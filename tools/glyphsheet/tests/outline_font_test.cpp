@@ -261,21 +261,27 @@ uint32_t ReadBe32(const std::string& bytes, size_t at) {
     return value;
 }
 
-// One contour of count points, all at the origin: a flag for each run of up
-// to 256 points (on or off the curve, both coordinates "the same as the
-// last"), and so no coordinate bytes. stb makes a line to each point on the
-// curve (the first point's is the line that closes the contour), and a curve
-// through each point off it.
-std::string PointsAtOrigin(uint32_t count, bool onCurve) {
-    const uint8_t flag = (onCurve ? 0x01 : 0x00) | 0x08 | 0x10 | 0x20;  // repeated, x and y the same
-    std::string flags;
-    for (uint32_t left = count; left > 0;) {
+// One contour of count points, the first at the origin, the others one
+// design pixel up and right of it: a flag for each run of up to 256 points
+// (on or off the curve, both coordinates "the same as the last"), so only
+// the second point has coordinate bytes. stb makes a line to each point on
+// the curve (the first point's is the line that closes the contour), and a
+// curve through each point off it; each curve is drawn as 16 edges.
+std::string ContourOfPoints(uint32_t count, bool onCurve) {
+    const uint8_t on = onCurve ? 0x01 : 0x00, same = 0x10 | 0x20, repeated = 0x08, shortPositive = 0x02 | 0x04 | 0x10 | 0x20;
+    std::string flags(1, static_cast<char>(on | same)), xs, ys;
+    if (count > 1) {
+        flags += static_cast<char>(on | shortPositive);
+        xs += static_cast<char>(Unit);
+        ys += static_cast<char>(Unit);
+    }
+    for (uint32_t left = count > 2 ? count - 2 : 0; left > 0;) {
         const uint32_t run = std::min<uint32_t>(left, 256);
-        flags += static_cast<char>(flag);
+        flags += static_cast<char>(on | same | repeated);
         flags += static_cast<char>(run - 1);
         left -= run;
     }
-    std::string glyph = Be16(1) + std::string(8, '\0') + Be16(count - 1) + Be16(0) + flags;
+    std::string glyph = Be16(1) + std::string(8, '\0') + Be16(count - 1) + Be16(0) + flags + xs + ys;
     while (glyph.size() % 4 != 0) glyph += '\0';
     return glyph;
 }
@@ -348,13 +354,12 @@ TEST(OutlineFont, MalformedFontsAreRefusedWithTheirFault) {
     cff2.push_back(TableEntry{"CFF2", "\x02\x00\x05\x00\x00"});
     // Each glyph of 32768 points (the most one glyph may have) and 8 of them
     // (the most a font's glyphs may have in all): one point more is refused.
-    const std::vector<std::string> eightFull(8, PointsAtOrigin(32768, true));
-    std::vector<std::string> pointOver = eightFull;
-    pointOver.push_back(PointsAtOrigin(1, true));
-    // Four glyphs of 32768 points off the curve make 4 x 32768 curves of 16
-    // edges each, the most a font may make; a point on the curve makes one more.
-    std::vector<std::string> edgeOver(4, PointsAtOrigin(32768, false));
-    edgeOver.push_back(PointsAtOrigin(1, true));
+    std::vector<std::string> pointOver(8, ContourOfPoints(32768, true));
+    pointOver.push_back(ContourOfPoints(1, true));
+    // Curves through 32768 and 32767 points off the curve, and lines to 16
+    // points, make 2^20 edges, the most a font may make; one line more is refused.
+    const std::vector<std::string> edgeOver{ContourOfPoints(32768, false), ContourOfPoints(32767, false),
+                                            ContourOfPoints(17, true)};
 
     const std::string size = std::to_string(good.size());
     const std::string messages[] = {
@@ -399,13 +404,13 @@ TEST(OutlineFont, MalformedFontsAreRefusedWithTheirFault) {
          "U+0041: glyph 1 places a part by matching points, which glyphsheet does not read"},
         {"a part cut short", Assemble(cutPart), "U+0041: glyph 1 is cut short in its parts"},
         {"a part past the font's glyphs", Assemble(farPart), "U+0041: a composite glyph uses glyph 5, past the font's glyphs"},
-        {"a glyph of 32769 points", FontOfOutlines('A', {PointsAtOrigin(32769, true)}),
+        {"a glyph of 32769 points", FontOfOutlines('A', {ContourOfPoints(32769, true)}),
          "U+0041: glyph 1 has more points than glyphsheet draws (32768)"},
         {"glyphs of 262145 points in all", FontOfOutlines('A', pointOver),
          "U+0049: glyph 9: the glyphs asked for hold more than 262144 points in all, more than glyphsheet draws from one "
          "font"},
-        {"glyphs of 2097153 edges in all", FontOfOutlines('A', edgeOver),
-         "U+0045: the glyphs asked for make more than 2097152 edges at this size, more than glyphsheet draws from one "
+        {"glyphs of 1048577 edges in all", FontOfOutlines('A', edgeOver),
+         "U+0043: the glyphs asked for make more than 1048576 edges at this size, more than glyphsheet draws from one "
          "font"},
     };
     ExpectRefusals(cases, [](const std::string& bytes, std::string& error) {
@@ -427,11 +432,10 @@ TEST(OutlineFont, BoundsTakeTheirLastValue) {
     const std::string good = TestFont({{'A', SquaresOf(DesignA)}});
     std::string maxpToTheEnd = good;
     maxpToTheEnd.replace(12 + 16 * 6 + 12, 4, Be32(8));  // maxp's 6 bytes and the padding, to the file's last byte
-    // One glyph of 32768 points off the curve makes 32768 x 16 edges, a
-    // quarter of what a font may make: taken by every code, it must be drawn
-    // once. Codes 0 to 255 are one segment of the format 4 cmap, through its
+    // One glyph of 32768 points off the curve makes 32768 x 16 edges, half
+    // of what a font may make: taken by every code, it must be drawn once. Codes 0 to 255 are one segment of the format 4 cmap, through its
     // array of glyphs (which starts right after the segments' range offsets).
-    std::vector<TableEntry> everyCode = FontTables({{0, {}}}, {std::string(), PointsAtOrigin(32768, false)});
+    std::vector<TableEntry> everyCode = FontTables({{0, {}}}, {std::string(), ContourOfPoints(32768, false)});
     std::string glyphArray;
     for (int code = 0; code < 256; ++code) glyphArray += Be16(1);
     const std::string segments = Be16(255) + Be16(0xFFFF) + Be16(0) + Be16(0) + Be16(0xFFFF) + Be16(0) + Be16(1) +
@@ -446,8 +450,9 @@ TEST(OutlineFont, BoundsTakeTheirLastValue) {
     } cases[] = {
         {"the first table where the directory ends", good, 1},
         {"a table to the file's last byte", maxpToTheEnd, 1},
-        {"eight glyphs of 32768 points", FontOfOutlines('A', std::vector<std::string>(8, PointsAtOrigin(32768, true))), 8},
-        {"four glyphs of 32768 curves", FontOfOutlines('A', std::vector<std::string>(4, PointsAtOrigin(32768, false))), 4},
+        {"eight glyphs of 32768 points", FontOfOutlines('A', std::vector<std::string>(8, ContourOfPoints(32768, true))), 8},
+        {"glyphs of 2^20 edges", FontOfOutlines('A', {ContourOfPoints(32768, false), ContourOfPoints(32767, false),
+                                                      ContourOfPoints(16, true)}), 3},
         {"one glyph taken by every code", Assemble(everyCode), 256},
     };
     for (const auto& c : cases) {
@@ -488,7 +493,8 @@ TEST_F(OutlineFontRun, HostileFontsEndTheRunWithOneLineAndNothingWritten) {
     cff.insert(cff.begin(), TableEntry{"CFF ", "\x01\x00\x04\x01"});
     std::string smuggled = Assemble(cff);
     smuggled.replace(12 + 16 * 2 + 8, 4, Be32(0));
-    std::vector<std::string> flood(9, PointsAtOrigin(32768, true));
+    std::vector<std::string> flood(8, ContourOfPoints(32768, true));
+    flood.push_back(ContourOfPoints(1, true));
     const struct {
         const char* name;
         std::string bytes;
