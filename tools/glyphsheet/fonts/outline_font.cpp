@@ -708,10 +708,13 @@ bool DrawIndex(Font& font, const stbtt_fontinfo& info, uint32_t index, const Fra
                          " edges at this size, more than glyphsheet draws from one font");
     }
     if (edges.empty()) return true;
+    // The edges run end to end round closed contours: their starts hold every point.
     int64_t left = edges[0].X0, right = left, bottom = edges[0].Y0, top = bottom;
     for (const Edge& e : edges) {
-        left = std::min({left, e.X0, e.X1}), right = std::max({right, e.X0, e.X1});
-        bottom = std::min({bottom, e.Y0, e.Y1}), top = std::max({top, e.Y0, e.Y1});
+        if (e.X0 < left) left = e.X0;
+        if (e.X0 > right) right = e.X0;
+        if (e.Y0 < bottom) bottom = e.Y0;
+        if (e.Y0 > top) top = e.Y0;
     }
     const int64_t x0 = std::max(frame.Left, FloorDiv(left, frame.Pixel)),
                   x1 = std::min(frame.Right, CeilDiv(right, frame.Pixel));
