@@ -307,26 +307,29 @@ uint32_t SegmentGlyph(const Font& font, uint64_t i, uint32_t c) {
     return glyph == 0 ? 0 : (glyph + delta) & 0xFFFF;
 }
 
-// Glyph index of character, 0 when the font has none. Out-of-range lookups
-// into the glyph array count as none.
-uint32_t GlyphOf(const Font& font, int32_t character) {
-    const uint32_t c = static_cast<uint32_t>(character);
-    if (font.CmapFormat == 12) {
-        for (uint64_t i = 0; i < font.CmapRanges; ++i) {
-            const uint64_t at = Format12Header + i * Format12Group;
-            const uint32_t first = NumberOr0(font.Cmap, at, 4), last = NumberOr0(font.Cmap, at + 4, 4);
-            if (c >= first && c <= last) return NumberOr0(font.Cmap, at + 8, 4) + (c - first);
-        }
-        return 0;
+// The glyph index of each character of wanted, 0 where the font has none.
+// A character takes the first segment or group that holds it, found in one
+// pass over them with the characters still open: the work grows with the
+// table, not with the table times the characters.
+std::vector<uint32_t> GlyphsOf(const Font& font, const std::vector<int32_t>& wanted) {
+    std::vector<uint32_t> glyphs(wanted.size(), 0);
+    const int64_t highest = font.CmapFormat == 12 ? MaxUnicode : 0xFFFF;
+    std::map<uint32_t, size_t> open;  // character, its place in wanted
+    for (size_t i = 0; i < wanted.size(); ++i) {
+        if (wanted[i] >= 0 && wanted[i] <= highest) open.emplace(static_cast<uint32_t>(wanted[i]), i);
     }
-    if (character > 0xFFFF) return 0;
     const uint64_t segments = font.CmapRanges, ends = Format4Header, starts = ends + 2 * segments + 2;
-    for (uint64_t i = 0; i < segments; ++i) {
-        if (c <= NumberOr0(font.Cmap, ends + 2 * i, 2) && c >= NumberOr0(font.Cmap, starts + 2 * i, 2)) {
-            return SegmentGlyph(font, i, c);
+    for (uint64_t i = 0; i < font.CmapRanges && !open.empty(); ++i) {
+        const uint64_t group = Format12Header + i * Format12Group;
+        const uint32_t first = font.CmapFormat == 12 ? NumberOr0(font.Cmap, group, 4) : NumberOr0(font.Cmap, starts + 2 * i, 2);
+        const uint32_t last = font.CmapFormat == 12 ? NumberOr0(font.Cmap, group + 4, 4) : NumberOr0(font.Cmap, ends + 2 * i, 2);
+        for (auto at = open.lower_bound(first); at != open.end() && at->first <= last; at = open.erase(at)) {
+            const uint32_t c = at->first;
+            glyphs[at->second] =
+                font.CmapFormat == 12 ? NumberOr0(font.Cmap, group + 8, 4) + (c - first) : SegmentGlyph(font, i, c);
         }
     }
-    return 0;
+    return glyphs;
 }
 
 // How many characters the cmap gives a glyph, each counted once.
@@ -812,10 +815,11 @@ bool ReadOutlineFont(const std::string& bytes, const OutlineRequest& request, Bd
     // Each glyph index is drawn once, however many characters take it.
     std::map<uint32_t, BdfGlyph> drawn;
     std::vector<Edge> edges;
+    const std::vector<uint32_t> indices = GlyphsOf(font, wanted);
     size_t found = 0;
-    for (int32_t character : wanted) {
-        if (character < 0 || character > MaxUnicode) continue;
-        const uint32_t index = GlyphOf(font, character);
+    for (size_t i = 0; i < wanted.size(); ++i) {
+        const int32_t character = wanted[i];
+        const uint32_t index = indices[i];
         // Glyph 0 draws the font's missing character: the code stays empty.
         if (index == 0 || index >= font.GlyphCount) continue;
         auto at = drawn.find(index);
