@@ -15,6 +15,9 @@
 #                            whose kernel cannot run 32-bit programs
 #   install-deps.sh web      adds emscripten for the browser page, and chromium,
 #                            node and npm for its tests
+#   install-deps.sh arduino  adds Debian's Arduino toolchain (arduino-builder, the AVR
+#                            core with Wire, ctags), for the Arduino sketch and glyphsheet's
+#                            Arduino library in the device and toolchain tests
 #   install-deps.sh vm       adds QEMU and debootstrap, for the emulated machine that
 #                            runs the 32-bit program where this kernel cannot
 set -u
@@ -27,6 +30,7 @@ win32_pkgs="g++-mingw-w64-i686 wine wine32:i386"
 win64_pkgs="g++-mingw-w64-x86-64 wine wine64"
 web_pkgs="emscripten node-acorn chromium"
 vm_pkgs="qemu-system-x86 debootstrap e2fsprogs"
+arduino_pkgs="arduino-builder arduino-core-avr arduino-ctags"
 
 converter_pkgs="cmake ninja-build g++"
 [ "$want" = converter ] && native_pkgs=$converter_pkgs
@@ -42,6 +46,7 @@ case "$want" in
          # A node from elsewhere (with its own npm) stays; Debian's otherwise.
          command -v npm >/dev/null 2>&1 || extra="$extra nodejs npm" ;;
     vm) extra=$vm_pkgs ;;
+    arduino) extra=$arduino_pkgs ;;
     *) extra="" ;;
 esac
 for p in $extra; do

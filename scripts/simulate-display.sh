@@ -2,22 +2,31 @@
 # Shows what the demo firmware of examples/avr draws with your own font, on a
 # simulated ATmega8 and 128x64 SSD1306 (simavr; Linux only):
 #
-#   scripts/simulate-display.sh FONT [-o PICTURE.png]
+#   scripts/simulate-display.sh FONT [-o PICTURE.png] [--codepage NAME] [--text TEXT]
 #
-# FONT is an include file for avra (Chars.inc as chars2inc writes it, or a
-# .inc from glyphsheet export), which goes into demo.asm; or a C header from
-# glyphsheet export with its default name, layout and bit order, which goes
-# into the C demo in examples/avr/c. The picture (default display.png) shows
-# each display pixel 4 x 4, lit pixels black.
+# FONT is a C table (.h or .c), which goes into the C demo in
+# examples/avr/c; or an include file for avra (Chars.inc as chars2inc
+# writes it), or anything else glyphsheet import reads, which goes into
+# demo.asm. glyphsheet export first writes it in the form that demo reads
+# (the converter's include file, or the default header), so that a table
+# of any layout, bit order, origin, label or spelling shows as it is; what
+# glyphsheet does not read is refused. The picture (default display.png)
+# shows each display pixel 4 x 4, lit pixels black.
+#
+# The demo's own text is written in Latin-1 (iso8859-1) codes, as the sample
+# font is. A font made with another page (--codepage cp437 in the import)
+# has other glyphs at 0x80-0xFF: give the script that page, and the demo's
+# text, or TEXT (UTF-8, \n between lines, 8 lines of 21 characters at most),
+# is put in that page's codes (by iconv) before the firmware is built.
 #
 # Needs avra for an include file; make, gcc-avr, avr-libc and binutils-avr
 # for a header; simavr and libsimavr-dev for the simulation, which is built
-# in build/native unless SIMULATE_DISPLAY names the program
-# (scripts/install-deps.sh brings them all).
+# in build/native with glyphsheet unless SIMULATE_DISPLAY and GLYPHSHEET
+# name the programs (scripts/install-deps.sh brings them all).
 set -eu
 
 usage() {
-    echo "usage: scripts/simulate-display.sh FONT [-o PICTURE.png]" >&2
+    echo "usage: scripts/simulate-display.sh FONT [-o PICTURE.png] [--codepage NAME] [--text TEXT]" >&2
     exit 2
 }
 fail() {
@@ -27,10 +36,14 @@ fail() {
 
 font=""
 picture="display.png"
+page=""
+text=""
 while [ $# -gt 0 ]; do
     case "$1" in
         -o) [ $# -ge 2 ] || usage; picture=$2; shift 2 ;;
-        -h | --help) sed -n '2,17s/^# \{0,1\}//p' "$0"; exit 0 ;;
+        --codepage) [ $# -ge 2 ] || usage; page=$2; shift 2 ;;
+        --text) [ $# -ge 2 ] || usage; text=$2; shift 2 ;;
+        -h | --help) sed -n '2,25s/^# \{0,1\}//p' "$0"; exit 0 ;;
         -*) usage ;;
         *) [ -z "$font" ] || usage; font=$1; shift ;;
     esac
@@ -40,18 +53,12 @@ done
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 
-# Which demo takes it: an include file begins with its .org line (after
-# any comments); a header is glyphsheet's C table.
-if grep -q '^[[:space:]]*\.org' "$font"; then
-    kind=avra
-elif grep -q 'static const uint8_t font6x8\[[0-9]*\]\[6\]' "$font"; then
+# Which demo takes it: a C table (its preprocessor lines or its
+# declaration) the C demo, anything else demo.asm.
+if grep -Eq '^[[:space:]]*(#[[:space:]]*(include|define|ifndef)|(static[[:space:]]+|extern[[:space:]]+)*const[[:space:]])' "$font"; then
     kind=c
-    grep -q 'bit 0 of a value is the top pixel row' "$font" ||
-        fail "$font: the demo draws bit 0 as the top pixel; export the header with --bits lsb-top"
-elif grep -q 'static const uint8_t' "$font"; then
-    fail "$font: the C demo reads font6x8[code - FONT6X8_FIRST][k]; export the header without --name and --layout planes"
 else
-    fail "$font: neither an include file (.org, .db) nor a C header from glyphsheet export"
+    kind=avra
 fi
 
 need() {
@@ -61,24 +68,82 @@ need() {
 }
 
 simulator=${SIMULATE_DISPLAY:-}
-if [ -z "$simulator" ]; then
+glyphsheet=${GLYPHSHEET:-}
+build="$root/build/native"
+if [ -z "$simulator" ] || [ -z "$glyphsheet" ]; then
     need cmake
-    build="$root/build/native"
     [ -f "$build/CMakeCache.txt" ] || (cd "$root" && cmake --preset native >/dev/null) ||
         fail "cannot configure the native build in $build"
+fi
+if [ -z "$glyphsheet" ]; then
+    cmake --build "$build" --target glyphsheet -j2 >/dev/null 2>&1 || fail "cannot build glyphsheet in $build"
+    glyphsheet="$build/tools/glyphsheet/glyphsheet"
+fi
+[ -x "$glyphsheet" ] || fail "no glyphsheet program at $glyphsheet"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT INT TERM
+
+# The font in the demo's own form; glyphsheet says why it refuses one.
+if [ "$kind" = avra ]; then
+    "$glyphsheet" export "$font" -o "$work/Chars.inc" || fail "$font: glyphsheet cannot read it as a font"
+elif grep -q '#define FONT6X8_FIRST' "$font" &&
+    grep -Eq '^(static )?const uint8_t font6x8\[[0-9]+\]\[6\] FONT6X8_FLASH' "$font"; then
+    # A table of a part of the codes (export --codes), which import does not
+    # read back, is in the demo's form already: it reads font6x8[code - FONT6X8_FIRST].
+    grep -q 'bit 0 of a value is the top pixel row' "$font" ||
+        fail "$font: the demo draws bit 0 as the top pixel; export the header with --bits lsb-top"
+    cp "$font" "$work/font6x8.h"
+else
+    "$glyphsheet" export "$font" -o "$work/font6x8.h" || fail "$font: glyphsheet cannot read it as a font"
+fi
+
+if [ -z "$simulator" ]; then
     cmake --build "$build" --target simulate_display -j2 >/dev/null 2>&1 ||
         fail "cannot build the simulation: it needs simavr (Debian packages simavr libsimavr-dev)"
     simulator="$build/tests/device/simulate_display"
 fi
 [ -x "$simulator" ] || fail "no simulation program at $simulator"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT INT TERM
+# The screen as lines of "PAGE COLUMN HEX...": the demo's own (its Latin-1
+# codes) unless a page or a text is given.
+screen=""
+if [ -n "$page$text" ]; then
+    need iconv od
+    if [ -z "$text" ]; then
+        lines=$(printf '0 0 Chars.inc on SSD1306!\n2 0 Caf\303\251 21.5\302\260C \302\2612 \302\265A\n4 9 Gr\303\274\303\237e, Se\303\261or!\n7 0 0123456789+-*/=<>[]{}')
+    else
+        count=$(printf '%s\n' "$text" | sed 's/\\n/\n/g' | wc -l)
+        [ "$count" -le 8 ] || fail "--text has $count lines; the display has 8"
+        # A line a page, one under the other, so that a frame closes.
+        lines=$(printf '%s\n' "$text" | sed 's/\\n/\n/g' | awk '{ print NR - 1, 0, $0 }')
+    fi
+    encoding=$(printf '%s' "${page:-iso8859-1}" | tr '[:lower:]' '[:upper:]')
+    screen=$(printf '%s\n' "$lines" | while read -r row column words; do
+        printf '%s' "$words" | iconv -f UTF-8 -t "$encoding" >"$work/line" 2>/dev/null || exit 1
+        hex=$(od -An -tx1 -v "$work/line" | tr -s ' \n' '  ')
+        printf '%s %s %s\n' "$row" "$column" "$hex"
+    done) || fail "--text: not every character has a code in ${page:-iso8859-1} (iconv)"
+    printf '%s\n' "$screen" | awk '{ if (NF - 2 > 21) exit 1 }' || fail "--text: a line longer than the display's 21 characters"
+fi
 
 if [ "$kind" = avra ]; then
     need avra
     cp "$root/examples/avr/demo.asm" "$work/"
-    cp "$font" "$work/Chars.inc"
+    if [ -n "$screen" ]; then
+        # Two bytes a .db line, as avra pads an odd one with a zero; each
+        # screen line starts on a word, as DrawLines reads them.
+        printf '%s\n' "$screen" | awk '
+            { for (i = 1; i <= NF; ++i) byte[n++] = (i <= 2 ? $i : "0x" $i); byte[n++] = 0; if (n % 2) byte[n++] = 0 }
+            END {
+                byte[n++] = "EndOfText"; byte[n++] = "EndOfText"
+                for (i = 0; i < n; i += 2) print "        .db     " byte[i] (i + 1 < n ? ", " byte[i + 1] : "")
+            }' >"$work/screen.inc"
+        awk -v table="$work/screen.inc" '
+            /^Screen:/ { print; while ((getline line < table) > 0) print line; skip = 1; next }
+            skip && /EndOfText, EndOfText/ { skip = 0; next }
+            !skip' "$root/examples/avr/demo.asm" >"$work/demo.asm"
+    fi
     (cd "$work" && avra -m demo.map demo.asm >avra.log 2>&1) || { cat "$work/avra.log" >&2; fail "avra failed"; }
     # The map gives the idle loop's word address; the simulation counts bytes.
     idle=$(awk '$1 == "Idle" && $2 == "L" { print $3 }' "$work/demo.map")
@@ -87,7 +152,15 @@ if [ "$kind" = avra ]; then
 else
     need make avr-gcc avr-objcopy avr-nm
     cp "$root/examples/avr/c/demo.c" "$root/examples/avr/c/Makefile" "$work/"
-    cp "$font" "$work/font6x8.h"
+    if [ -n "$screen" ]; then
+        printf '%s\n' "$screen" | awk '
+            { line = sprintf("\\x%02X\\x%02X", $1, $2); for (i = 3; i <= NF; ++i) line = line "\\x" $i
+              print "    \"" line "\\x00\"" }' >"$work/screen.c"
+        awk -v table="$work/screen.c" '
+            /^static const char screen\[\] PROGMEM =/ { print; while ((getline line < table) > 0) print line; skip = 1; next }
+            skip && /"\\xFF";/ { print "    \"\\xFF\";"; skip = 0; next }
+            !skip' "$root/examples/avr/c/demo.c" >"$work/demo.c"
+    fi
     make -C "$work" >"$work/make.log" 2>&1 || { cat "$work/make.log" >&2; fail "the C demo did not build"; }
     idle=$(avr-nm "$work/demo.elf" | awk '$3 == "demo_idle" { print $1 }')
     [ -n "$idle" ] || fail "no demo_idle in the C demo"

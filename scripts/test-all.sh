@@ -56,6 +56,11 @@ else
     skipped+=("Windows target: mingw-w64 or Wine missing and could not be installed (needs root with apt-get)")
 fi
 
+# The Arduino sketch and library in the device and toolchain tests, which say
+# that they skipped where these could not be installed.
+scripts/install-deps.sh arduino ||
+    skipped+=("Arduino sketch and library: Debian's Arduino packages could not be installed (needs root with apt-get)")
+
 step "native: build and test"
 run native-build cmake --preset native >/dev/null &&
     run native-build cmake --build --preset native -j "$jobs" &&

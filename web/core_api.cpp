@@ -3,9 +3,13 @@
 #include <string.h>
 
 #include <algorithm>
+#include <new>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "fonts/outline_font.h"
 #include "fonts/source_formats.h"
 #include "images/image_formats.h"
 #include "model/codepage.h"
@@ -53,6 +57,162 @@ bool PageOf(const char* codePage, const std::string& mapText, CodeMap& page, boo
     return true;
 }
 
+// Options arrive as NAME=VALUE lines, named as on the command line without
+// the dashes; each table row reads one into what import or export is given.
+// A new option is one more row.
+typedef std::vector<std::pair<std::string, std::string>> OptionLines;
+
+bool SplitOptions(const char* text, OptionLines& lines, std::string& error) {
+    std::string line;
+    std::istringstream in(text ? text : "");
+    while (std::getline(in, line)) {
+        if (line.empty()) continue;
+        const size_t equals = line.find('=');
+        if (equals == std::string::npos || equals == 0) {
+            error = "an option is NAME=VALUE, not '" + line.substr(0, 20) + "'";
+            return false;
+        }
+        lines.emplace_back(line.substr(0, equals), line.substr(equals + 1));
+    }
+    return true;
+}
+
+// A whole number from low to high, in decimal digits with an optional minus.
+bool ParseWhole(const std::string& text, long low, long high, long& value) {
+    const size_t digits = text.size() > 1 && text[0] == '-' ? 1 : 0;
+    if (text.size() == digits || text.size() - digits > 3) return false;
+    value = 0;
+    for (size_t i = digits; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        value = value * 10 + (text[i] - '0');
+    }
+    if (digits) value = -value;
+    return value >= low && value <= high;
+}
+
+// What import is asked for: the code page by name, the rest as the reader takes it.
+struct ImportRequest {
+    std::string CodePage;
+    SourceOptions Source;
+};
+// A shift beyond this moves every glyph out of its cell (import's bound).
+const long MaxShift = 64;
+
+bool ImportCodePage(const std::string& value, ImportRequest& request, std::string& error) {
+    CodeMap page;
+    if (value.empty() || !FindCodePage(value, page)) {
+        error = "no code page '" + value + "'; glyphsheet knows " + CodePageNames();
+        return false;
+    }
+    request.CodePage = value;
+    return true;
+}
+bool ImportShift(const std::string& value, ImportRequest& request, std::string& error) {
+    const size_t comma = value.find(',');
+    long x = 0, y = 0;
+    if (comma == std::string::npos || !ParseWhole(value.substr(0, comma), -MaxShift, MaxShift, x) ||
+        !ParseWhole(value.substr(comma + 1), -MaxShift, MaxShift, y)) {
+        error = "--shift takes X,Y, two whole numbers from -" + std::to_string(MaxShift) + " to " +
+                std::to_string(MaxShift) + " (such as 0,-2), not '" + value.substr(0, 20) + "'";
+        return false;
+    }
+    request.Source.ShiftX = static_cast<int>(x);
+    request.Source.ShiftY = static_cast<int>(y);
+    return true;
+}
+bool ImportJoinLines(const std::string& value, ImportRequest& request, std::string& error) {
+    if (value != "1" && value != "0") {
+        error = "--join-lines is 1 or 0, not '" + value.substr(0, 20) + "'";
+        return false;
+    }
+    request.Source.JoinLines = value == "1";
+    return true;
+}
+bool ImportSize(const std::string& value, ImportRequest& request, std::string& error) {
+    long size = 0;
+    if (!ParseWhole(value, MinOutlineSize, MaxOutlineSize, size)) {
+        error = "--size takes one whole number of pixels from " + std::to_string(MinOutlineSize) + " to " +
+                std::to_string(MaxOutlineSize) + ", not '" + value.substr(0, 20) + "'";
+        return false;
+    }
+    request.Source.Size = static_cast<int>(size);
+    return true;
+}
+
+// What an option changes; with fontsOnly it is left out for other sources.
+enum class Applies { Fonts, OutlineFonts };
+struct ImportOptionRow {
+    const char* Name;
+    Applies To;
+    bool (*Apply)(const std::string& value, ImportRequest& request, std::string& error);
+};
+const ImportOptionRow ImportOptionTable[] = {
+    {"codepage", Applies::Fonts, ImportCodePage},
+    {"shift", Applies::Fonts, ImportShift},
+    {"join-lines", Applies::Fonts, ImportJoinLines},
+    {"size", Applies::OutlineFonts, ImportSize},
+};
+const ImportOptionRow* FindImportOption(const std::string& name) {
+    for (const ImportOptionRow& row : ImportOptionTable) {
+        if (name == row.Name) return &row;
+    }
+    return nullptr;
+}
+// An option set to what it is when not given, which changes nothing.
+bool IsIdle(const std::pair<std::string, std::string>& line) {
+    return line.second.empty() || (line.first == "join-lines" && line.second == "0") ||
+           (line.first == "shift" && line.second == "0,0");
+}
+
+// What export is asked for, and which options were given, for the checks of
+// which format takes which.
+struct ExportRequest {
+    FontSourceOptions Source;
+    std::vector<std::string> Given;
+};
+bool ExportName(const std::string& value, ExportRequest& request, std::string& error) {
+    request.Source.Name = value;
+    return CheckSourceName(value, error);
+}
+bool ExportLayout(const std::string& value, ExportRequest& request, std::string& error) {
+    request.Source.LayoutGiven = true;
+    return ParseFontLayout(value, request.Source.Layout, error);
+}
+bool ExportBits(const std::string& value, ExportRequest& request, std::string& error) {
+    return ParseFontBits(value, request.Source.Bits, error);
+}
+bool ExportLabel(const std::string& value, ExportRequest& request, std::string& error) {
+    request.Source.Label = value;
+    return CheckAvraLabel(value, error);
+}
+bool ExportOrigin(const std::string& value, ExportRequest& request, std::string& error) {
+    return ParseOriginWord(value, request.Source.OriginWord, error);
+}
+
+struct ExportOptionRow {
+    const char* Name;
+    bool (*Apply)(const std::string& value, ExportRequest& request, std::string& error);
+};
+const ExportOptionRow ExportOptionTable[] = {
+    {"name", ExportName}, {"layout", ExportLayout}, {"bits", ExportBits}, {"label", ExportLabel}, {"org", ExportOrigin},
+};
+
+template <typename Row, size_t Count, typename Request>
+bool ApplyOptions(const Row (&table)[Count], const OptionLines& lines, Request& request, std::string& error) {
+    for (const auto& line : lines) {
+        const Row* found = nullptr;
+        for (const Row& row : table) {
+            if (line.first == row.Name) found = &row;
+        }
+        if (found == nullptr) {
+            error = "no option '" + line.first.substr(0, 20) + "'";
+            return false;
+        }
+        if (!found->Apply(line.second, request, error)) return false;
+    }
+    return true;
+}
+
 // \xHH gives any code and \\ a backslash; the rest is UTF-8 read through the
 // page, or bytes taken as codes when there is none.
 bool DisplayCodes(const std::string& text, const CodeMap* page, std::string& codes, std::string& error) {
@@ -92,42 +252,51 @@ bool DisplayCodes(const std::string& text, const CodeMap* page, std::string& cod
     return flush();
 }
 
-}  // namespace
-
-}  // namespace glyphsheet
-
-using namespace glyphsheet;
-
-extern "C" {
-
-int gs_load(const char* name, const uint8_t* bytes, uint32_t size, const char* codePage, const uint8_t* map,
-            uint32_t mapSize, int shiftX, int shiftY, int joinLines) {
+int Load(const char* name, const uint8_t* bytes, uint32_t size, const char* options, const uint8_t* map,
+         uint32_t mapSize, int fontsOnly) {
     // An empty buffer may come as a null pointer.
     const std::string source = bytes ? std::string(reinterpret_cast<const char*>(bytes), size) : std::string();
     const std::string mapText = map ? std::string(reinterpret_cast<const char*>(map), mapSize) : std::string();
-    CodeMap page;
-    bool hasPage = false;
+    const bool font = IsFontSource(source);
+    const bool outline = IsOutlineFont(source);
+    OptionLines lines, kept;
     std::string error;
-    if (!PageOf(codePage, mapText, page, hasPage, error)) {
+    if (!SplitOptions(options, lines, error)) {
         Message = error;
         return 0;
     }
-    Sheet sheet;
-    sheet.fill(PaperByte);
     std::vector<std::string> notes;
+    bool leftOut = fontsOnly && !font && !mapText.empty();
+    for (const auto& line : lines) {
+        const ImportOptionRow* row = FindImportOption(line.first);
+        if (fontsOnly && row != nullptr) {
+            if (line.second.empty()) continue;
+            if (row->To == Applies::Fonts && !font) {
+                leftOut = leftOut || !IsIdle(line);
+                continue;
+            }
+            if (row->To == Applies::OutlineFonts && !outline) continue;
+        }
+        kept.push_back(line);
+    }
     // The page's code page also labels the chart, so it is not a refusal when
     // the file is no font: it is read as it is, and the summary says so.
-    const bool font = IsFontSource(source);
-    SourceOptions options;
-    if (font) {
-        options.Page = hasPage ? &page : nullptr;
-        options.ShiftX = shiftX;
-        options.ShiftY = shiftY;
-        options.JoinLines = joinLines != 0;
-    } else if (hasPage || shiftX != 0 || shiftY != 0 || joinLines != 0) {
-        notes.push_back("the code page, map, shift and line joins apply to fonts only");
+    if (leftOut) notes.push_back("the code page, map, shift and line joins apply to fonts only");
+    ImportRequest request;
+    if (!ApplyOptions(ImportOptionTable, kept, request, error)) {
+        Message = error;
+        return 0;
     }
-    if (!SheetFromSourceBytes(source, options, sheet, notes, error)) {
+    CodeMap page;
+    bool hasPage = false;
+    if (!PageOf(request.CodePage.c_str(), fontsOnly && !font ? std::string() : mapText, page, hasPage, error)) {
+        Message = error;
+        return 0;
+    }
+    request.Source.Page = hasPage ? &page : nullptr;
+    Sheet sheet;
+    sheet.fill(PaperByte);
+    if (!SheetFromSourceBytes(source, request.Source, sheet, notes, error)) {
         Message = std::string(name) + ": " + error;
         return 0;
     }
@@ -137,6 +306,31 @@ int gs_load(const char* name, const uint8_t* bytes, uint32_t size, const char* c
     Message.clear();
     for (const std::string& note : notes) Message += std::string(name) + ": " + note + "\n";
     return 1;
+}
+
+}  // namespace
+
+}  // namespace glyphsheet
+
+using namespace glyphsheet;
+
+extern "C" {
+
+int gs_load(const char* name, const uint8_t* bytes, uint32_t size, const char* options, const uint8_t* map,
+            uint32_t mapSize, int fontsOnly) {
+    // Memory the module cannot grow to fails the load as any refusal does,
+    // the sheet left as it was: the page goes on.
+    try {
+        return Load(name, bytes, size, options, map, mapSize, fontsOnly);
+    } catch (const std::bad_alloc&) {
+        Message = std::string(name) + ": out of memory";
+        return 0;
+    }
+}
+
+int gs_source_kind(const uint8_t* bytes, uint32_t size) {
+    const std::string source = bytes ? std::string(reinterpret_cast<const char*>(bytes), size) : std::string();
+    return IsOutlineFont(source) ? 2 : IsFontSource(source) ? 1 : 0;
 }
 
 int gs_loaded_font(void) {
@@ -151,13 +345,37 @@ uint8_t* gs_sheet(void) {
     return CurrentSheet.data();
 }
 
-int gs_save(const char* format) {
+int gs_save(const char* format, const char* options) {
     const std::string kind(format);
+    OptionLines lines;
+    ExportRequest request;
     std::string error;
+    if (!SplitOptions(options, lines, error) || !ApplyOptions(ExportOptionTable, lines, request, error)) {
+        Message = error;
+        return 0;
+    }
+    auto given = [&lines](const char* option) {
+        return std::any_of(lines.begin(), lines.end(), [option](const auto& line) { return line.first == option; });
+    };
+    // As export refuses them: what the chosen format has no use for.
+    if (!IsFontSourceFormat(kind) && !lines.empty()) {
+        Message = "--" + lines[0].first + " is for font sources (.h, .c, .s, .inc), not " + kind;
+        return 0;
+    }
+    const bool avra = kind == "inc";
+    if (avra && given("name")) {
+        Message = "an avra include (.inc) has no table name: give it a label with --label";
+        return 0;
+    }
+    if (!avra && (given("label") || given("org"))) {
+        Message = std::string(given("label") ? "--label" : "--org") +
+                  " is for an avra include (.inc); name the table with --name";
+        return 0;
+    }
     if (kind == "raw") {
         Output.assign(CurrentSheet.begin(), CurrentSheet.end());
     } else if (IsFontSourceFormat(kind)) {
-        if (!FontSourceOfSheet(kind, CurrentSheet, FontSourceOptions(), Output, error)) {
+        if (!FontSourceOfSheet(kind, CurrentSheet, request.Source, Output, error)) {
             Message = error;
             return 0;
         }
@@ -210,6 +428,8 @@ const uint8_t* gs_preview(const char* text, const char* codePage) {
 }
 
 const uint8_t* gs_glyph_columns(int code) {
+    // A code past the sheet is no glyph, not the one it would wrap round to.
+    if (code < 0 || code >= static_cast<int>(CharacterCount)) return nullptr;
     const ColumnTable table = ColumnTableOfSheet(CurrentSheet);
     Output.clear();
     for (uint32_t column = 0; column < GlyphWidth; ++column) {

@@ -9,13 +9,21 @@
 extern "C" {
 
 // Puts a file's bytes on the sheet as glyphsheet import does: the reader is
-// chosen by the content alone (gzip unpacked first). codePage ("" for none)
-// and map text (mapSize 0 for none; with a page, its lines replace the
-// page's), the shift and joinLines apply to fonts only. Returns 1 on success;
-// the sheet then holds the file and gs_message() the import's summary. On
-// failure the sheet is left as it was and gs_message() says why.
-int gs_load(const char* name, const uint8_t* bytes, uint32_t size, const char* codePage, const uint8_t* map,
-            uint32_t mapSize, int shiftX, int shiftY, int joinLines);
+// chosen by the content alone (gzip unpacked first). options holds import's
+// options as lines of NAME=VALUE, named as on the command line without the
+// dashes (codepage=cp437, shift=1,-2, join-lines=1, size=11; the table in
+// core_api.cpp lists them); map is a --map file's text (mapSize 0 for none).
+// With fontsOnly the font options are left out for what is no font, and
+// size for what is no outline font, as the page's controls stay set from
+// file to file; without it they are checked as import checks them. Returns 1
+// on success; the sheet then holds the file and gs_message() the import's
+// summary. On failure the sheet is left as it was and gs_message() says why.
+int gs_load(const char* name, const uint8_t* bytes, uint32_t size, const char* options, const uint8_t* map,
+            uint32_t mapSize, int fontsOnly);
+
+// What the bytes are to the font options: 0 no font, 1 a bitmap font, 2 an
+// outline font (drawn at a size).
+int gs_source_kind(const uint8_t* bytes, uint32_t size);
 
 // 1 when the last file loaded was a font: only then do the code page, map
 // and shift change what a new load of it gives.
@@ -30,9 +38,10 @@ uint8_t* gs_sheet(void);
 
 // Encodes the sheet as "raw", "inc" (what chars2inc writes), "h" or "c" (the
 // C header), "s" (GNU as) or "png" (what glyphsheet export draws) into the
-// output buffer, the font sources with export's defaults; returns 1, or 0
-// with gs_message() telling why.
-int gs_save(const char* format);
+// output buffer. options holds export's options for the font sources as
+// NAME=VALUE lines (name, layout, bits, label, org), checked as export checks
+// them; returns 1, or 0 with gs_message() telling why.
+int gs_save(const char* format, const char* options);
 const uint8_t* gs_output(void);
 uint32_t gs_output_size(void);
 
@@ -44,7 +53,7 @@ uint32_t gs_output_size(void);
 const uint8_t* gs_preview(const char* text, const char* codePage);
 
 // The six column bytes of a code, as the include file holds them (bit 0 the
-// top pixel), into the output buffer.
+// top pixel), into the output buffer; null for a code outside 0 to 255.
 const uint8_t* gs_glyph_columns(int code);
 
 // The Unicode character a code page puts at code, or -1; for the chart.

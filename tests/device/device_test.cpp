@@ -1,8 +1,12 @@
-// The demo firmware of examples/avr on a simulated ATmega8 and SSD1306: what
-// the display RAM holds must be the screen's text drawn from Chars.inc's own
-// bytes, a flipped bit in the include must show exactly where its glyph is
-// drawn, and glyphsheet's plain preview must be the display's picture.
+// The demo firmware of examples/avr on a simulated ATmega8 and SSD1306, and the
+// Arduino sketch of examples/arduino on a simulated Uno with the display on
+// I2C: what the display RAM holds must be the screen's text drawn from
+// Chars.inc's own bytes, a flipped bit in the include must show exactly where
+// its glyph is drawn, and glyphsheet's plain preview must be the display's
+// picture.
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -150,6 +154,47 @@ DeviceRun BuildAndRunCDemo(const std::string& headerText) {
     return run;
 }
 
+// The sketch of examples/arduino built by its own Makefile in a fresh folder,
+// with the library glyphsheet exports from the sample sheet, and run on the
+// simulated Uno until it is in demoIdle.
+DeviceRun BuildAndRunSketch() {
+    DeviceRun run;
+    TempDir dir;
+    const std::string sketch = SourceDir + "/examples/arduino/";
+    for (const char* folder : {"demo", "libraries"}) EXPECT_EQ(mkdir((dir / folder).c_str(), 0777), 0);
+    for (const char* name : {"demo/demo.ino", "Makefile"}) WriteFileBytes(dir / name, ReadFileBytes(sketch + name));
+    run.Problem = RunTool({GlyphsheetProgram, "export", SourceDir + "/examples/Chars.raw", "-o",
+                           dir / "libraries/font6x8", "--format", "arduino"},
+                          dir.Path(), dir / "glyphsheet.log");
+    if (!run.Problem.empty()) return run;
+    run.Problem = RunTool({FindOnPath("make"), "-C", dir.Path()}, dir.Path(), dir / "make.log");
+    run.AssemblerSaid = ReadFileBytes(dir / "make.log");
+    if (!run.Problem.empty()) return run;
+    run.Problem = RunTool({FindOnPath("avr-nm"), "build/demo.ino.elf"}, dir.Path(), dir / "nm.txt");
+    if (!run.Problem.empty()) return run;
+    uint32_t idle = 0;
+    char type = 0;
+    if (!NmSymbol(ReadFileBytes(dir / "nm.txt"), "demoIdle", idle, type)) {
+        run.Problem = "no demoIdle in avr-nm's listing of demo.ino.elf";
+        return run;
+    }
+    run.Board = RunBoard(dir / "build/demo.ino.hex", idle, CycleLimit, I2cUno);
+    run.Problem = run.Board.Problem;
+    return run;
+}
+
+// Why the Arduino sketch cannot be built here, or "".
+std::string MissingArduino() {
+    for (const char* tool : {"make", "arduino-builder", "arduino-ctags", "avr-gcc", "avr-nm"})
+        if (FindOnPath(tool).empty())
+            return std::string("skipped: ") + tool +
+                   " is not installed, and the Arduino packages could not be installed here (Debian packages "
+                   "arduino-builder arduino-core-avr arduino-ctags; scripts/install-deps.sh arduino)";
+    if (!PathExists("/usr/share/arduino/hardware/arduino/avr/cores/arduino"))
+        return "skipped: Debian's Arduino core is not installed (package arduino-core-avr)";
+    return "";
+}
+
 // Why the C demo cannot be built here, or "".
 std::string MissingAvrGcc() {
     for (const char* tool : {"make", "avr-gcc", "avr-objcopy", "avr-nm"})
@@ -161,12 +206,13 @@ std::string MissingAvrGcc() {
 class Device : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (FindOnPath("avra").empty()) GTEST_SKIP() << "avra is not installed (Debian package avra)";
+        if (needsAvra && FindOnPath("avra").empty()) GTEST_SKIP() << "avra is not installed (Debian package avra)";
         std::string problem;
         sampleText = ReadFileBytes(SourceDir + "/examples/Chars.inc");
         ASSERT_TRUE(ParseInclude(sampleText, sampleFont, problem)) << problem;
     }
     std::string sampleText;
+    bool needsAvra = true;
     // A clean build whose run lit the display with the screen drawn from the
     // sample's own bytes; warning is how its tools begin a warning.
     void ExpectTheSampleScreen(const DeviceRun& run, const char* warning) {
@@ -196,8 +242,9 @@ TEST_F(Device, TheCDemoDrawsTheSamePixelsAsTheAssemblyDemo) {
 }
 
 // scripts/simulate-display.sh with the simulation built here: the sample's
-// include file and its header both give the picture of the display after the
-// assembly demo's run (one encoder, so the same pixels give the same bytes).
+// include file and its header, and every other form export writes of it,
+// give the picture of the display after the assembly demo's run (one
+// encoder, so the same pixels give the same bytes).
 TEST_F(Device, TheDisplaySimulationOfOnesOwnFontGivesThePicture) {
     const std::string missing = MissingAvrGcc();
     if (!missing.empty()) GTEST_SKIP() << missing;
@@ -213,20 +260,41 @@ TEST_F(Device, TheDisplaySimulationOfOnesOwnFontGivesThePicture) {
         const char* Copy;  // the name the user's file has
     };
     const Font fonts[] = {{"/examples/Chars.inc", "My Font.inc"}, {"/examples/avr/c/font6x8.h", "myfont.h"}};
+    const std::string glyphsheetIs = std::string("GLYPHSHEET=") + CHARS_DEVICE_GLYPHSHEET;
+    const std::string simulatorIs = std::string("SIMULATE_DISPLAY=") + CHARS_DEVICE_SIMULATE_DISPLAY;
+    const std::string script = SourceDir + "/scripts/simulate-display.sh";
     for (const Font& font : fonts) {
         SCOPED_TRACE(font.Path);
         WriteFileBytes(dir / font.Copy, ReadFileBytes(SourceDir + font.Path));
-        const std::string script = SourceDir + "/scripts/simulate-display.sh";
-        ASSERT_EQ(RunTool({"/usr/bin/env", std::string("SIMULATE_DISPLAY=") + CHARS_DEVICE_SIMULATE_DISPLAY, script,
-                           font.Copy, "-o", "shown.png"},
+        ASSERT_EQ(RunTool({"/usr/bin/env", simulatorIs, glyphsheetIs, script, font.Copy, "-o", "shown.png"}, dir.Path(),
+                          dir / "script.log"),
+                  "");
+        EXPECT_TRUE(ReadFileBytes(dir / "shown.png") == expected) << "not the picture of the display";
+    }
+    // The forms export writes besides the demo's own, each shown as the same font.
+    const std::vector<std::vector<std::string>> variants = {
+        {"msb.inc", "--bits", "msb-top"},
+        {"glyphs.inc", "--layout", "glyphs"},
+        {"placed.inc", "--label", "Font", "--org", "0x100"},
+        {"planes.h", "--layout", "planes", "--bits", "msb-top", "--name", "oled"},
+        {"unit.c", "--name", "font_a"},
+        {"table.s", "--bits", "msb-top"},
+    };
+    for (const std::vector<std::string>& variant : variants) {
+        SCOPED_TRACE(variant[0]);
+        std::vector<std::string> exportArgs = {CHARS_DEVICE_GLYPHSHEET, "export", SourceDir + "/examples/Chars.raw",
+                                               "-o", variant[0]};
+        exportArgs.insert(exportArgs.end(), variant.begin() + 1, variant.end());
+        ASSERT_EQ(RunTool(exportArgs, dir.Path(), dir / "export.log"), "");
+        std::remove((dir / "shown.png").c_str());
+        ASSERT_EQ(RunTool({"/usr/bin/env", simulatorIs, glyphsheetIs, script, variant[0], "-o", "shown.png"},
                           dir.Path(), dir / "script.log"),
                   "");
         EXPECT_TRUE(ReadFileBytes(dir / "shown.png") == expected) << "not the picture of the display";
     }
     // What is no font is refused before anything is built.
     WriteFileBytes(dir / "notes.txt", "hello\n");
-    EXPECT_NE(RunTool({"/usr/bin/env", std::string("SIMULATE_DISPLAY=") + CHARS_DEVICE_SIMULATE_DISPLAY,
-                       SourceDir + "/scripts/simulate-display.sh", "notes.txt"},
+    EXPECT_NE(RunTool({"/usr/bin/env", simulatorIs, glyphsheetIs, script, "notes.txt"},
                       dir.Path(), dir / "script.log"),
               "");
     EXPECT_FALSE(PathExists(dir / "display.png"));
@@ -310,19 +378,9 @@ bool ReadPgm(const std::string& bytes, glyphsheet::Image& image) {
     return true;
 }
 
-TEST_F(Device, PlainPreviewOfEachLineIsTheDisplaysPicture) {
-    const DeviceRun run = AssembleAndRun(sampleText);
-    ASSERT_EQ(run.Problem, "") << run.AssemblerSaid;
-    const DisplayRam& ram = run.Board.Display;
-    {
-        // The picture in the README.
-        std::string png, error;
-        ASSERT_TRUE(glyphsheet::EncodePng(DisplayPicture(ram, 0, DisplayColumns, 0, DisplayRows, PictureScale), png,
-                                          error))
-            << error;
-        WriteFileBytes(WorkDir + "/display.png", png);
-    }
-
+// Each line of the screen as glyphsheet's plain preview of the sample draws
+// it is what the display shows there.
+void ExpectEachLineIsItsPlainPreview(const DisplayRam& ram) {
     // Each line once at the display's own size, compared pixel by pixel
     // (PGM), and once as the README's PNG, whose bytes must be the display's:
     // one encoder, so the same pixels give the same bytes.
@@ -355,6 +413,38 @@ TEST_F(Device, PlainPreviewOfEachLineIsTheDisplaysPicture) {
             << error;
         EXPECT_TRUE(ReadFileBytes(dir / "line.png") == png) << "the preview's PNG is not the display's";
     }
+}
+
+TEST_F(Device, PlainPreviewOfEachLineIsTheDisplaysPicture) {
+    const DeviceRun run = AssembleAndRun(sampleText);
+    ASSERT_EQ(run.Problem, "") << run.AssemblerSaid;
+    const DisplayRam& ram = run.Board.Display;
+    {
+        // The picture in the README.
+        std::string png, error;
+        ASSERT_TRUE(glyphsheet::EncodePng(DisplayPicture(ram, 0, DisplayColumns, 0, DisplayRows, PictureScale), png,
+                                          error))
+            << error;
+        WriteFileBytes(WorkDir + "/display.png", png);
+    }
+    ExpectEachLineIsItsPlainPreview(ram);
+}
+
+// The sketch needs Debian's Arduino toolchain, not avra.
+class ArduinoUno : public Device {
+protected:
+    void SetUp() override {
+        const std::string missing = MissingArduino();
+        if (!missing.empty()) GTEST_SKIP() << missing;
+        needsAvra = false;
+        Device::SetUp();
+    }
+};
+
+TEST_F(ArduinoUno, TheSketchOverI2cDrawsTheScreenAndEachLineIsItsPlainPreview) {
+    const DeviceRun run = BuildAndRunSketch();
+    ExpectTheSampleScreen(run, "warning");
+    ExpectEachLineIsItsPlainPreview(run.Board.Display);
 }
 
 }  // namespace

@@ -12,9 +12,6 @@ extern "C" {
 
 namespace {
 
-const char Mcu[] = "atmega8";
-const uint32_t ClockHz = 8000000;
-
 // simavr's own command-line loader reads a HEX file with a gap as a program
 // and a boot loader, and starts the chip in the font table at byte 0x100.
 // Every chunk goes where its addresses say, and the run starts at 0.
@@ -45,24 +42,31 @@ bool LoadHex(avr_t* avr, const std::string& hexPath, std::string& problem) {
 // sanitized build.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libsimavr.so\nleak:libsimavrparts.so\n"; }
 
-BoardRun RunBoard(const std::string& hexPath, uint32_t stopByteAddress, uint64_t cycleLimit) {
+BoardRun RunBoard(const std::string& hexPath, uint32_t stopByteAddress, uint64_t cycleLimit, const Board& board) {
     BoardRun run;
-    avr_t* avr = avr_make_mcu_by_name(Mcu);
+    avr_t* avr = avr_make_mcu_by_name(board.Mcu);
     if (!avr) {
-        run.Problem = std::string("simavr knows no ") + Mcu;
+        run.Problem = std::string("simavr knows no ") + board.Mcu;
         return run;
     }
     avr_init(avr);
-    avr->frequency = ClockHz;
+    avr->frequency = board.ClockHz;
     avr->log = LOG_ERROR;
     static ssd1306_t display;  // the part holds on to it through its IRQ hooks
     memset(&display, 0, sizeof display);
     ssd1306_init(avr, &display, DisplayColumns, DisplayRows);
     ssd1306_wiring_t wiring = {};
-    wiring.chip_select = {'B', 2};
-    wiring.data_instruction = {'B', 1};
-    wiring.reset = {'B', 0};
-    ssd1306_connect(&display, &wiring);
+    if (board.I2c) {
+        // simavr's part hooks a reset line in either wiring: PB0, a pin the
+        // sketch never drives, as an I2C module has no reset wired.
+        wiring.reset = {'B', 0};
+        ssd1306_connect_twi(&display, &wiring);
+    } else {
+        wiring.chip_select = {'B', 2};
+        wiring.data_instruction = {'B', 1};
+        wiring.reset = {'B', 0};
+        ssd1306_connect(&display, &wiring);
+    }
 
     if (LoadHex(avr, hexPath, run.Problem)) {
         avr->pc = 0;

@@ -1,6 +1,8 @@
-// A simulated ATmega8 with a simulated 128x64 SSD1306 on its SPI unit, wired as
-// examples/avr/README.md shows (PB0 reset, PB1 data/command, PB2 chip select),
-// through simavr. Runs a program from an Intel HEX file up to a given address.
+// A simulated 128x64 SSD1306 on a simulated AVR, through simavr, in one of two
+// wirings: on an ATmega8's SPI unit as examples/avr/README.md shows (PB0
+// reset, PB1 data/command, PB2 chip select), or at I2C address 0x3C on the TWI
+// unit of an Arduino Uno's ATmega328P. Runs a program from an Intel HEX file
+// up to a given address.
 #ifndef CHARS_TESTS_DEVICE_SIMULATED_BOARD_H
 #define CHARS_TESTS_DEVICE_SIMULATED_BOARD_H
 
@@ -24,9 +26,19 @@ struct BoardRun {
     bool DisplayOn = false;   // the controller was told to light the panel
 };
 
+// The chip, its clock and how the display hangs on it.
+struct Board {
+    const char* Mcu;
+    uint32_t ClockHz;
+    bool I2c;  // else SPI
+};
+const Board SpiAtmega8 = {"atmega8", 8000000, false};
+const Board I2cUno = {"atmega328p", 16000000, true};
+
 // Loads every chunk of the HEX file into flash at its own address, holds the
-// reset line as the firmware leaves it and runs until the program counter is at
-// stopByteAddress, for at most cycleLimit cycles of an 8 MHz clock.
-BoardRun RunBoard(const std::string& hexPath, uint32_t stopByteAddress, uint64_t cycleLimit);
+// reset line as the firmware leaves it (SPI) and runs until the program
+// counter is at stopByteAddress, for at most cycleLimit cycles.
+BoardRun RunBoard(const std::string& hexPath, uint32_t stopByteAddress, uint64_t cycleLimit,
+                  const Board& board = SpiAtmega8);
 
 #endif

@@ -5,6 +5,7 @@
 // an origin assembled where they say. Every value is compared with the
 // sample's Chars.inc, which chars2inc wrote.
 #include <stdio.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,37 @@ std::string HexText(const std::vector<uint8_t>& bytes) {
         text += Digits[byte & 15];
     }
     return text;
+}
+
+// The symbol in nm -S's listing (address, size, type, name) has the type
+// given, the table's size, and the table's bytes in the HEX file's flash.
+void ExpectTableInFlash(const std::string& listing, const std::string& hex, const std::string& symbol, char type,
+                        const std::vector<uint8_t>& expected) {
+    uint32_t address = 0, size = 0;
+    bool found = false;
+    char foundType = 0;
+    char name[64];
+    for (size_t from = 0; from < listing.size();) {
+        const size_t end = listing.find('\n', from);
+        const std::string line = listing.substr(from, end - from);
+        unsigned a = 0, s = 0;
+        char t = 0;
+        if (sscanf(line.c_str(), "%x %x %c %63s", &a, &s, &t, name) == 4 && symbol == name) {
+            address = a;
+            size = s;
+            foundType = t;
+            found = true;
+        }
+        from = end == std::string::npos ? listing.size() : end + 1;
+    }
+    ASSERT_TRUE(found) << "no " << symbol << " in avr-nm's listing:\n" << listing;
+    EXPECT_EQ(size, expected.size());
+    EXPECT_EQ(foundType, type);
+    std::vector<uint8_t> flash;
+    ASSERT_TRUE(ReadIntelHex(hex, flash));
+    ASSERT_GE(flash.size(), address + expected.size());
+    EXPECT_TRUE(std::vector<uint8_t>(flash.begin() + address, flash.begin() + address + expected.size()) == expected)
+        << "the bytes at " << symbol << " are not the table";
 }
 
 class Toolchain : public ::testing::Test {
@@ -129,6 +161,51 @@ TEST_F(Toolchain, HeaderCompilesCleanlyOnTheHostWithTheConvertersValues) {
     }
 }
 
+// A unit of its own that declares the table of the .c file as that file's
+// first comment says (without PROGMEM off AVR), prints it and checks its size.
+const char HostUnitProgram[] =
+    "#include <stdio.h>\n"
+    "#include <stdint.h>\n"
+    "extern const uint8_t font6x8[256][6];\n"
+    "int main(void) {\n"
+    "    unsigned i;\n"
+    "    for (i = 0; i < sizeof font6x8; ++i) printf(\"%02X\", (&font6x8[0][0])[i]);\n"
+    "    return sizeof font6x8 == 1536 ? 0 : 1;\n"
+    "}\n";
+
+// The .c file is compiled apart from the unit that uses it, and linked with
+// it: as C and as C++, whose const would be internal without the extern.
+TEST_F(Toolchain, CSourceIsAUnitOfItsOwnThatOtherUnitsDeclareExtern) {
+    const std::string HostCc = FindOnPath("cc"), HostCxx = FindOnPath("c++");
+    if (HostCc.empty() || HostCxx.empty()) GTEST_SKIP() << "no cc or c++ on the PATH";
+    TempDir dir;
+    ASSERT_EQ(Export(dir, "font6x8.c", {}), "");
+    WriteFileBytes(dir / "main.c", HostUnitProgram);
+    const std::string expected = HexText(ExpectedTable(font, true, false));
+    struct Language {
+        const char* Name;
+        std::vector<std::string> Compile;
+    };
+    const Language languages[] = {
+        {"C99", {HostCc, "-std=c99"}},
+        {"C++", {HostCxx, "-std=c++11", "-x", "c++"}},
+    };
+    for (const Language& language : languages) {
+        SCOPED_TRACE(language.Name);
+        const char* const units[] = {"font6x8", "main"};
+        for (const char* unit : units) {
+            std::vector<std::string> compile = language.Compile;
+            compile.insert(compile.end(), {"-Wall", "-Wextra", "-Wpedantic", "-Werror", "-c", "-o",
+                                           std::string(unit) + ".o", std::string(unit) + ".c"});
+            ASSERT_EQ(RunTool(compile, dir.Path(), dir / "compiler.log"), "");
+        }
+        ASSERT_EQ(RunTool({language.Compile[0], "-o", "check", "main.o", "font6x8.o"}, dir.Path(), dir / "link.log"),
+                  "");
+        ASSERT_EQ(RunTool({dir / "check"}, dir.Path(), dir / "values.txt"), "");
+        EXPECT_TRUE(ReadFileBytes(dir / "values.txt") == expected) << "the table's values differ";
+    }
+}
+
 // A program for the ATmega8 that reads the table from flash, so that the
 // linker keeps it.
 const char AvrProgram[] =
@@ -170,10 +247,10 @@ const char AvrExternProgram[] =
     "#include <stdint.h>\n"
     "#include <avr/io.h>\n"
     "#include <avr/pgmspace.h>\n"
-    "extern const uint8_t Glyphs[256][6] PROGMEM;\n"
+    "extern const uint8_t TABLE[256][6] PROGMEM;\n"
     "int main(void) {\n"
     "    uint8_t code = 0;\n"
-    "    for (;;) PORTB = pgm_read_byte(&Glyphs[code++][1]);\n"
+    "    for (;;) PORTB = pgm_read_byte(&TABLE[code++][1]);\n"
     "}\n";
 
 TEST_F(Toolchain, HeaderAndGnuAsTableLieInAvrFlashUnderTheirNames) {
@@ -195,8 +272,10 @@ TEST_F(Toolchain, HeaderAndGnuAsTableLieInAvrFlashUnderTheirNames) {
     // Printable ASCII alone: 95 glyphs, 570 bytes of flash.
     const Build builds[] = {
         {"C header", "font6x8.h", {}, {"-DFONT=\"font6x8.h\"", "-std=c99"}, AvrProgram, "font6x8", false, 0, 256},
-        {"C source", "font6x8.c", {}, {"-DFONT=\"font6x8.c\"", "-std=c11"}, AvrProgram, "font6x8", false, 0, 256},
-        {"GNU as", "glyphs.s", {"--name", "Glyphs"}, {"glyphs.s"}, AvrExternProgram, "Glyphs", true, 0, 256},
+        {"C source, a unit of its own", "font6x8.c", {}, {"font6x8.c", "-std=c11", "-DTABLE=font6x8"},
+         AvrExternProgram, "font6x8", true, 0, 256},
+        {"GNU as", "glyphs.s", {"--name", "Glyphs"}, {"glyphs.s", "-DTABLE=Glyphs"}, AvrExternProgram, "Glyphs", true,
+         0, 256},
         {"C header of ASCII", "font6x8.h", {"--codes", "0x20-0x7E"}, {"-DFONT=\"font6x8.h\"", "-std=c99"},
          AvrPartProgram, "font6x8", false, 0x20, 95},
         {"GNU as of ASCII", "glyphs.s", {"--name", "Glyphs", "--codes", "0x20-0x7E"}, {"glyphs.s"},
@@ -218,35 +297,63 @@ TEST_F(Toolchain, HeaderAndGnuAsTableLieInAvrFlashUnderTheirNames) {
         ASSERT_EQ(RunTool({avrObjcopy, "-O", "ihex", "-j", ".text", "-j", ".data", "main.elf", "main.hex"}, dir.Path(),
                           dir / "objcopy.log"),
                   "");
-        // nm -S: address, size, type, name.
-        const std::string listing = ReadFileBytes(dir / "nm.txt");
-        uint32_t address = 0, size = 0;
-        bool found = false;
-        char type = 0;
-        char name[64];
-        for (size_t from = 0; from < listing.size();) {
-            const size_t end = listing.find('\n', from);
-            const std::string line = listing.substr(from, end - from);
-            unsigned a = 0, s = 0;
-            char t = 0;
-            if (sscanf(line.c_str(), "%x %x %c %63s", &a, &s, &t, name) == 4 && build.Symbol == std::string(name)) {
-                address = a;
-                size = s;
-                type = t;
-                found = true;
-            }
-            from = end == std::string::npos ? listing.size() : end + 1;
-        }
-        ASSERT_TRUE(found) << "no " << build.Symbol << " in avr-nm's listing:\n" << listing;
-        EXPECT_EQ(size, expected.size());
         // In the program's flash (.text), global only where it is meant to be.
-        EXPECT_EQ(type, build.Global ? 'T' : 't');
-        std::vector<uint8_t> flash;
-        ASSERT_TRUE(ReadIntelHex(ReadFileBytes(dir / "main.hex"), flash));
-        ASSERT_GE(flash.size(), address + expected.size());
-        EXPECT_TRUE(std::vector<uint8_t>(flash.begin() + address, flash.begin() + address + expected.size()) ==
-                    expected)
-            << "the bytes at " << build.Symbol << " are not the table";
+        ExpectTableInFlash(ReadFileBytes(dir / "nm.txt"), ReadFileBytes(dir / "main.hex"), build.Symbol,
+                           build.Global ? 'T' : 't', expected);
+    }
+}
+
+// Debian's Arduino toolchain, where its packages put it.
+const char ArduinoHardware[] = "/usr/share/arduino/hardware";
+const char ArduinoBuilderShare[] = "/usr/share/arduino-builder";
+// Debian's core uses DECIMAL_DIG in WString.cpp without the header that
+// declares it, so the compiler's own value is passed in.
+const char ArduinoPrefs[] = "compiler.cpp.extra_flags=-DDECIMAL_DIG=__DECIMAL_DIG__";
+
+TEST_F(Toolchain, ArduinoLibraryBuildsFromASketchbookWithItsTableInFlash) {
+    const std::string builder = FindOnPath("arduino-builder"), avrNm = FindOnPath("avr-nm");
+    if (builder.empty() || avrNm.empty() || !PathExists(std::string(ArduinoHardware) + "/arduino/avr/cores"))
+        GTEST_SKIP() << "skipped: Debian's Arduino toolchain is not installed (packages arduino-builder "
+                        "arduino-core-avr arduino-ctags; scripts/install-deps.sh arduino)";
+    struct Library {
+        const char* Name;
+        std::vector<std::string> Options;
+        bool Glyphs;
+        bool MsbTop;
+    };
+    const Library libraries[] = {
+        {"font6x8", {}, true, false},
+        {"Tiny_Font2", {"--name", "Tiny_Font2", "--layout", "planes", "--bits", "msb-top"}, false, true},
+    };
+    TempDir core;  // the Arduino core, compiled once for both
+    for (const Library& library : libraries) {
+        SCOPED_TRACE(library.Name);
+        TempDir dir;
+        ASSERT_EQ(mkdir((dir / "sketchbook").c_str(), 0777), 0);
+        ASSERT_EQ(mkdir((dir / "sketchbook/libraries").c_str(), 0777), 0);
+        ASSERT_EQ(mkdir((dir / "build").c_str(), 0777), 0);
+        std::vector<std::string> options = {"--format", "arduino"};
+        options.insert(options.end(), library.Options.begin(), library.Options.end());
+        ASSERT_EQ(Export(dir, std::string("sketchbook/libraries/") + library.Name, options), "");
+        // The library's own example, opened from the sketchbook as the IDE does.
+        const std::string example = dir / "sketchbook/libraries" + "/" + library.Name + "/examples/Hello/Hello.ino";
+        ASSERT_EQ(RunTool({builder, "-compile", "-warnings", "all", "-hardware", ArduinoHardware, "-hardware",
+                           ArduinoBuilderShare, "-tools", ArduinoBuilderShare, "-libraries",
+                           dir / "sketchbook/libraries", "-fqbn", "arduino:avr:uno", "-build-path", dir / "build",
+                           "-build-cache", core.Path(), "-prefs", ArduinoPrefs, example},
+                          dir.Path(), dir / "builder.log"),
+                  "");
+        // The core has warnings of its own; the library and its example none.
+        const std::string log = ReadFileBytes(dir / "builder.log");
+        for (const std::string& ours : {std::string("/libraries/") + library.Name + "/", std::string("Hello.ino:")}) {
+            for (size_t at = log.find(ours); at != std::string::npos; at = log.find(ours, at + 1)) {
+                const size_t end = log.find('\n', at);
+                EXPECT_EQ(log.substr(at, end - at).find("warning"), std::string::npos) << log.substr(at, end - at);
+            }
+        }
+        ASSERT_EQ(RunTool({avrNm, "-S", dir / "build/Hello.ino.elf"}, dir.Path(), dir / "nm.txt"), "");
+        ExpectTableInFlash(ReadFileBytes(dir / "nm.txt"), ReadFileBytes(dir / "build/Hello.ino.hex"), library.Name,
+                           't', ExpectedTable(font, library.Glyphs, library.MsbTop));
     }
 }
 

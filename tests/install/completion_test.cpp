@@ -131,7 +131,7 @@ TEST_F(GlyphsheetCompletion, OffersExportsChoices) {
     const Case cases[] = {
         {"glyphsheet export x --layout ", "glyphs planes"},
         {"glyphsheet export x --bits m", "msb-top"},
-        {"glyphsheet export x --format ", "bmp c h inc pgm png s"},
+        {"glyphsheet export x --format ", "arduino bmp c h inc pgm png s"},
         {"glyphsheet export x --name ", ""},   // a name of one's own
         {"glyphsheet export x --org ", ""},    // a number
         {"glyphsheet import x --fit ", "centre common each"},

@@ -103,6 +103,10 @@ pid_t Spawn(const Launch& launch) {
         struct rlimit limit = {launch.fileSizeLimit, launch.fileSizeLimit};
         setrlimit(RLIMIT_FSIZE, &limit);
     }
+    if (launch.addressSpaceLimit != RLIM_INFINITY) {
+        struct rlimit limit = {launch.addressSpaceLimit, launch.addressSpaceLimit};
+        setrlimit(RLIMIT_AS, &limit);
+    }
     for (const std::string& change : launch.environment) {
         size_t equals = change.find('=');
         if (equals == std::string::npos) unsetenv(change.c_str());

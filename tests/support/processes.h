@@ -46,6 +46,7 @@ struct Launch {
     int stdoutFd = -1;
     int stderrFd = -1;
     rlim_t fileSizeLimit = RLIM_INFINITY;
+    rlim_t addressSpaceLimit = RLIM_INFINITY;  // bytes of memory the program may map
     // Changes to the inherited environment: "NAME=value" sets, "NAME" removes.
     std::vector<std::string> environment;
     // Non-zero: every write() of exactly this many bytes to standard output

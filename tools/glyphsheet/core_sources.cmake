@@ -10,9 +10,10 @@ set(GLYPHSHEET_READER_SOURCES
   images/pgm_io.cpp images/bmp_io.cpp images/bmp_pixels.cpp images/png_io.cpp images/png_palette.cpp
   images/image_formats.cpp
   model/sheet_image.cpp model/codepage.cpp model/codepage_tables.cpp model/glyph_placement.cpp model/placement_fit.cpp
-  model/line_joins.cpp model/block_check.cpp)
+  model/line_joins.cpp model/block_check.cpp model/byte_reader.cpp
+  model/visible_text.cpp model/label_digits.cpp)
 set(GLYPHSHEET_OUTPUT_SOURCES
   outputs/drawing.cpp outputs/chart_labels.cpp outputs/terminal_show.cpp
   outputs/font_source_options.cpp outputs/c_header.cpp outputs/gnu_as.cpp outputs/avra_include.cpp
-  outputs/font_source.cpp)
+  outputs/font_source.cpp outputs/arduino_library.cpp)
 set(GLYPHSHEET_STB_SOURCES images/stb_library.cpp)

@@ -23,15 +23,22 @@ std::string ReadFile(const std::string& path) {
     return bytes.str();
 }
 
-bool Load(const std::string& name, const std::string& bytes, const char* page = "", int shiftX = 0) {
+// As the page's controls load: the font options left out for what is no font.
+bool Load(const std::string& name, const std::string& bytes, const std::string& page = "", int shiftX = 0) {
+    const std::string options = "codepage=" + page + "\nshift=" + std::to_string(shiftX) + ",0\n";
     return gs_load(name.c_str(), reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()),
-                   page, nullptr, 0, shiftX, 0, 0) == 1;
+                   options.c_str(), nullptr, 0, 1) == 1;
+}
+// As a script's load with import's options: each checked as import checks it.
+bool LoadStrictly(const std::string& name, const std::string& bytes, const char* options) {
+    return gs_load(name.c_str(), reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()),
+                   options, nullptr, 0, 0) == 1;
 }
 std::string Sheet() {
     return std::string(reinterpret_cast<const char*>(gs_sheet()), SheetBytes);
 }
-std::string Saved(const char* format) {
-    if (!gs_save(format)) return "";
+std::string Saved(const char* format, const char* options = "") {
+    if (!gs_save(format, options)) return "";
     return std::string(reinterpret_cast<const char*>(gs_output()), gs_output_size());
 }
 // Sheet pixel (x, y) of code's 6x8 cell: rows of 16 cells, 96 bytes a row.
@@ -83,7 +90,7 @@ TEST_F(CoreApi, SavesTheConvertersIncludeFileAndTheSheet) {
     EXPECT_NE(Saved("s").find(".global font6x8"), std::string::npos);
     for (const char* format : {"gif", ""}) {
         SCOPED_TRACE(format);
-        EXPECT_EQ(gs_save(format), 0);
+        EXPECT_EQ(gs_save(format, ""), 0);
         EXPECT_STRNE(gs_message(), "");
     }
 }
@@ -99,7 +106,7 @@ TEST_F(CoreApi, AFailedLoadLeavesTheSheet) {
         {"short.raw", "abc", "", "short.raw: 3 bytes of no format glyphsheet reads"},
         {"notes.txt", "a note\n", "", "notes.txt: no format glyphsheet reads"},
         {"bad.bdf", "STARTFONT 2.1\nCHARS x\n", "", "bad.bdf: line "},
-        {"Chars.inc", ".org\t0x80\r\n.db\t$00\r\n", "", "Chars.inc: an include file, but line 2"},
+        {"Chars.inc", ".org\t0x80\r\n.db\t$00\r\n", "", "Chars.inc: an include file, but line 3"},
         {"font.bdf", ReadFile(Examples + "/font/5x8.bdf"), "cp999", "no code page 'cp999'"},
         {"empty", "", "", "empty: no format glyphsheet reads"},
     };
@@ -123,6 +130,69 @@ TEST_F(CoreApi, FontOptionsMoveTheGlyphs) {
     ASSERT_TRUE(Load("Chars.raw", sample, "cp437"));
     EXPECT_EQ(gs_loaded_font(), 0);
     EXPECT_NE(std::string(gs_message()).find("apply to fonts only"), std::string::npos) << gs_message();
+}
+
+// Options come as NAME=VALUE lines; each is refused at its first bad value,
+// and the sheet stays as it was.
+TEST_F(CoreApi, OptionLinesAreCheckedAsTheCommandLineChecksThem) {
+    const std::string bitmap = ReadFile(Examples + "/font/5x8-ISO8859-1.bdf");
+    struct Refusal {
+        const char* options;
+        const char* says;
+    };
+    const Refusal loads[] = {
+        {"size=11\n", "--size applies to outline fonts"},  // a bitmap font takes no size
+        {"shift=65,0\n", "--shift takes X,Y"},              // the first shift refused
+        {"shift=0,-65\n", "--shift takes X,Y"},
+        {"shift=1\n", "--shift takes X,Y"},
+        {"codepage=cp999\n", "no code page 'cp999'"},
+        {"join-lines=yes\n", "--join-lines is 1 or 0"},
+        {"fit=1\n", "no option 'fit'"},
+        {"codepage\n", "an option is NAME=VALUE"},
+    };
+    for (const Refusal& refusal : loads) {
+        SCOPED_TRACE(refusal.options);
+        EXPECT_FALSE(LoadStrictly("5x8.bdf", bitmap, refusal.options));
+        EXPECT_NE(std::string(gs_message()).find(refusal.says), std::string::npos) << gs_message();
+        EXPECT_TRUE(Sheet() == sample);
+    }
+    // The last shift each way it takes, and a raw sheet refuses a code page as import does.
+    EXPECT_TRUE(LoadStrictly("5x8.bdf", bitmap, "shift=64,-64\n")) << gs_message();
+    EXPECT_FALSE(LoadStrictly("Chars.raw", sample, "codepage=cp437\n"));
+    EXPECT_NE(std::string(gs_message()).find("apply to fonts only"), std::string::npos) << gs_message();
+
+    const Refusal saves[] = {
+        {"name=int\n", "keyword"},
+        {"bits=msb\n", "--bits is lsb-top or msb-top"},
+        {"layout=rows\n", "--layout is glyphs or planes"},
+        {"org=0x81\n", "256-byte boundary"},
+        {"label=r16\n", "register"},
+        {"scale=2\n", "no option 'scale'"},
+    };
+    for (const Refusal& refusal : saves) {
+        SCOPED_TRACE(refusal.options);
+        EXPECT_EQ(gs_save("inc", refusal.options), 0);
+        EXPECT_NE(std::string(gs_message()).find(refusal.says), std::string::npos) << gs_message();
+    }
+    struct FormatRefusal {
+        const char* format;
+        const char* options;
+        const char* says;
+    };
+    const FormatRefusal formats[] = {
+        {"inc", "name=tiny\n", "has no table name"},
+        {"h", "label=Font\n", "--label is for an avra include"},
+        {"s", "org=0x400\n", "--org is for an avra include"},
+        {"png", "bits=msb-top\n", "--bits is for font sources"},
+        {"raw", "name=tiny\n", "--name is for font sources"},
+    };
+    for (const FormatRefusal& refusal : formats) {
+        SCOPED_TRACE(refusal.format);
+        EXPECT_EQ(gs_save(refusal.format, refusal.options), 0);
+        EXPECT_NE(std::string(gs_message()).find(refusal.says), std::string::npos) << gs_message();
+    }
+    EXPECT_NE(Saved("c", "name=tiny\nbits=msb-top\n").find("tiny[256][6]"), std::string::npos);
+    EXPECT_NE(Saved("inc", "label=Font\norg=0x400\n").find("Font:"), std::string::npos);
 }
 
 // The display: line l's k-th code at pixels (6k, 8l), each lit where the sheet has ink.
@@ -174,6 +244,17 @@ TEST_F(CoreApi, GlyphColumnsAndCodePageCharacters) {
     EXPECT_EQ(gs_code_character("cp437", 0xDB), 0x2588);
     EXPECT_EQ(gs_code_character("koi8-r", 0xE1), 0x0410);
     EXPECT_EQ(gs_code_character("cp999", 0x41), -1);
+    // The codes' bounds, each side: 0 and 255 taken, -1 and 256 refused.
+    for (const int code : {0, 255}) {
+        SCOPED_TRACE(code);
+        EXPECT_NE(gs_glyph_columns(code), nullptr);
+        EXPECT_NE(gs_code_character("cp437", code), -1);
+    }
+    for (const int code : {-1, 256}) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(gs_glyph_columns(code), nullptr);
+        EXPECT_EQ(gs_code_character("cp437", code), -1);
+    }
     EXPECT_NE(std::string(gs_code_page_names()).find("cp437"), std::string::npos);
 }
 

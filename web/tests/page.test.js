@@ -19,6 +19,8 @@ const chars2inc = path.join(nativeDir, 'chars2inc');
 const glyphsheet = path.join(nativeDir, 'tools/glyphsheet/glyphsheet');
 const sampleSheet = path.join(root, 'examples/Chars.raw');
 const unicodeFont = path.join(root, 'examples/font/5x8.bdf');
+// An outline font from Debian's fonts-dejavu-core, when installed.
+const outlineFont = '/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf';
 
 // The sheet's geometry, stated again: 16 x 16 cells of 6 x 8 one-byte pixels.
 const SHEET_WIDTH = 96, SHEET_SIZE = 96 * 128, GLYPH_WIDTH = 6, GLYPH_HEIGHT = 8;
@@ -29,6 +31,17 @@ function ink(sheet, code, x, y) { return sheet[at(code, x, y)] < 128; }
 let browser, page, profile, work;
 const requests = [];
 const pageErrors = [];
+// The page's questions (confirm, beforeunload): each is noted and answered
+// with the next of `answers`, or refused when none is queued.
+const dialogs = [];
+const answers = [];
+function watchDialogs(on) {
+  on.on('dialog', async dialog => {
+    dialogs.push({ type: dialog.type(), message: dialog.message() });
+    if (answers.length && answers.shift()) await dialog.accept();
+    else await dialog.dismiss();
+  });
+}
 
 function run(program, args, cwd, input) {
   const result = childProcess.spawnSync(program, args, { cwd, input: input || '', timeout: 60000 });
@@ -90,6 +103,7 @@ before(async () => {
   await page.setViewport({ width: 1400, height: 1000 });
   page.on('request', request => requests.push(request.url()));
   page.on('pageerror', error => pageErrors.push(error.message));
+  watchDialogs(page);
   await page.goto('file://' + pageFile);
   await page.waitForFunction(() => window.glyphsheet !== undefined);
   await api(() => window.glyphsheet.ready);
@@ -100,10 +114,11 @@ after(async () => {
   if (work) fs.rmSync(work, { recursive: true, force: true });
 });
 
-test('the page opens from disk and asks the network for nothing', async () => {
+test('the page opens from disk with the sample font and asks the network for nothing', async () => {
   const foreign = requests.filter(url => !/^(file|data|blob):/.test(url));
   assert.deepEqual(foreign, []);
   assert.equal(await page.$eval('#chart', chart => chart.querySelectorAll('.cell').length), 256);
+  assert.ok((await sheet()).equals(fs.readFileSync(sampleSheet)), 'a first visit shows the sample sheet');
 });
 
 test('the sample sheet, edited by mouse and keyboard, saves what chars2inc writes for it', async () => {
@@ -155,6 +170,8 @@ test('the sample sheet, edited by mouse and keyboard, saves what chars2inc write
   };
   await page.click('#undo');
   assert.ok((await sheet()).equals(flipped), 'undo takes back the last space');
+  // The shortcuts act on glyphs while the grid has the focus.
+  await page.focus('#grid');
   await ctrl('KeyZ');
   assert.ok((await sheet()).equals(expected), 'Ctrl+Z takes back one more');
   await ctrl('KeyY');
@@ -364,17 +381,381 @@ test('save gives the sheet, the include file and glyphsheet export\'s PNG; error
   }
 });
 
-test('screenshots of the editor and the display', async () => {
-  await api(bytes => window.glyphsheet.load('Chars.raw', bytes), Array.from(fs.readFileSync(sampleSheet)));
+// What glyphsheet import makes of a file with these options.
+function imported(file, args) {
+  const out = path.join(work, 'imported.raw');
+  run(glyphsheet, ['import', file, ...args, '-o', out], work);
+  return fs.readFileSync(out);
+}
+// What glyphsheet export writes for a sheet as format with these options.
+function exported(sheetBytes, format, args) {
+  const raw = path.join(work, 'export-in.raw'), out = path.join(work, 'exported.' + format);
+  fs.writeFileSync(raw, sheetBytes);
+  run(glyphsheet, ['export', raw, '-o', out, ...args], work);
+  return fs.readFileSync(out);
+}
+const bytesOf = file => Array.from(fs.readFileSync(file));
+async function chooseCodePage(name) {
+  await page.select('#codepage', name);
+}
+async function errorText() { return page.$eval('#error', e => e.textContent); }
+
+test('a refused file changes nothing: the font stays and the code page still reads it again', async () => {
+  await openFile(unicodeFont);
+  await chooseCodePage('cp437');
+  assert.ok((await sheet()).equals(imported(unicodeFont, ['--codepage', 'cp437'])));
+  const before = await sheet();
+  const summary = await page.$eval('#summary', e => e.textContent);
+  const junk = path.join(work, 'junk.bin');
+  fs.writeFileSync(junk, Buffer.from([1, 2, 3, 4]));
+  await openFile(junk);
+  assert.match(await errorText(), /junk\.bin: 4 bytes of no format/);
+  assert.ok((await sheet()).equals(before), 'the sheet');
+  assert.equal(await page.$eval('#summary', e => e.textContent), summary, 'the summary');
+  assert.equal(await page.$eval('#codepage', e => e.value), 'cp437', 'the code page');
+  // The font on screen is still the one a code page reads again; the old error goes.
+  await chooseCodePage('koi8-r');
+  assert.ok((await sheet()).equals(imported(unicodeFont, ['--codepage', 'koi8-r'])), 'koi8-r read the font again');
+  assert.equal(await errorText(), '');
+  await chooseCodePage('');
+});
+
+test('a setting change asks before it replaces edits; refused, sheet and controls stay; undo keeps them matched', async () => {
+  await api(bytes => window.glyphsheet.load('5x8.bdf', bytes), bytesOf(unicodeFont));
+  const asRead = await sheet();
+  await api(() => window.glyphsheet.setPixel(0x80, 1, 1, true));
+  const edited = await sheet();
+  dialogs.length = 0;
+  answers.push(false);
+  await chooseCodePage('cp437');
+  assert.equal(dialogs.length, 1, 'one question');
+  assert.equal(dialogs[0].type, 'confirm');
+  assert.match(dialogs[0].message, /5x8\.bdf/);
+  assert.ok((await sheet()).equals(edited), 'refused: the edits stay');
+  assert.equal(await page.$eval('#codepage', e => e.value), '', 'refused: the control is back');
+
+  answers.push(true);
+  await page.$eval('#shiftx', e => { e.value = 2; e.dispatchEvent(new Event('change')); });
+  assert.equal(dialogs.length, 2);
+  assert.ok((await sheet()).equals(imported(unicodeFont, ['--shift', '2,0'])), 'accepted: read again with the shift');
+  await api(() => window.glyphsheet.undo());
+  assert.ok((await sheet()).equals(edited), 'undo brings the edits back');
+  assert.equal(await page.$eval('#shiftx', e => e.value), '0', 'and the shift they were made with');
+  await api(() => window.glyphsheet.redo());
+  assert.equal(await page.$eval('#shiftx', e => e.value), '2', 'redo: the shift again');
+  await api(() => { window.glyphsheet.undo(); window.glyphsheet.undo(); });
+  assert.ok((await sheet()).equals(asRead), 'undo to the font as read');
+  // Without edits a change reads the font again without a question.
+  await chooseCodePage('cp437');
+  assert.equal(dialogs.length, 2);
+  assert.ok((await sheet()).equals(imported(unicodeFont, ['--codepage', 'cp437'])));
+  await chooseCodePage('');
+});
+
+test('load and save take import\'s and export\'s options and give their bytes', async () => {
+  const loads = [
+    { file: unicodeFont, options: { codepage: 'koi8-r', shift: '1,-1', 'join-lines': true },
+      args: ['--codepage', 'koi8-r', '--shift', '1,-1', '--join-lines'] },
+    { file: unicodeFont, options: { shift: '-64,64' }, args: ['--shift', '-64,64'] },
+  ];
+  if (fs.existsSync(outlineFont)) {
+    loads.push({ file: outlineFont, options: { size: 11 }, args: ['--size', '11'] },
+               { file: outlineFont, options: { size: 8, codepage: 'cp437' }, args: ['--size', '8', '--codepage', 'cp437'] },
+               { file: outlineFont, options: { size: 64 }, args: ['--size', '64'] });
+  }
+  for (const l of loads) {
+    const result = await api((n, b, o) => window.glyphsheet.load(n, b, o), path.basename(l.file), bytesOf(l.file), l.options);
+    assert.equal(result.ok, true, `${l.args}: ${result.message}`);
+    assert.ok((await sheet()).equals(imported(l.file, l.args)), l.args.join(' '));
+  }
+  // What import refuses, load refuses, and the sheet stays.
+  const kept = await sheet();
+  for (const options of [{ size: 0 }, { size: 65 }, { shift: '65,0' }, { codepage: 'cp999' }]) {
+    const result = await api((b, o) => window.glyphsheet.load('5x8.bdf', b, o), bytesOf(unicodeFont), options);
+    assert.equal(result.ok, false, JSON.stringify(options));
+    assert.ok((await sheet()).equals(kept));
+  }
+  if (fs.existsSync(outlineFont)) {
+    // The Size control and the Open picker: the same bytes.
+    await page.$eval('#size', e => { e.value = 11; e.dispatchEvent(new Event('change')); });
+    await openFile(outlineFont);
+    assert.ok((await sheet()).equals(imported(outlineFont, ['--size', '11'])), 'the Size control');
+    await page.$eval('#size', e => { e.value = 8; });
+  }
+
+  await api(bytes => window.glyphsheet.load('Chars.raw', bytes), bytesOf(sampleSheet));
+  const sample = fs.readFileSync(sampleSheet);
+  const saves = [
+    { format: 'c', options: { bits: 'msb-top', name: 'tiny' }, args: ['--bits', 'msb-top', '--name', 'tiny'] },
+    { format: 'inc', options: { label: 'Font', org: '0x400' }, args: ['--label', 'Font', '--org', '0x400'] },
+    { format: 'h', options: { layout: 'planes' }, args: ['--layout', 'planes'] },
+    { format: 's', options: { bits: 'msb-top', layout: 'glyphs', name: 'font' }, args: ['--bits', 'msb-top', '--layout', 'glyphs', '--name', 'font'] },
+    { format: 'inc', options: { org: '0x1FD00' }, args: ['--org', '0x1FD00'] },  // the last origin with room for the table
+  ];
+  for (const s of saves) {
+    const bytes = Buffer.from(await api((f, o) => Array.from(window.glyphsheet.save(f, o)), s.format, s.options));
+    assert.ok(bytes.equals(exported(sample, s.format, s.args)), `${s.format} ${s.args.join(' ')}`);
+  }
+  await assert.rejects(api(() => window.glyphsheet.save('inc', { org: '0x1FD80' })), /“Org”/);
+  await assert.rejects(api(() => window.glyphsheet.save('h', { label: 'Font' })), /“Label”/);
+
+  // The controls and the Chars.c button: the same bytes, downloaded.
+  await page.select('#bits', 'msb-top');
+  await page.$eval('#table-name', e => { e.value = 'tiny'; e.dispatchEvent(new Event('change')); });
+  const downloads = path.join(work, 'downloads-c');
+  fs.mkdirSync(downloads);
+  const cdp = await page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await page.click('button[data-save="c"]');
+  const saved = path.join(downloads, 'Chars.c');
+  for (let i = 0; i < 100 && !fs.existsSync(saved); ++i) await new Promise(r => setTimeout(r, 100));
+  assert.ok(fs.readFileSync(saved).equals(exported(sample, 'c', ['--bits', 'msb-top', '--name', 'tiny'])), 'Chars.c');
+  await page.select('#bits', '');
+  await page.$eval('#table-name', e => { e.value = ''; e.dispatchEvent(new Event('change')); });
+});
+
+test('a stroke whose events arrive far apart draws the line between them', async () => {
+  await api(bytes => window.glyphsheet.load('Chars.raw', bytes), bytesOf(sampleSheet));
+  const code = 0x80;  // blank in the sample
+  await api(c => window.glyphsheet.select(c), code);
+  const strokes = [
+    { from: [0, 0], to: [5, 5], pixels: [[0, 0], [1, 1], [2, 2], [3, 3], [4, 4], [5, 5]] },
+    { from: [0, 7], to: [5, 7], pixels: [[0, 7], [1, 7], [2, 7], [3, 7], [4, 7], [5, 7]] },
+    { from: [5, 0], to: [5, 4], pixels: [[5, 0], [5, 1], [5, 2], [5, 3], [5, 4]] },
+  ];
+  for (const s of strokes) {
+    const before = await sheet();
+    const from = await gridPoint(...s.from), to = await gridPoint(...s.to);
+    await page.mouse.move(from.x, from.y);
+    await page.mouse.down();
+    await page.mouse.move(to.x, to.y);  // one event for the whole stroke
+    await page.mouse.up();
+    const expected = Buffer.from(before);
+    for (const [x, y] of s.pixels) expected[at(code, x, y)] = 0x00;
+    assert.ok((await sheet()).equals(expected), `${s.from} to ${s.to}`);
+  }
+});
+
+test('the work is kept across a reload; leaving with unsaved changes asks; New starts afresh after asking', async () => {
+  await api(bytes => window.glyphsheet.load('5x8.bdf', bytes), bytesOf(unicodeFont));
+  await chooseCodePage('cp437');
+  await api(c => window.glyphsheet.select(c), 0x42);
+  await clickPixel(5, 7);  // an edit by hand, which lets the page ask on leaving
+  const edited = await sheet();
+  await page.$eval('#text', e => { e.value = 'Kept \\xDB'; e.dispatchEvent(new Event('input')); });
+  await api(() => window.glyphsheet.keep());
+  dialogs.length = 0;
+  answers.push(true);
+  await page.reload();
+  await page.waitForFunction(() => window.glyphsheet !== undefined);
+  await api(() => window.glyphsheet.ready);
+  assert.deepEqual(dialogs.map(d => d.type), ['beforeunload'], 'leaving asked');
+  assert.ok((await sheet()).equals(edited), 'the edit is back');
+  assert.equal(await page.$eval('#text', e => e.value), 'Kept \\xDB');
+  assert.equal(await page.$eval('#codepage', e => e.value), 'cp437');
+  assert.equal(await api(() => window.glyphsheet.selected()), 0x42);
+  // The history came back too, and the font with its settings: undo, then a code page reads it again.
+  assert.equal(await api(() => window.glyphsheet.undo()), true);
+  assert.ok((await sheet()).equals(imported(unicodeFont, ['--codepage', 'cp437'])), 'undo after the reload');
+  await chooseCodePage('koi8-r');
+  assert.ok((await sheet()).equals(imported(unicodeFont, ['--codepage', 'koi8-r'])), 'the kept font is read again');
+
+  // Saved to a file, nothing is lost: no question on leaving.
+  await page.click('#grid');
+  await api(() => window.glyphsheet.save('raw'));
+  await page.click('button[data-save="raw"]');
+  await api(() => window.glyphsheet.keep());
+  dialogs.length = 0;
+  await page.reload();
+  await api(() => window.glyphsheet.ready);
+  assert.deepEqual(dialogs, [], 'no question after a save');
+
+  // New asks while there are unsaved changes; refused, nothing changes.
+  await clickPixel(0, 0);
+  const unsaved = await sheet();
+  answers.push(false);
+  await page.click('#new');
+  assert.equal(dialogs.at(-1).type, 'confirm');
+  assert.ok((await sheet()).equals(unsaved));
+  answers.push(true);
+  await page.click('#new');
+  assert.ok((await sheet()).equals(Buffer.alloc(SHEET_SIZE, 0xFF)), 'a blank sheet');
+  assert.equal(await page.$eval('#codepage', e => e.value), '');
+  assert.equal(await page.$eval('#undo', e => e.disabled), true, 'no history');
+  await page.click('#new');  // nothing unsaved: no question
+  assert.equal(dialogs.filter(d => d.type === 'confirm').length, 2);
+});
+
+test('the chart, the grid and the shortcuts work from the keyboard', async () => {
+  await api(bytes => window.glyphsheet.load('Chars.raw', bytes), bytesOf(sampleSheet));
+  await api(c => window.glyphsheet.select(c), 0x41);
+  assert.equal(await page.$$eval('#chart [tabindex="0"]', cells => cells.length), 1, 'one tab stop');
+  await page.focus('#chart [tabindex="0"]');
+  for (const key of ['ArrowRight', 'ArrowRight', 'ArrowDown', 'ArrowLeft']) await page.keyboard.press(key);
+  assert.equal(await page.evaluate(() => document.activeElement.dataset.code), String(0x41 + 1 + 16));
+  await page.keyboard.press('Enter');
+  assert.equal(await api(() => window.glyphsheet.selected()), 0x52);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'grid', 'Enter opens the glyph in the grid');
+  await page.keyboard.press('PageDown');
+  assert.equal(await api(() => window.glyphsheet.selected()), 0x53);
+  await page.keyboard.press('PageUp');
+  await page.keyboard.press('PageUp');
+  assert.equal(await api(() => window.glyphsheet.selected()), 0x51);
+
+  // Names for assistive technology.
+  for (const selector of ['#grid', '#text', '#display', '#chart', '#shift-left', '#shift-right', '#shift-up', '#shift-down', '#shiftx', '#shifty']) {
+    assert.ok((await page.$eval(selector, e => e.getAttribute('aria-label') || '')).length > 3, `${selector} has a name`);
+  }
+  assert.match(await page.$eval('#shift-up', e => e.getAttribute('aria-label')), /Shift the glyph one pixel up/);
+
+  // Ctrl+Z undoes a glyph edit only where glyphs have the focus.
+  const ctrl = async key => { await page.keyboard.down('Control'); await page.keyboard.press(key); await page.keyboard.up('Control'); };
+  await page.focus('#grid');
+  await page.keyboard.press('Space');
+  const edited = await sheet();
+  for (const selector of ['#text', '#shiftx']) {
+    await page.focus(selector);
+    await ctrl('KeyZ');
+    assert.ok((await sheet()).equals(edited), `Ctrl+Z in ${selector} leaves the glyphs`);
+  }
+  await page.focus('#chart [tabindex="0"]');
+  await ctrl('KeyZ');
+  assert.ok((await sheet()).equals(fs.readFileSync(sampleSheet)), 'Ctrl+Z in the chart undoes');
+});
+
+test('messages name the page\'s controls; shift boxes and display text are checked at their edges', async () => {
+  await api(bytes => window.glyphsheet.load('5x8.bdf', bytes), bytesOf(unicodeFont));
+  const box = async (id, value) => page.$eval(id, (e, v) => { e.value = v; e.dispatchEvent(new Event('change')); }, value);
+  await box('#shiftx', '8');
+  assert.equal(await errorText(), '');
+  assert.ok((await sheet()).equals(imported(unicodeFont, ['--shift', '8,0'])), 'shift 8 taken');
+  for (const [id, value] of [['#shiftx', '9'], ['#shifty', '-9']]) {
+    await box(id, value);
+    assert.match(await errorText(), new RegExp(`Shift ${id.at(-1)} takes a whole number from -8 to 8, not '${value}'`));
+    assert.equal(await page.$eval('#shiftx', e => e.value), '8', `${value} refused, the boxes as they were`);
+    assert.equal(await page.$eval('#shifty', e => e.value), '0');
+  }
+  await box('#shifty', '-8');
+  assert.ok((await sheet()).equals(imported(unicodeFont, ['--shift', '8,-8'])), 'shift -8 taken');
+  await box('#shiftx', '0');
+  await box('#shifty', '0');
+
+  if (fs.existsSync(outlineFont)) {
+    await page.$eval('#size', e => { e.value = ''; e.dispatchEvent(new Event('change')); });
+    await openFile(outlineFont);
+    const said = await errorText();
+    assert.match(said, /“Size”/);
+    assert.doesNotMatch(said, /--/);
+    await page.$eval('#size', e => { e.value = 8; e.dispatchEvent(new Event('change')); });
+  }
+  await chooseCodePage('cp437');
+  await page.$eval('#text', e => { e.value = 'Ж'; e.dispatchEvent(new Event('input')); });
+  const textSaid = await page.$eval('#text-error', e => e.textContent);
+  assert.match(textSaid, /^Display text: character 1/);
+  assert.doesNotMatch(textSaid, /--/);
+  await chooseCodePage('');
+
+  const lines = [
+    { text: 'x'.repeat(21), note: '' },
+    { text: 'x'.repeat(22), note: /line 1 has 22 codes; the display shows the first 21/ },
+    { text: '\\xDB'.repeat(21), note: '' },
+    { text: 'é'.repeat(11), note: /line 1 has 22 codes/ },  // two codes each without a code page
+    { text: Array(8).fill('a').join('\n'), note: '' },
+    { text: Array(9).fill('a').join('\n'), note: /9 lines; the display shows the first 8/ },
+  ];
+  for (const l of lines) {
+    await page.$eval('#text', (e, t) => { e.value = t; e.dispatchEvent(new Event('input')); }, l.text);
+    const note = await page.$eval('#text-note', e => e.textContent);
+    if (l.note) assert.match(note, l.note, l.text);
+    else assert.equal(note, '', l.text);
+  }
+});
+
+test('each text format can be previewed and copied', async () => {
+  await api(bytes => window.glyphsheet.load('Chars.raw', bytes), bytesOf(sampleSheet));
+  await page.click('#as-text summary');
+  for (const format of ['c', 's', 'inc', 'h']) {
+    await page.select('#text-format', format);
+    const shown = await page.$eval('#source-text', e => e.textContent);
+    assert.equal(shown, exported(fs.readFileSync(sampleSheet), format, []).toString('utf8'), format);
+    await page.click('#copy-text');
+    await page.waitForFunction(() => /Copied|refused/.test(document.getElementById('source-error').textContent));
+    assert.match(await page.$eval('#source-error', e => e.textContent), /Copied \d+ lines/);
+    const copied = await page.evaluate(() => navigator.clipboard.readText().catch(() => null));
+    if (copied !== null) assert.equal(copied, shown, `${format} on the clipboard`);
+  }
+  await page.click('#as-text summary');
+});
+
+// Boxes of the page's parts, in the viewport's coordinates.
+async function boxes(on) {
+  return on.evaluate(() => {
+    const box = id => { const r = document.getElementById(id).getBoundingClientRect(); return { left: r.left, top: r.top, right: r.right, bottom: r.bottom }; };
+    return { chart: box('chart'), grid: box('grid'), display: box('display'), text: box('text'),
+             width: document.documentElement.scrollWidth, scrollY: window.scrollY };
+  });
+}
+
+test('one screen at 1366x768: chart, grid and display in view; a click on the chart does not scroll', async () => {
+  await page.setViewport({ width: 1366, height: 768 });
+  await api(bytes => window.glyphsheet.load('5x8.bdf', bytes), bytesOf(unicodeFont));  // a long summary
+  const b = await boxes(page);
+  for (const part of ['chart', 'grid', 'display', 'text']) {
+    assert.ok(b[part].top >= 0 && b[part].bottom <= 768 && b[part].left >= 0 && b[part].right <= 1366, `${part} in view: ${JSON.stringify(b[part])}`);
+  }
+  assert.ok(b.chart.right - b.chart.left < 520, 'the summary does not widen the chart');
+  assert.ok(b.width <= 1366);
+  await page.click('#chart .cell[data-code="250"]');
+  assert.equal((await boxes(page)).scrollY, 0, 'no scroll');
+  await api(bytes => window.glyphsheet.load('Chars.raw', bytes), bytesOf(sampleSheet));
   await page.select('#codepage', 'iso8859-1');
   await selectCode(0x41);
   await page.$eval('#text', e => {
     e.value = 'Chars.inc on SSD1306!\n\nCafé 21.5°C ±2 µA\n\nGrüße, Señor!\n\n\n0123456789+-*/=<>[]{}';
     e.dispatchEvent(new Event('input'));
   });
-  await page.screenshot({ path: path.join(artefacts, 'editor.png'), fullPage: true });
+  await page.screenshot({ path: path.join(artefacts, 'editor.png') });
   await (await page.$('#display')).screenshot({ path: path.join(artefacts, 'display.png') });
-  assert.equal(await page.$eval('#error', e => e.textContent), '');
+  await page.select('#codepage', '');
+  await page.setViewport({ width: 1400, height: 1000 });
+});
+
+test('at 390x844 nothing is wider than the screen, and a finger drags to draw', async () => {
+  const phone = await browser.newPage();
+  phone.on('pageerror', error => pageErrors.push(error.message));
+  watchDialogs(phone);
+  await phone.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
+  await phone.goto('file://' + pageFile);
+  await phone.waitForFunction(() => window.glyphsheet !== undefined);
+  await phone.evaluate(() => window.glyphsheet.ready);
+  await phone.evaluate(bytes => window.glyphsheet.load('Chars.raw', bytes), bytesOf(sampleSheet));
+  const b = await boxes(phone);
+  const wide = await phone.evaluate(() => Array.from(document.querySelectorAll('body *'))
+    .filter(e => e.getBoundingClientRect().right > 390).map(e => e.id || e.tagName + '.' + e.className));
+  assert.deepEqual(wide, [], 'wider than the screen');
+  assert.ok(b.width <= 390, `page width ${b.width}`);
+  for (const part of ['chart', 'grid', 'display', 'text']) assert.ok(b[part].left >= 0 && b[part].right <= 390, `${part}: ${JSON.stringify(b[part])}`);
+  assert.equal(await phone.evaluate(() => window.visualViewport.scale), 1, 'not zoomed out');
+
+  const code = 0x80;
+  await phone.evaluate(c => window.glyphsheet.select(c), code);
+  await phone.$eval('#grid', e => e.scrollIntoView());
+  const grid = await (await phone.$('#grid')).boundingBox();
+  const point = (x, y) => ({ x: grid.x + (x + 0.5) * grid.width / 6, y: grid.y + (y + 0.5) * grid.height / 8 });
+  const before = Buffer.from(await phone.evaluate(() => Array.from(window.glyphsheet.sheet())));
+  const scrolled = await phone.evaluate(() => window.scrollY);
+  await phone.touchscreen.touchStart(point(2, 0).x, point(2, 0).y);
+  for (let y = 1; y <= 7; ++y) await phone.touchscreen.touchMove(point(2, y).x, point(2, y).y);
+  await phone.touchscreen.touchEnd();
+  const after = Buffer.from(await phone.evaluate(() => Array.from(window.glyphsheet.sheet())));
+  const expected = Buffer.from(before);
+  for (let y = 0; y < 8; ++y) expected[at(code, 2, y)] = 0x00;
+  assert.ok(after.equals(expected), 'the drag set the column');
+  assert.equal(await phone.evaluate(() => window.scrollY), scrolled, 'the drag did not scroll');
+  assert.ok(phone.url().startsWith('file://'), 'still on the page');
+  await phone.evaluate(() => window.scrollTo(0, 0));
+  await phone.screenshot({ path: path.join(artefacts, 'phone.png') });
+  await phone.close();
 });
 
 test('the page threw nothing on its own', () => {

@@ -2,11 +2,14 @@
 
 #include <ctype.h>
 
+#include <new>
+
 #include "cli/commands.h"
 #include "cli/option_values.h"
 #include "files/file_io.h"
 #include "model/codepage.h"
 #include "fonts/outline_font.h"
+#include "outputs/arduino_library.h"
 #include "outputs/drawing.h"
 #include "outputs/font_source.h"
 #include "outputs/terminal_show.h"
@@ -32,27 +35,28 @@ struct Options {
     uint32_t Scale = 0;  // the command's default unless --scale is given
     uint32_t MaxScale = 0;
     bool HasScale = false;
-    std::string Text;     // the codes to draw, decoded once every option is known
-    std::string RawText;  // --text as given
+    std::vector<std::string> TextLines;  // the codes to draw, decoded once every option is known
+    std::string RawText;                 // --text as given
     bool HasText = false;
-    CodeMap CodePage;  // --codepage, found once: import places by it, preview reads --text by it
+    CodeMap CodePage;  // --codepage, found once: a font is placed by it, --text read by it
     bool HasCodePage = false;
-    ImportOptions Import;  // the rest of import's options; its CodePage is set when it runs
+    ReadOptions Read;  // the rest of the source options; its CodePage is set when the command runs
     PictureOptions Picture;
     // export: the format (png, bmp, pgm, h, c, s, inc), from --format or the
-    // output's name, and the font source's options with those given.
+    // output's name, and the options of a font source (the output, not the
+    // SOURCE read) with those given.
     std::string Format;
     bool HasFormat = false;
     FontSourceOptions Source;
     std::vector<std::string> SourceOptionsGiven;
-    std::string CodeSetText;  // --codes as given; the set itself is Import.Codes
+    std::string CodeSetText;  // --codes as given; the set itself is Read.Codes
     bool HasCodeSet = false;
     bool HasFit = false;
 };
 
 // The commands. Synopsis follows "glyphsheet "; Help is indented six spaces.
 // out is the command's own output on standard output, where it has one.
-typedef bool (*CommandRun)(const Options& options, std::ostream& out, Warnings& warnings, std::string& error);
+typedef bool (*CommandRun)(const Options& options, std::ostream& out, Remarks& remarks, std::string& error);
 // What a command settles once all its words are read; it may refuse them.
 typedef bool (*CommandSettle)(Options& options, std::string& error);
 bool ChooseExportFormat(Options& options, std::string& error);
@@ -61,6 +65,7 @@ struct CommandSpec {
     const char* Synopsis;
     const char* Help;
     const char* DefaultOutput;  // null: -o must be given
+    const char* OutputWanted;   // what -o names, for the message when it is missing
     uint32_t DefaultScale;      // with MaxScale: --scale from 1 to MaxScale; 0: no --scale
     uint32_t MaxScale;
     bool TakesCodes;  // a second operand, the codes to show
@@ -86,9 +91,60 @@ const char FilesHelp[] =
     "  its mode; another's file or one with hard links is written over in\n"
     "  place, keeping owner, group, mode and links, as cp does; a symbolic\n"
     "  link's target is replaced; a device or FIFO is written directly; a\n"
-    "  write-protected file, or an output that is an input, is refused. -o -\n"
-    "  writes to standard output (images as PNG, unless export is given\n"
-    "  another format), but not to a terminal.\n";
+    "  write-protected file, or an output that is an input, is refused (run as\n"
+    "  root, glyphsheet may write any file, and replaces a write-protected one\n"
+    "  as cp does). -o - writes to standard output (images as PNG, unless\n"
+    "  export is given another format), but images and sheets not to a\n"
+    "  terminal; a font source (.h, .c, .s, .inc) goes there too.\n";
+// The options every command that reads a SOURCE takes (SourceReaders below).
+const char SourceOptionsHelp[] =
+    "Source options (import, export, preview and show read SOURCE through them;\n"
+    "they change how a font is put on the sheet, and are refused for other\n"
+    "sources, except --codepage as the page of the text preview and show draw):\n"
+    "  --codepage NAME: code n takes the glyph of the character that code page\n"
+    "      NAME puts at n, read from a Unicode font (ISO10646-1, or a font\n"
+    "      naming no charset) or through the font's own charset where its table\n"
+    "      is known. NAME is cp437 (with its symbols at 0x01-0x1F and 0x7F),\n"
+    "      cp850, cp852, cp866, cp1250, cp1251, cp1252, koi8-r, koi8-u or\n"
+    "      iso8859-1 to iso8859-16 (not -12). It is also the page of the text\n"
+    "      that preview and show draw (TEXT).\n"
+    "  --map FILE: lines of a code (0xC0 or 192) and a character (U+0410 or\n"
+    "      the character itself, UTF-8); a code alone is left blank on\n"
+    "      purpose; # begins a comment. Alone it is the whole table and codes\n"
+    "      it does not name stay blank; with --codepage its lines replace the\n"
+    "      page's.\n"
+    "  --shift X,Y: moves every glyph X pixels right and Y down from where\n"
+    "      the placement put it (negative: left, up; -64 to 64).\n"
+    "  --join-lines: box-drawing and block characters (U+2500-U+259F) whose\n"
+    "      ink reaches the right or bottom edge of their box go on into the\n"
+    "      cell's spare columns and rows, so that neighbours meet; shades go on\n"
+    "      with their pattern.\n"
+    "  --size N: an outline font's height in pixels from ascent to descent,\n"
+    "      1 to 64: required for a TrueType font and refused for every other\n"
+    "      source. Only a pixel font at its design size (one drawn on a grid,\n"
+    "      8 pixels or less high) keeps its pixels exactly; a font drawn for\n"
+    "      print or screens, such as DejaVu, is unreadable at 8 pixels.\n"
+    "  --threshold PERCENT: an outline font's pixel is ink where the outline\n"
+    "      covers more than PERCENT of it, 1 to 99 (default 50); lower keeps\n"
+    "      thin stems that fall between pixels. TrueType fonts only.\n"
+    "  --fit common|each|centre: common puts every glyph at one origin\n"
+    "      (default). each places each glyph on its own across the row, its\n"
+    "      leftmost ink at column 0, so a glyph up to five columns wide keeps\n"
+    "      all of them and column 5 stays the gap; a wider glyph fills column 5\n"
+    "      too and is cut off on the right beyond it (reported as clipped).\n"
+    "      centre: the same, centred in columns 0-4 (an odd column left over\n"
+    "      goes right). Either way every glyph keeps the common baseline, and\n"
+    "      box-drawing and block characters stay where common puts them; the\n"
+    "      summary counts the glyphs moved. Fonts only.\n"
+    "  --verbose: lists each empty code, clipped glyph, mixed block and glyph\n"
+    "      that repeats a code after the summary.\n";
+// The --text of the commands that draw text (preview and show).
+const char TextHelp[] =
+    "Text (--text TEXT, for preview and show): each byte is one code, \\xHH\n"
+    "  gives any code, \\\\ a backslash, and \\n or a line feed starts a new\n"
+    "  line (16 lines of 64 codes at most; a warning when TEXT is not ASCII);\n"
+    "  with --codepage NAME, TEXT is UTF-8 and each character takes its code on\n"
+    "  that page.\n";
 const char ExitHelp[] = "Exit status: 0 done, 1 failed, 2 wrong command line.\n";
 const char SeeHelp[] = "; see glyphsheet --help";
 
@@ -101,50 +157,74 @@ bool IsAscii(const std::string& text) {
     return true;
 }
 
-const char ShowOperands[] = "show takes a sheet or include file and, if wanted, the codes to show";
+const char ShowOperands[] = "show takes a SOURCE and, if wanted, the codes to show";
 
-bool RunImport(const Options& options, std::ostream&, Warnings& warnings, std::string& error) {
-    ImportOptions import = options.Import;
-    import.CodePage = options.HasCodePage ? &options.CodePage : nullptr;
-    return ImportSheet(options.Input, options.Output, import, warnings, error);
+// The source options as the commands take them, the page found once.
+ReadOptions ReadOptionsOf(const Options& options) {
+    ReadOptions read = options.Read;
+    read.CodePage = options.HasCodePage ? &options.CodePage : nullptr;
+    read.PageAlsoForText = options.HasCodePage && options.HasText;
+    return read;
 }
 
-bool RunExport(const Options& options, std::ostream&, Warnings& warnings, std::string& error) {
+void WarnOfTextBytes(const Options& options, Remarks& remarks) {
+    if (options.HasCodePage || IsAscii(options.RawText)) return;
+    remarks.Warnings.push_back("--text is not ASCII and no --codepage is given, so each byte of its UTF-8 is drawn as "
+                               "one code; --codepage NAME draws each character at its code on that page");
+}
+
+bool RunImport(const Options& options, std::ostream&, Remarks& remarks, std::string& error) {
+    ReadOptions read = ReadOptionsOf(options);
+    // --layout and --bits, read for export, say how a font table was written.
+    for (const std::string& given : options.SourceOptionsGiven) {
+        read.Form.LayoutGiven = read.Form.LayoutGiven || given == "--layout";
+        read.Form.BitsGiven = read.Form.BitsGiven || given == "--bits";
+    }
+    read.Form.Layout = options.Source.Layout;
+    read.Form.Bits = options.Source.Bits;
+    return ImportSheet(options.Input, options.Output, read, remarks, error);
+}
+
+bool RunExport(const Options& options, std::ostream&, Remarks& remarks, std::string& error) {
     if (options.Format.empty()) {
         error = options.Output + ": name the image " + ImageNameChoices + ", or the font source .h, .c, .s or " +
                 ".inc; its name chooses the format";
         return false;
     }
-    if (IsFontSourceFormat(options.Format))
-        return ExportFontSource(options.Input, options.Output, options.Format, options.Source, warnings, error,
-                                options.Import);
+    if (options.Format == ArduinoFormat) {
+        return ExportArduinoLibrary(options.Input, options.Output, options.Source, options.Source.FirstCode,
+                                    options.Source.CodeCount, ReadOptionsOf(options), remarks, error);
+    }
+    if (IsFontSourceFormat(options.Format)) {
+        return ExportFontSource(options.Input, options.Output, options.Format, options.Source, ReadOptionsOf(options),
+                                remarks, error);
+    }
     ImageFormat format = ImageFormat::Png;
     ImageFormatOfName("." + options.Format, format);
-    return ExportImage(options.Input, options.Output, format, options.Scale, options.Picture, warnings, error,
-                       options.Import);
+    return ExportImage(options.Input, options.Output, format, options.Scale, options.Picture, ReadOptionsOf(options),
+                       remarks, error);
 }
 
-bool RunPreview(const Options& options, std::ostream&, Warnings& warnings, std::string& error) {
-    if (!options.HasCodePage && !IsAscii(options.RawText)) {
-        warnings.push_back("--text is not ASCII and no --codepage is given, so each byte of its UTF-8 is drawn as "
-                           "one code; --codepage NAME draws each character at its code on that page");
-    }
-    return PreviewInclude(options.Input, options.Output, options.Text, options.Scale, options.Picture, error);
+bool RunPreview(const Options& options, std::ostream&, Remarks& remarks, std::string& error) {
+    WarnOfTextBytes(options, remarks);
+    return PreviewSource(options.Input, options.Output, options.TextLines, options.Scale, options.Picture,
+                         ReadOptionsOf(options), remarks, error);
 }
 
-bool RunShow(const Options& options, std::ostream& out, Warnings& warnings, std::string& error) {
+bool RunShow(const Options& options, std::ostream& out, Remarks& remarks, std::string& error) {
+    WarnOfTextBytes(options, remarks);
     std::string text;
-    if (!ShowGlyphFile(options.Input, options.CodeList, text, warnings, error, options.Import)) return false;
+    if (!ShowSource(options.Input, options.CodeList, options.TextLines, ReadOptionsOf(options), text, remarks, error))
+        return false;
     out << text;
     return true;
 }
 
 const CommandSpec CommandTable[] = {
     {"import",
-     "import SOURCE [-o SHEET] [--codepage NAME] [--map FILE]\n"
-     "                    [--shift X,Y] [--join-lines] [--size N]\n"
-     "                    [--threshold PERCENT] [--fit common|each|centre]\n"
-     "                    [--codes LIST] [--base SHEET] [--verbose]",
+     "import SOURCE [-o SHEET] [--layout glyphs|planes]\n"
+     "                    [--bits lsb-top|msb-top] [--codes LIST]\n"
+     "                    [--base SHEET] [SOURCE OPTIONS]",
      "      Makes the glyph sheet SHEET (default Chars.raw: 96x128 grey bytes, no\n"
      "      header) from SOURCE, told apart by its contents (gzip is unpacked\n"
      "      first, whatever the name), which is\n"
@@ -164,68 +244,57 @@ const CommandSpec CommandTable[] = {
      "        --size at which the glyphs' ink fits the 8 rows; the\n"
      "        glyph with Unicode character n takes code n (0 to 255). CFF\n"
      "        (PostScript) outlines are not read;\n"
-     "      - an include file written by chars2inc: its sheet comes back;\n"
+     "      - a font table as export writes it: an include file (chars2inc's,\n"
+     "        or with .DB, 0x2A or decimal values, any number a line, labels\n"
+     "        and comments), a GNU as file of .byte lines or a C table\n"
+     "        NAME[256][6] or [6][256]: its sheet comes back. The layout and\n"
+     "        bit order are the file's own (a C table's bounds, or the comment\n"
+     "        export writes); for a file that does not say them, --layout and\n"
+     "        --bits give them, as for export (default planes for an include\n"
+     "        file, glyphs for the others; lsb-top);\n"
      "      - a raw sheet, copied; or\n"
      "      - a PNG, BMP or PGM image of the sheet, 96x128 or a whole-number\n"
-     "        enlargement of it such as export writes (colour becomes grey).\n"
+     "        enlargement of it such as export writes, with or without its\n"
+     "        labels (colour becomes grey); a picture of a labelled size\n"
+     "        without export's labels, such as preview's, is refused.\n"
      "        Import reads the centre pixel of each enlarged block and warns of\n"
      "        blocks whose pixels disagree.\n"
      "      Each glyph is placed by its own box and offsets, all glyphs at one\n"
      "      common origin column and baseline row: those that keep the most ink\n"
      "      inside the cells; of equals, the nearest to FONT_ASCENT at the top\n"
      "      row and the left edge of FONTBOUNDINGBOX at column 0, so a font\n"
-     "      that fits stays as it is. --shift X,Y then moves every glyph X\n"
-     "      pixels right and Y down (negative: left, up; -64 to 64).\n"
-     "      --fit common is that rule (default). --fit each places each glyph\n"
-     "      on its own across the row, its leftmost ink at column 0, so a\n"
-     "      glyph up to five columns wide keeps all of them and column 5 stays\n"
-     "      the gap; a wider glyph fills column 5 too and is cut off on the\n"
-     "      right beyond it (reported as clipped). --fit centre: the same,\n"
-     "      centred in columns 0-4 (an odd column left over goes right).\n"
-     "      Either way every glyph keeps the common baseline, so text stands\n"
-     "      on one line, and box-drawing and block characters stay where\n"
-     "      common puts them; the summary counts the glyphs moved.\n"
+     "      that fits stays as it is; --shift then moves it, and --fit can\n"
+     "      place each glyph on its own across the row. One summary line\n"
+     "      tells where the glyphs went and what was left out: a warning when\n"
+     "      codes the font lacks stay blank or ink is lost (naming each glyph\n"
+     "      that loses all of it), a plain note otherwise. A font that fills no\n"
+     "      code at all is refused, and SHEET is left as it was.\n"
      "      --codes LIST: only these codes are taken from SOURCE, each where\n"
      "      importing all of SOURCE puts it; LIST as show's CODES, such as\n"
      "      0x20-0x7E,0xB0 (each code once, ranges upwards). --base SHEET:\n"
-     "      start from SHEET (a raw sheet, an image of one or an include file)\n"
+     "      start from SHEET (a raw sheet, an image of one or a font table)\n"
      "      in place of a blank sheet; codes SOURCE does not fill (outside\n"
      "      --codes, or without a glyph in the font) keep its glyphs. SHEET\n"
-     "      may be the output itself, so fonts merge one import at a time.\n"
-     "      --codepage NAME: code n takes the glyph of the character that code\n"
-     "      page NAME puts at n, read from a Unicode font (ISO10646-1, or a font\n"
-     "      naming no charset) or through the font's own charset where its\n"
-     "      table is known. NAME is cp437 (with its symbols at 0x01-0x1F and\n"
-     "      0x7F), cp850, cp852, cp866, cp1250, cp1251, cp1252, koi8-r, koi8-u\n"
-     "      or iso8859-1 to iso8859-16 (not -12).\n"
-     "      --map FILE: lines of a code (0xC0 or 192) and a character (U+0410\n"
-     "      or the character itself, UTF-8); a code alone has none; # begins a\n"
-     "      comment. Alone it is the whole table and codes it does not name\n"
-     "      stay blank; with --codepage its lines replace the page's.\n"
-     "      --join-lines: box-drawing and block characters (U+2500-U+259F)\n"
-     "      whose ink reaches the right or bottom edge of their box go on into\n"
-     "      the cell's spare columns and rows, so that neighbours meet; shades\n"
-     "      go on with their pattern. One summary line tells where the glyphs\n"
-     "      went and what was left out; --verbose lists each empty code,\n"
-     "      clipped glyph and mixed block.\n",
-     "Chars.raw", 0, 0, false, RunImport, nullptr},
+     "      may be the output itself, so fonts merge one import at a time.\n",
+     "Chars.raw", nullptr, 0, 0, false, RunImport, nullptr},
     {"export",
-     "export SHEET -o IMAGE [--scale N] [--labels] [--grid]\n"
-     "                    [--format FORMAT] [--fit common|each|centre]\n"
-     "  glyphsheet export SHEET -o SOURCE [--format FORMAT] [--name NAME]\n"
+     "export SOURCE -o IMAGE [--scale N] [--labels] [--grid]\n"
+     "                    [--format FORMAT] [--codes LIST] [SOURCE OPTIONS]\n"
+     "  glyphsheet export SOURCE -o FILE [--format FORMAT] [--name NAME]\n"
      "                    [--layout glyphs|planes] [--bits lsb-top|msb-top]\n"
-     "                    [--label NAME] [--org ADDR] [--codes LIST]",
-     "      Draws SHEET N times enlarged (default 8, 1 to 32) with a faint cell\n"
-     "      grid, to edit in any image editor and import again. SHEET may be\n"
-     "      anything import reads; the sheet import makes of it is drawn\n"
-     "      (--fit as for import).\n"
-     "      --labels adds\n"
-     "      the hex digit of each cell row and column above and left of the\n"
-     "      chart (import skips that band); --grid outlines every pixel\n"
-     "      from scale 3 on.\n"
-     "      Or writes the font as source for a controller's toolchain, the\n"
-     "      format chosen by the name of SOURCE (or --format FORMAT, which -o -\n"
-     "      needs for anything but PNG):\n"
+     "                    [--label NAME] [--org ADDR] [--codes LIST]\n"
+     "                    [SOURCE OPTIONS]\n"
+     "  glyphsheet export SOURCE -o FOLDER --format arduino [--name NAME]\n"
+     "                    [--layout glyphs|planes] [--bits lsb-top|msb-top]\n"
+     "                    [--codes LIST] [SOURCE OPTIONS]",
+     "      Draws the sheet import makes of SOURCE N times enlarged (default 8,\n"
+     "      1 to 32) with a faint cell grid, to edit in any image editor and\n"
+     "      import again. --labels adds the hex digit of each cell row and\n"
+     "      column above and left of the chart (import skips that band);\n"
+     "      --grid outlines every pixel from scale 3 on.\n"
+     "      Or writes the font as FILE, source for a controller's toolchain,\n"
+     "      the format chosen by the name of FILE (or --format FORMAT, which\n"
+     "      -o - needs for anything but PNG; text formats may go to a terminal):\n"
      "      - .h: a C header, static const uint8_t NAME[256][6], where\n"
      "        NAME[code][k] is pixel column k of code; in flash (PROGMEM) on\n"
      "        AVR, read with pgm_read_byte(&NAME[code][k]); plain const\n"
@@ -234,46 +303,57 @@ const CommandSpec CommandTable[] = {
      "        .c: the same without the include guard.\n"
      "      - .s: GNU as for avr-as and avr-gcc, a global object NAME of 1,536\n"
      "        bytes in .progmem.data.\n"
-     "      - .inc: avra, byte for byte what chars2inc writes from SHEET;\n"
-     "        --label NAME puts that label before the data, --org ADDR sets the\n"
-     "        origin, a word address on a 256-byte boundary (a multiple of\n"
-     "        0x80; default 0x80).\n"
+     "      - .inc: avra, byte for byte what chars2inc writes from the sheet;\n"
+     "        --label NAME (or --name NAME) puts that label before the data,\n"
+     "        --org ADDR sets the origin, a word address on a 256-byte\n"
+     "        boundary (a multiple of 0x80; default 0x80).\n"
      "      --name NAME: the table's name in C and GNU as (default font6x8, a C\n"
      "      identifier). --layout glyphs: the six columns of a code together,\n"
      "      NAME[code][k] (default for .h, .c, .s); planes: column k of every\n"
      "      code together, NAME[k][code], as in chars2inc's file (default for\n"
      "      .inc). --bits lsb-top: bit 0 of a value is the top pixel row, as\n"
      "      the SSD1306 and PCD8544 take it (default); msb-top: bit 7 is.\n"
-     "      --codes LIST: only these codes are read from SHEET (as import\n"
-     "      --codes) and written: a font source holds one range without gaps,\n"
-     "      such as 0x20-0x7E (95 glyphs, 570 bytes), indexed by code - FIRST;\n"
-     "      it states FIRST and COUNT as NAME_FIRST and NAME_COUNT (#define in\n"
-     "      C, .equ in GNU as) or, in avra, which then needs --label, as\n"
-     "      LABEL_FIRST and LABEL_COUNT (.equ), all in upper case.\n"
-     "      FORMAT is png, bmp, pgm, h, c, s or inc.\n",
-     nullptr, DefaultExportScale, MaxScale, false, RunExport, ChooseExportFormat},
+     "      --format arduino writes the Arduino library folder FOLDER, to drop\n"
+     "      into a sketchbook's libraries/: library.properties, src/NAME.h\n"
+     "      declaring const uint8_t NAME[NAME_COUNT][6] in flash (NAME_FIRST\n"
+     "      is its first code), src/NAME.c defining it, and the sketch\n"
+     "      examples/Hello/Hello.ino, which writes a line on an SSD1306 at I2C\n"
+     "      address 0x3C. The folder is made whole beside FOLDER, then moved\n"
+     "      there; a folder already there is replaced only if glyphsheet\n"
+     "      wrote it (the first line of its library.properties says so).\n"
+     "      --codes LIST: only these codes are read from SOURCE (as import\n"
+     "      --codes) and written: a font source or library holds one range\n"
+     "      without gaps, such as 0x20-0x7E (95 glyphs, 570 bytes), indexed by\n"
+     "      code - FIRST; it states FIRST and COUNT as NAME_FIRST and\n"
+     "      NAME_COUNT (#define in C, .equ in GNU as) or, in avra, which then\n"
+     "      needs --label (or --name), as LABEL_FIRST and LABEL_COUNT (.equ),\n"
+     "      all in upper case. Import reads back only a table of all 256 codes.\n"
+     "      FORMAT is png, bmp, pgm, h, c, s, inc or arduino.\n",
+     nullptr,
+     "-o IMAGE or -o FILE: an image (.png, .bmp or .pgm) or a font source (.h, .c, .s or .inc), named so or "
+     "given --format; or -o FOLDER --format arduino",
+     DefaultExportScale, MaxScale, false, RunExport, ChooseExportFormat},
     {"preview",
-     "preview INCLUDE -o IMAGE [--text TEXT] [--scale N]\n"
-     "                     [--codepage NAME] [--labels] [--grid] [--plain]",
-     "      Reads an include file written by chars2inc and draws its 256 glyphs\n"
-     "      as the display shows them, a 16x16 chart, each display pixel N x N\n"
-     "      (default 4, 1 to 16); TEXT, if given, is drawn below it: each byte is\n"
-     "      one code, \\xHH gives any code and \\\\ a backslash (64 codes at most;\n"
-     "      a warning when TEXT is not ASCII); with --codepage NAME, TEXT is\n"
-     "      UTF-8 and each character takes its code on that page. --labels and\n"
-     "      --grid: the hex digits of the chart's rows and columns, and a line\n"
-     "      round every cell. The file may have LF or CR LF line ends,\n"
+     "preview SOURCE -o IMAGE [--text TEXT] [--scale N]\n"
+     "                     [--labels] [--grid] [--plain] [SOURCE OPTIONS]",
+     "      Draws the 256 glyphs of SOURCE (an include file written by\n"
+     "      chars2inc, or anything import reads) as the display shows them, a\n"
+     "      16x16 chart, each display pixel N x N (default 4, 1 to 16); TEXT, if\n"
+     "      given, is drawn below it, a cell row a line. --labels and --grid:\n"
+     "      the hex digits of the chart's rows and columns, and a line round\n"
+     "      every cell. An include file may have LF or CR LF line ends,\n"
      "      ; comments, blank lines, lower-case hex, a byte-order mark or a\n"
      "      Ctrl-Z at its end, as the assembler allows.\n"
      "      --plain draws TEXT alone, black on white, exactly as the display's\n"
      "      pixels are lit: no chart, no margin, no display look.\n",
-     nullptr, DefaultPreviewScale, MaxPreviewScale, false, RunPreview, nullptr},
-    {"show", "show FILE [CODES] [--fit common|each|centre]",
-     "      Prints the glyphs of a sheet, include file, font or image (what\n"
-     "      import would make of it) in the terminal in\n"
-     "      Unicode half blocks, each under its code; CODES such as\n"
-     "      0x41-0x5A,0x61 or 65 (default all 256). --fit as for import.\n",
-     nullptr, 0, 0, true, RunShow, nullptr},
+     nullptr, "-o IMAGE (.png, .bmp or .pgm)", DefaultPreviewScale, MaxPreviewScale, false, RunPreview, nullptr},
+    {"show", "show SOURCE [CODES] [--text TEXT] [SOURCE OPTIONS]",
+     "      Prints the glyphs of SOURCE (what import would make of it) in the\n"
+     "      terminal in Unicode half blocks, each under its code; CODES such as\n"
+     "      0x41-0x5A,0x61 or 65 (default all 256). With --text, draws TEXT\n"
+     "      instead, glyph beside glyph and line under line as the display\n"
+     "      shows it.\n",
+     nullptr, nullptr, 0, 0, true, RunShow, nullptr},
 };
 
 // A switch that may be given once.
@@ -333,7 +413,7 @@ bool ApplyCodePage(const std::string& value, Options& options, std::string& erro
 }
 
 bool ApplyMap(const std::string& value, Options& options, std::string& error) {
-    if (!options.Import.MapFile.empty()) {
+    if (!options.Read.MapFile.empty()) {
         error = "--map is given twice";
         return false;
     }
@@ -341,12 +421,12 @@ bool ApplyMap(const std::string& value, Options& options, std::string& error) {
         error = "--map needs a file name, not ''";
         return false;
     }
-    options.Import.MapFile = value;
+    options.Read.MapFile = value;
     return true;
 }
 
 bool ApplyShift(const std::string& value, Options& options, std::string& error) {
-    if (!ParseShift(value, options.Import.ShiftX, options.Import.ShiftY)) {
+    if (!ParseShift(value, options.Read.ShiftX, options.Read.ShiftY)) {
         error = "--shift takes X,Y, two whole numbers from -" + std::to_string(MaxShift) + " to " +
                 std::to_string(MaxShift) + " (such as 0,-2), not '" + value + "'";
         return false;
@@ -354,20 +434,20 @@ bool ApplyShift(const std::string& value, Options& options, std::string& error) 
     return true;
 }
 bool ApplyJoinLines(const std::string&, Options& options, std::string& error) {
-    return SetOnce("--join-lines", options.Import.JoinLines, error);
+    return SetOnce("--join-lines", options.Read.JoinLines, error);
 }
 bool ApplySize(const std::string& value, Options& options, std::string& error) {
     uint32_t size = 0;
-    if (options.Import.Size != 0 || !ParseScale(value, MaxOutlineSize, size)) {
+    if (options.Read.Size != 0 || !ParseScale(value, MaxOutlineSize, size)) {
         error = "--size takes one whole number of pixels from " + std::to_string(MinOutlineSize) + " to " +
                 std::to_string(MaxOutlineSize) + ", not '" + value + "'";
         return false;
     }
-    options.Import.Size = static_cast<int>(size);
+    options.Read.Size = static_cast<int>(size);
     return true;
 }
 bool ApplyVerbose(const std::string&, Options& options, std::string& error) {
-    return SetOnce("--verbose", options.Import.Verbose, error);
+    return SetOnce("--verbose", options.Read.Verbose, error);
 }
 bool ApplyLabels(const std::string&, Options& options, std::string& error) {
     return SetOnce("--labels", options.Picture.Labels, error);
@@ -400,9 +480,9 @@ bool ApplyFormat(const std::string& value, Options& options, std::string& error)
     std::string format = value;
     for (char& c : format) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
     ImageFormat image;
-    if (!IsFontSourceFormat(format) && (format.empty() || !ImageFormatOfName("." + format, image) ||
-                                        format.find('.') != std::string::npos)) {
-        error = "--format is png, bmp, pgm, h, c, s or inc, not '" + value.substr(0, 20) + "'";
+    if (!IsFontSourceFormat(format) && format != ArduinoFormat &&
+        (format.empty() || !ImageFormatOfName("." + format, image) || format.find('.') != std::string::npos)) {
+        error = "--format is png, bmp, pgm, h, c, s, inc or arduino, not '" + value.substr(0, 20) + "'";
         return false;
     }
     options.Format = format;
@@ -436,7 +516,7 @@ bool ApplyFit(const std::string& value, Options& options, std::string& error) {
     if (!SetOnce("--fit", options.HasFit, error)) return false;
     for (const auto& fit : fits) {
         if (value == fit.Word) {
-            options.Import.Fit = fit.Fit;
+            options.Read.Fit = fit.Fit;
             return true;
         }
     }
@@ -446,17 +526,17 @@ bool ApplyFit(const std::string& value, Options& options, std::string& error) {
 
 bool ApplyThreshold(const std::string& value, Options& options, std::string& error) {
     uint32_t percent = 0;
-    if (options.Import.Threshold != 0 || !ParseScale(value, MaxCoverageThreshold, percent)) {
+    if (options.Read.Threshold != 0 || !ParseScale(value, MaxCoverageThreshold, percent)) {
         error = "--threshold takes one whole number of percent from 1 to " + std::to_string(MaxCoverageThreshold) +
                 ", not '" + value + "'";
         return false;
     }
-    options.Import.Threshold = static_cast<int>(percent);
+    options.Read.Threshold = static_cast<int>(percent);
     return true;
 }
 
 bool ApplyBase(const std::string& value, Options& options, std::string& error) {
-    if (!options.Import.Base.empty()) {
+    if (!options.Read.Base.empty()) {
         error = "--base is given twice";
         return false;
     }
@@ -464,13 +544,13 @@ bool ApplyBase(const std::string& value, Options& options, std::string& error) {
         error = "--base needs a sheet's file name, not ''";
         return false;
     }
-    options.Import.Base = value;
+    options.Read.Base = value;
     return true;
 }
 
 bool ApplyCodes(const std::string& value, Options& options, std::string& error) {
     return TakeOnce("--codes", value, options.CodeSetText, options.HasCodeSet, error) &&
-           ParseCodeSet(value, options.Import.Codes, error);
+           ParseCodeSet(value, options.Read.Codes, error);
 }
 
 bool SourceOptionGiven(const Options& options, const char* name) {
@@ -498,7 +578,8 @@ bool ChooseExportFormat(Options& options, std::string& error) {
     }
     if (options.Format.empty()) return true;  // a name that tells no format: the run says so
     const PictureOptions& picture = options.Picture;
-    if (!IsFontSourceFormat(options.Format)) {
+    const bool library = options.Format == ArduinoFormat;
+    if (!IsFontSourceFormat(options.Format) && !library) {
         if (!options.SourceOptionsGiven.empty()) {
             error = options.SourceOptionsGiven[0] + " is for font sources (.h, .c, .s, .inc), not an image";
             if (options.Output == StandardOutputName && !options.HasFormat) error += "; -o - needs --format for one";
@@ -508,14 +589,31 @@ bool ChooseExportFormat(Options& options, std::string& error) {
     }
     if (options.HasScale || picture.Labels || picture.Grid) {
         error = std::string(options.HasScale ? "--scale" : picture.Labels ? "--labels" : "--grid") +
-                " is for images; a font source (." + options.Format + ") has no picture";
+                " is for images; " +
+                (library ? std::string("an Arduino library") : "a font source (." + options.Format + ")") +
+                " has no picture";
         return false;
     }
     const bool avra = options.Format == "inc";
+    // An avra include names its table by a label: --name gives it as well.
+    if (avra && SourceOptionGiven(options, "--name")) {
+        if (SourceOptionGiven(options, "--label")) {
+            error = "--name and --label both name the label of an avra include (.inc); give one";
+            return false;
+        }
+        options.Source.Label = options.Source.Name;
+        options.Source.Name = DefaultFontName;
+        if (!CheckAvraLabel(options.Source.Label, error)) {
+            const std::string asLabel = "--label ";
+            if (error.compare(0, asLabel.size(), asLabel) == 0) error.replace(0, asLabel.size(), "--name ");
+            return false;
+        }
+    }
     if (options.HasCodeSet) {
-        if (!CodeRangeOf(options.Import.Codes, options.Source.FirstCode, options.Source.CodeCount)) {
-            error = "--codes " + options.CodeSetText + ": a font source (." + options.Format +
-                    ") is one table indexed from its first code, so it takes one range without gaps, such as "
+        if (!CodeRangeOf(options.Read.Codes, options.Source.FirstCode, options.Source.CodeCount)) {
+            error = "--codes " + options.CodeSetText + ": " +
+                    (library ? std::string("an Arduino library") : "a font source (." + options.Format + ")") +
+                    " is one table indexed from its first code, so it takes one range without gaps, such as "
                     "0x20-0x7E";
             return false;
         }
@@ -525,44 +623,55 @@ bool ChooseExportFormat(Options& options, std::string& error) {
             return false;
         }
     }
-    if (avra && SourceOptionGiven(options, "--name")) {
-        error = "an avra include (.inc) has no table name: give it a label with --label";
+    if (library && options.Output == StandardOutputName) {
+        error = "an Arduino library is a folder: name it with -o FOLDER, not -";
         return false;
     }
-    if (!avra && (SourceOptionGiven(options, "--label") || SourceOptionGiven(options, "--org"))) {
-        error = std::string(SourceOptionGiven(options, "--label") ? "--label" : "--org") +
-                " is for an avra include (.inc); name the table with --name";
+    if (library && !CheckArduinoLibraryName(options.Source.Name, error)) return false;
+    if (!avra && SourceOptionGiven(options, "--label")) {
+        error = "--label is for an avra include (.inc); name the table with --name";
+        return false;
+    }
+    if (!avra && SourceOptionGiven(options, "--org")) {
+        error = "--org is for an avra include (.inc); a table in C or GNU as is placed by the linker";
         return false;
     }
     return true;
 }
 
 
+// The commands that read a SOURCE: each takes every source option
+// (SourceOptionsHelp), and a new source option is a row with this list.
+const char SourceReaders[] = "import export preview show";
+// The commands that draw --text (TextHelp).
+const char TextDrawers[] = "preview show";
+
 // A new option is a row here, its Apply above, its field in Options, and its
-// words in the synopsis and help of each command that takes it.
+// words in the synopsis and help of each command that takes it (or in
+// SourceOptionsHelp, for a source option).
 const OptionSpec OptionTable[] = {
     {"-o", true, "import export preview", ApplyOutput},
     {"--scale", true, "export preview", ApplyScale},
-    {"--text", true, "preview", ApplyText},
-    {"--codepage", true, "import preview", ApplyCodePage},
-    {"--map", true, "import", ApplyMap},
-    {"--shift", true, "import", ApplyShift},
-    {"--join-lines", false, "import", ApplyJoinLines},
-    {"--size", true, "import", ApplySize},
-    {"--verbose", false, "import", ApplyVerbose},
+    {"--text", true, TextDrawers, ApplyText},
+    {"--codepage", true, SourceReaders, ApplyCodePage},
+    {"--map", true, SourceReaders, ApplyMap},
+    {"--shift", true, SourceReaders, ApplyShift},
+    {"--join-lines", false, SourceReaders, ApplyJoinLines},
+    {"--size", true, SourceReaders, ApplySize},
+    {"--threshold", true, SourceReaders, ApplyThreshold},
+    {"--fit", true, SourceReaders, ApplyFit},
+    {"--verbose", false, SourceReaders, ApplyVerbose},
     {"--labels", false, "export preview", ApplyLabels},
     {"--grid", false, "export preview", ApplyGrid},
     {"--plain", false, "preview", ApplyPlain},
     {"--format", true, "export", ApplyFormat},
     {"--name", true, "export", ApplyName},
-    {"--layout", true, "export", ApplyLayout},
-    {"--bits", true, "export", ApplyBits},
+    {"--layout", true, "export import", ApplyLayout},
+    {"--bits", true, "export import", ApplyBits},
     {"--label", true, "export", ApplyLabel},
     {"--org", true, "export", ApplyOrigin},
     {"--codes", true, "import export", ApplyCodes},
     {"--base", true, "import", ApplyBase},
-    {"--fit", true, "import export show", ApplyFit},
-    {"--threshold", true, "import", ApplyThreshold},
 };
 
 bool IsHelpWord(const std::string& word) { return word == "--help" || word == "-h"; }
@@ -574,9 +683,14 @@ const CommandSpec* FindCommand(const std::string& name) {
     return nullptr;
 }
 
-bool TakesOption(const OptionSpec& option, const std::string& command) {
-    const std::string list = std::string(" ") + option.Commands + " ";
+// Whether the space-separated list of commands names command.
+bool InCommandList(const char* commands, const std::string& command) {
+    const std::string list = std::string(" ") + commands + " ";
     return list.find(" " + command + " ") != std::string::npos;
+}
+
+bool TakesOption(const OptionSpec& option, const std::string& command) {
+    return InCommandList(option.Commands, command);
 }
 
 const OptionSpec* FindOption(const std::string& name, const std::string& command) {
@@ -603,11 +717,13 @@ void ShowHelp(std::ostream& out) {
            "      Shows that command's help alone.\n"
            "  glyphsheet --help | --version\n"
            "      Shows this text, or the version.\n"
-        << FilesHelp << ExitHelp;
+        << SourceOptionsHelp << TextHelp << FilesHelp << ExitHelp;
 }
 
 void ShowCommandHelp(const CommandSpec& command, std::ostream& out) {
     out << "Usage:\n  glyphsheet " << command.Synopsis << "\n" << command.Help;
+    if (InCommandList(SourceReaders, command.Name)) out << SourceOptionsHelp;
+    if (InCommandList(TextDrawers, command.Name)) out << TextHelp;
     // What outputs and images do matters to the commands that write one.
     if (FindOption("-o", command.Name)) out << FilesHelp;
     out << ExitHelp;
@@ -659,24 +775,28 @@ bool ParseOptions(const CommandSpec& command, const std::vector<std::string>& ar
         return false;
     }
     if (options.HasCodes && !ParseCodeList(options.Codes, options.CodeList, error)) return false;
-    if (options.HasText) {
-        if (options.HasCodePage ? !EncodePreviewText(options.RawText, options.CodePage, options.Text, error)
-                                : !UnescapeText(options.RawText, options.Text, error)) {
-            return false;
-        }
+    if (options.HasCodes && options.HasText) {
+        error = "show draws the glyphs of CODES or the text of --text, not both";
+        return false;
+    }
+    if (options.HasText &&
+        !ParseTextLines(options.RawText, options.HasCodePage ? &options.CodePage : nullptr, options.TextLines, error)) {
+        return false;
     }
     const PictureOptions& picture = options.Picture;
     if (picture.Plain && (picture.Labels || picture.Grid)) {
         error = "--plain draws the text alone: --labels and --grid apply to the chart";
         return false;
     }
-    if (picture.Plain && options.Text.empty()) {
+    size_t textCodes = 0;
+    for (const std::string& line : options.TextLines) textCodes += line.size();
+    if (picture.Plain && textCodes == 0) {
         error = "--plain draws the text alone: give it --text with one code or more";
         return false;
     }
     if (!options.HasOutput && FindOption("-o", command.Name)) {
         if (!command.DefaultOutput) {
-            error = options.Command + " needs -o IMAGE";
+            error = options.Command + " needs " + command.OutputWanted;
             return false;
         }
         options.Output = command.DefaultOutput;
@@ -726,12 +846,22 @@ int RunGlyphsheet(const std::vector<std::string>& args, std::ostream& out, std::
         err << "glyphsheet: " << error << SeeHelp << "\n";
         return ExitUsage;
     }
-    Warnings warnings;
-    const bool ok = command->Run(options, out, warnings, error);
-    for (const std::string& warning : warnings) err << "glyphsheet: warning: " << warning << "\n";
+    Remarks remarks;
+    bool ok = false;
+    // Memory that cannot be had, however deep the read or the drawing, fails
+    // the run as any other failure does, naming the file it was working on.
+    try {
+        ok = command->Run(options, out, remarks, error);
+    } catch (const std::bad_alloc&) {
+        error = (options.HasInput ? options.Input + ": " : std::string()) + "out of memory";
+    }
+    for (const std::string& warning : remarks.Warnings) err << "glyphsheet: warning: " << warning << "\n";
+    for (const std::string& note : remarks.Notes) err << "glyphsheet: " << note << "\n";
     if (!ok) {
         err << "glyphsheet: " << error << "\n";
-        return ExitFailure;
+        // Options the source has no use for (--size for a bitmap font, a
+        // TrueType font without it) are the command line's mistake.
+        return remarks.UsageError ? ExitUsage : ExitFailure;
     }
     return ExitSuccess;
 }

@@ -6,9 +6,11 @@
 #include "model/codepage.h"
 #include "outputs/drawing.h"
 #include "files/file_io.h"
+#include "files/output_folder.h"
 #include "images/image_formats.h"
 #include "fonts/source_formats.h"
 #include "fonts/include_decode.h"
+#include "outputs/arduino_library.h"
 #include "outputs/font_source.h"
 #include "outputs/terminal_show.h"
 
@@ -17,9 +19,10 @@ namespace glyphsheet {
 namespace {
 
 // As cp refuses to copy a file onto itself, an output that is one of the
-// inputs is refused; as compressors do, binary data is not sent to a terminal.
-bool OutputAllowed(const std::string& output, const std::vector<std::string>& inputs, std::string& error) {
-    if (output == StandardOutputName && StandardOutputIsTerminal()) {
+// inputs is refused; as compressors do, binary data is not sent to a
+// terminal, while text (a font source) is.
+bool OutputAllowed(const std::string& output, const std::vector<std::string>& inputs, bool text, std::string& error) {
+    if (!text && output == StandardOutputName && StandardOutputIsTerminal()) {
         error = "standard output is a terminal: binary data is not written there; redirect it to a file or a program";
         return false;
     }
@@ -61,10 +64,45 @@ bool ReadFromFile(void* file, char* into, size_t capacity, size_t& got, std::str
     return ReadFilePiece(*static_cast<FileReading*>(file), into, capacity, got, error);
 }
 
-// What import would put on the sheet for the file at path, its warnings
-// prefixed with the path.
-bool ReadSource(const std::string& path, const SourceOptions& options, Sheet& sheet, Warnings& warnings,
-                std::string& error) {
+// The page the options give: --codepage, a --map alone, or the page with the
+// map's lines in place of its own; null for neither.
+bool ChoosePage(const ReadOptions& options, CodeMap& mapped, const CodeMap*& page, std::string& error) {
+    page = options.CodePage;
+    if (options.MapFile.empty()) return true;
+    std::string text;
+    if (!ReadInput(options.MapFile, text, error)) return false;
+    if (page != nullptr) mapped = *page;
+    const bool ok = page == nullptr ? ParseCodeMapFile(text, mapped, error) : ApplyCodeMapFile(text, mapped, error);
+    if (!ok) {
+        error = options.MapFile + ": " + error;
+        return false;
+    }
+    if (page != nullptr) mapped.Name += " with --map";
+    page = &mapped;
+    return true;
+}
+
+// What import puts on the sheet for the file at path, through the source
+// options; the remarks prefixed with the path.
+// base: the sheet the source is put on (import --base), or null for a blank one.
+bool ReadSource(const std::string& path, const ReadOptions& options, Sheet& sheet, Remarks& remarks,
+                std::string& error, const Sheet* base = nullptr) {
+    CodeMap mapped;
+    SourceOptions read;
+    if (!ChoosePage(options, mapped, read.Page, error)) return false;
+    read.PageAlsoForText = options.PageAlsoForText && options.MapFile.empty();
+    read.ShiftX = options.ShiftX;
+    read.ShiftY = options.ShiftY;
+    read.JoinLines = options.JoinLines;
+    read.Size = options.Size;
+    read.Form = options.Form;
+    read.Verbose = options.Verbose;
+    read.Codes = options.Codes;
+    read.Base = base;
+    read.Fit = options.Fit;
+    read.Threshold = options.Threshold;
+    SourceReport report;
+    read.Report = &report;
     FileReading file;
     if (!OpenFileReading(path, file, error)) {
         error = path + ": " + error;
@@ -72,19 +110,21 @@ bool ReadSource(const std::string& path, const SourceOptions& options, Sheet& sh
     }
     ByteSource source{ReadFromFile, &file};
     Warnings found;
-    const bool read = SheetFromSource(source, options, sheet, found, error);
+    const bool ok = SheetFromSource(source, read, sheet, found, error);
     CloseFileReading(file);
-    if (!read) {
+    if (!ok) {
+        remarks.UsageError = report.OptionsRefused;
         error = path + ": " + error;
         return false;
     }
-    for (const std::string& warning : found) warnings.push_back(path + ": " + warning);
+    for (const std::string& warning : found) remarks.Warnings.push_back(path + ": " + warning);
+    for (const std::string& note : report.Notes) remarks.Notes.push_back(path + ": " + note);
     return true;
 }
 
 // --base: a sheet in any form import reads but a font's, which would need
 // options of its own.
-bool ReadBaseSheet(const std::string& path, Sheet& base, Warnings& warnings, std::string& error) {
+bool ReadBaseSheet(const std::string& path, Sheet& base, Remarks& remarks, std::string& error) {
     std::string bytes;
     if (!ReadInput(path, bytes, error)) return false;
     if (IsFontSource(bytes)) {
@@ -97,23 +137,14 @@ bool ReadBaseSheet(const std::string& path, Sheet& base, Warnings& warnings, std
         error = path + ": --base takes a sheet; " + error;
         return false;
     }
-    for (const std::string& warning : found) warnings.push_back(path + ": " + warning);
+    for (const std::string& warning : found) remarks.Warnings.push_back(path + ": " + warning);
     return true;
-}
-
-// What of import's options every command that reads a source takes.
-SourceOptions ReadingOptions(const ImportOptions& options) {
-    SourceOptions read;
-    read.Codes = options.Codes;
-    read.Fit = options.Fit;
-    read.Threshold = options.Threshold;
-    return read;
 }
 
 }  // namespace
 
-bool ImportSheet(const std::string& source, const std::string& output, const ImportOptions& options,
-                 Warnings& warnings, std::string& error) {
+bool ImportSheet(const std::string& source, const std::string& output, const ReadOptions& options, Remarks& remarks,
+                 std::string& error) {
     if (output != StandardOutputName && HasImageExtension(output)) {
         error = output + ": import writes a raw sheet (96x128 grey bytes, no header), not an image; name it .raw, "
                          "or make an image of a sheet with glyphsheet export";
@@ -121,80 +152,75 @@ bool ImportSheet(const std::string& source, const std::string& output, const Imp
     }
     // The base is not among the inputs the output may not be: it may be the
     // output itself, read whole before the output is replaced.
-    if (!OutputAllowed(output, {source, options.MapFile}, error)) return false;
+    if (!OutputAllowed(output, {source, options.MapFile}, false, error)) return false;
     Sheet base;
-    if (!options.Base.empty() && !ReadBaseSheet(options.Base, base, warnings, error)) return false;
-    // A page alone, a map alone, or the page with the map's lines in place of its own.
-    CodeMap mapped;
-    const CodeMap* page = options.CodePage;
-    if (!options.MapFile.empty()) {
-        std::string text;
-        if (!ReadInput(options.MapFile, text, error)) return false;
-        if (page != nullptr) mapped = *page;
-        const bool ok = page == nullptr ? ParseCodeMapFile(text, mapped, error) : ApplyCodeMapFile(text, mapped, error);
-        if (!ok) {
-            error = options.MapFile + ": " + error;
-            return false;
-        }
-        if (page != nullptr) mapped.Name += " with --map";
-        page = &mapped;
-    }
-    SourceOptions read = ReadingOptions(options);
-    read.Page = page;
-    read.ShiftX = options.ShiftX;
-    read.ShiftY = options.ShiftY;
-    read.JoinLines = options.JoinLines;
-    read.Size = options.Size;
-    read.Verbose = options.Verbose;
-    if (!options.Base.empty()) read.Base = &base;
+    if (!options.Base.empty() && !ReadBaseSheet(options.Base, base, remarks, error)) return false;
     Sheet sheet;
-    if (!ReadSource(source, read, sheet, warnings, error)) return false;
+    if (!ReadSource(source, options, sheet, remarks, error, options.Base.empty() ? nullptr : &base)) return false;
     return WriteOutput(output, std::string(sheet.begin(), sheet.end()), error);
 }
 
-bool ExportSheet(const std::string& sheetPath, const std::string& output, uint32_t scale,
-                 const PictureOptions& picture, Warnings& warnings, std::string& error) {
-    ImageFormat format;
-    if (!OutputImageFormat(output, format, error)) return false;
-    return ExportImage(sheetPath, output, format, scale, picture, warnings, error);
-}
-
-bool ExportImage(const std::string& sheetPath, const std::string& output, ImageFormat format, uint32_t scale,
-                 const PictureOptions& picture, Warnings& warnings, std::string& error, const ImportOptions& read) {
-    if (!OutputAllowed(output, {sheetPath}, error)) return false;
+bool ExportImage(const std::string& source, const std::string& output, ImageFormat format, uint32_t scale,
+                 const PictureOptions& picture, const ReadOptions& read, Remarks& remarks, std::string& error) {
+    if (!OutputAllowed(output, {source, read.MapFile}, false, error)) return false;
     Sheet sheet;
-    if (!ReadSource(sheetPath, ReadingOptions(read), sheet, warnings, error)) return false;
+    if (!ReadSource(source, read, sheet, remarks, error)) return false;
     Image image = DrawSheetExport(sheet, scale);
     if (picture.Grid) DrawPixelGrid(image, 0, 0, scale);
     if (picture.Labels) image = AddCodeLabels(image, 0, 0, scale, ExportLabelGround, ExportLabelInk);
     return WriteImage(output, format, image, error);
 }
 
-bool ExportFontSource(const std::string& sheetPath, const std::string& output, const std::string& format,
-                      const FontSourceOptions& options, Warnings& warnings, std::string& error,
-                      const ImportOptions& read) {
-    if (!OutputAllowed(output, {sheetPath}, error)) return false;
+bool ExportFontSource(const std::string& source, const std::string& output, const std::string& format,
+                      const FontSourceOptions& options, const ReadOptions& read, Remarks& remarks,
+                      std::string& error) {
+    if (!OutputAllowed(output, {source, read.MapFile}, true, error)) return false;
     Sheet sheet;
-    if (!ReadSource(sheetPath, ReadingOptions(read), sheet, warnings, error)) return false;
+    if (!ReadSource(source, read, sheet, remarks, error)) return false;
     std::string bytes;
     if (!FontSourceOfSheet(format, sheet, options, bytes, error)) return false;
     return WriteOutput(output, bytes, error);
 }
 
-bool PreviewInclude(const std::string& includePath, const std::string& output, const std::string& text,
-                    uint32_t scale, const PictureOptions& picture, std::string& error) {
-    ImageFormat format;
-    if (!OutputImageFormat(output, format, error)) return false;
-    if (!OutputAllowed(output, {includePath}, error)) return false;
-    std::string bytes;
-    if (!ReadInput(includePath, bytes, error)) return false;
-    ColumnTable table;
-    if (!DecodeIncludeFile(bytes, table, error)) {
-        error = includePath + ": " + error;
+bool ExportArduinoLibrary(const std::string& source, const std::string& output, const FontSourceOptions& options,
+                          uint32_t first, uint32_t count, const ReadOptions& read, Remarks& remarks,
+                          std::string& error) {
+    const PathKind kind = KindOfPath(output);
+    if (kind == PathKind::Other) {
+        error = output + ": it is there and is not a folder; an Arduino library is a folder";
         return false;
     }
-    if (picture.Plain) return WriteImage(output, format, DrawPlainText(table, text, scale), error);
-    Image image = DrawPreview(table, text, scale);
+    if (kind == PathKind::Folder) {
+        // Only a folder whose properties begin with glyphsheet's mark holds
+        // nothing that is not glyphsheet's to replace.
+        std::string properties, unused;
+        const std::string mark = std::string(ArduinoLibraryMark) + "\n";
+        if (!ReadWholeFile(output + "/" + ArduinoPropertiesName, properties, unused) ||
+            properties.compare(0, mark.size(), mark) != 0) {
+            error = output + ": a folder glyphsheet did not write is there; name a new folder, or remove that one";
+            return false;
+        }
+    }
+    Sheet sheet;
+    if (!ReadSource(source, read, sheet, remarks, error)) return false;
+    std::vector<LibraryFile> library;
+    if (!ArduinoLibraryFiles(ColumnTableOfSheet(sheet), options, first, count, library, error)) return false;
+    std::vector<FolderFile> files;
+    for (const LibraryFile& file : library) files.push_back({file.Path, file.Bytes});
+    return WriteOutputFolder(output, files, error);
+}
+
+bool PreviewSource(const std::string& source, const std::string& output, const std::vector<std::string>& lines,
+                   uint32_t scale, const PictureOptions& picture, const ReadOptions& read, Remarks& remarks,
+                   std::string& error) {
+    ImageFormat format;
+    if (!OutputImageFormat(output, format, error)) return false;
+    if (!OutputAllowed(output, {source, read.MapFile}, false, error)) return false;
+    Sheet sheet;
+    if (!ReadSource(source, read, sheet, remarks, error)) return false;
+    const ColumnTable table = ColumnTableOfSheet(sheet);
+    if (picture.Plain) return WriteImage(output, format, DrawPlainLines(table, lines, scale), error);
+    Image image = DrawPreview(table, lines, scale);
     if (picture.Grid) DrawCellGrid(image, PreviewMargin, PreviewMargin, scale);
     if (picture.Labels) {
         const uint8_t* ground = &image.Pixels[0];  // the margin's colour
@@ -204,11 +230,15 @@ bool PreviewInclude(const std::string& includePath, const std::string& output, c
     return WriteImage(output, format, image, error);
 }
 
-bool ShowGlyphFile(const std::string& path, const std::vector<uint8_t>& codes, std::string& text,
-                   Warnings& warnings, std::string& error, const ImportOptions& read) {
+bool ShowSource(const std::string& source, const std::vector<uint8_t>& codes, const std::vector<std::string>& lines,
+                const ReadOptions& read, std::string& text, Remarks& remarks, std::string& error) {
     Sheet sheet;
-    if (!ReadSource(path, ReadingOptions(read), sheet, warnings, error)) return false;
+    if (!ReadSource(source, read, sheet, remarks, error)) return false;
     const ColumnTable table = ColumnTableOfSheet(sheet);
+    if (!lines.empty()) {
+        text = ShowText(table, lines);
+        return true;
+    }
     std::vector<uint8_t> all;
     if (codes.empty()) {
         for (uint32_t code = 0; code < CharacterCount; ++code) all.push_back(static_cast<uint8_t>(code));

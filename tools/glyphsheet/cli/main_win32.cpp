@@ -3,6 +3,7 @@
 // console is written as UTF-16, text for a file or pipe as UTF-8 bytes.
 #include <windows.h>
 
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,9 +37,7 @@ bool WriteText(DWORD which, const std::string& text, std::string& error) {
     return WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) != 0;
 }
 
-}  // namespace
-
-int wmain(int argc, wchar_t** argv) {
+int Run(int argc, wchar_t** argv) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.push_back(glyphsheet::Utf8FromWide(argv[i]));
     std::ostringstream out, err;
@@ -51,4 +50,19 @@ int wmain(int argc, wchar_t** argv) {
     }
     WriteText(STD_ERROR_HANDLE, err.str(), error);
     return status;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    // What the run itself does not catch (its output or its arguments held):
+    // one line written as it stands, without taking more memory, never an abort.
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        static const char message[] = "glyphsheet: out of memory\n";
+        DWORD written = 0;
+        WriteFile(GetStdHandle(STD_ERROR_HANDLE), message, sizeof message - 1, &written, nullptr);
+        return glyphsheet::ExitFailure;
+    }
 }

@@ -50,36 +50,50 @@ bool ParseShift(const std::string& value, int& x, int& y) {
     return true;
 }
 
-bool UnescapeText(const std::string& argument, std::string& text, std::string& error) {
-    text.clear();
+bool ParseTextLines(const std::string& argument, const CodeMap* page, std::vector<std::string>& lines,
+                    std::string& error) {
+    lines.assign(1, std::string());
+    std::string run;  // bytes still to be read through the page
+    const auto flush = [&]() {
+        std::string codes = run;
+        if (page != nullptr && !run.empty() && !EncodeUtf8Text(run, *page, codes, error)) return false;
+        lines.back() += codes;
+        run.clear();
+        return true;
+    };
     for (size_t i = 0; i < argument.size(); ++i) {
-        if (argument[i] != '\\') {
-            text += argument[i];
-        } else if (i + 1 < argument.size() && argument[i + 1] == '\\') {
-            text += '\\';
+        const char c = argument[i];
+        const bool escape = c == '\\' && i + 1 < argument.size();
+        if (c == '\n' || (escape && argument[i + 1] == 'n')) {
+            if (!flush()) return false;
+            if (lines.size() == MaxTextLines) {
+                error = "--text has more than " + std::to_string(MaxTextLines) + " lines";
+                return false;
+            }
+            lines.emplace_back();
+            if (c != '\n') ++i;
+        } else if (c != '\\') {
+            run += c;
+        } else if (escape && argument[i + 1] == '\\') {
+            run += '\\';
             ++i;
-        } else if (i + 3 < argument.size() && argument[i + 1] == 'x' && HexDigitValue(argument[i + 2]) >= 0 &&
+        } else if (escape && i + 3 < argument.size() && argument[i + 1] == 'x' && HexDigitValue(argument[i + 2]) >= 0 &&
                    HexDigitValue(argument[i + 3]) >= 0) {
-            text += static_cast<char>(HexDigitValue(argument[i + 2]) * 16 + HexDigitValue(argument[i + 3]));
+            if (!flush()) return false;
+            lines.back() += static_cast<char>(HexDigitValue(argument[i + 2]) * 16 + HexDigitValue(argument[i + 3]));
             i += 3;
         } else {
-            error = "--text: a backslash must begin \\xHH (two hexadecimal digits) or \\\\";
+            error = "--text: a backslash must begin \\xHH (two hexadecimal digits), \\n (a new line) or \\\\";
             return false;
         }
     }
-    if (text.size() > MaxPreviewText) {
-        error = "--text holds " + std::to_string(text.size()) + " codes; " + std::to_string(MaxPreviewText) +
-                " at most";
-        return false;
-    }
-    return true;
-}
-
-bool EncodePreviewText(const std::string& argument, const CodeMap& page, std::string& codes, std::string& error) {
-    if (!EncodeUtf8Text(argument, page, codes, error)) return false;
-    if (codes.size() > MaxPreviewText) {
-        error = "--text holds " + std::to_string(codes.size()) + " characters; " + std::to_string(MaxPreviewText) +
-                " at most";
+    if (!flush()) return false;
+    if (argument.empty()) lines.clear();
+    for (size_t line = 0; line < lines.size(); ++line) {
+        if (lines[line].size() <= MaxPreviewText) continue;
+        error = "--text holds " + std::to_string(lines[line].size()) + " codes" +
+                (lines.size() > 1 ? " on line " + std::to_string(line + 1) : std::string()) + "; " +
+                std::to_string(MaxPreviewText) + " a line at most";
         return false;
     }
     return true;

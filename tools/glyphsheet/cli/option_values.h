@@ -1,5 +1,5 @@
 // The values the command-line options take, each read with its own checks:
-// a scale, a shift, preview's --text. The messages are the user's own lines.
+// a scale, a shift, the --text of preview and show. The messages are the user's own lines.
 #ifndef GLYPHSHEET_OPTION_VALUES_H
 #define GLYPHSHEET_OPTION_VALUES_H
 
@@ -21,13 +21,15 @@ bool ParseScale(const std::string& word, uint32_t high, uint32_t& scale);
 // "X,Y", each a whole number from -MaxShift to MaxShift.
 bool ParseShift(const std::string& value, int& x, int& y);
 
-// The --text argument: each byte is a code, "\xHH" any code, "\\" a backslash;
-// at most MaxPreviewText codes.
-bool UnescapeText(const std::string& argument, std::string& text, std::string& error);
+// Lines of text to draw (--text) beyond this are more than a chart's height.
+const size_t MaxTextLines = 16;
 
-// The --text argument with --codepage: UTF-8 text to codes of that page, at
-// most MaxPreviewText.
-bool EncodePreviewText(const std::string& argument, const CodeMap& page, std::string& codes, std::string& error);
+// The --text argument as lines of codes. A line feed, or "\n", ends a line;
+// "\xHH" gives any code and "\\" a backslash; the rest is one code a byte,
+// or with a page, UTF-8 with each character at its code on the page. At most
+// MaxTextLines lines of MaxPreviewText codes; empty text gives no line.
+bool ParseTextLines(const std::string& argument, const CodeMap* page, std::vector<std::string>& lines,
+                    std::string& error);
 
 // --codes: the syntax of show's codes ("0x20-0x7E,0xA0", decimal or 0x hex),
 // each code named once and each range running upwards. codes gets

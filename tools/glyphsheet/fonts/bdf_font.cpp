@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "model/hex_digit.h"
+#include "model/visible_text.h"
 
 namespace glyphsheet {
 
@@ -17,7 +18,6 @@ namespace {
 
 // More glyphs than this is no font that fits a 256-code sheet, nor a CJK one.
 const long MaxDeclaredGlyphs = 1000000;
-const size_t MaxNameInMessage = 40;
 
 // The font's text as the parser sees it: a window of it in memory. A font
 // held whole is its own window; one read from a source is read a piece at a
@@ -193,11 +193,6 @@ bool ParseBox(const Words& words, BdfBox& box) {
 }
 
 
-std::string ShortName(std::string_view name) {
-    if (name.size() <= MaxNameInMessage) return std::string(name);
-    return std::string(name.substr(0, MaxNameInMessage)) + "...";
-}
-
 // A charset property's value, one word, without its quotes.
 std::string Unquoted(const Words& words) {
     if (words.size() != 2) return std::string();
@@ -259,7 +254,7 @@ bool ReadBitmapRows(Parse& parse, const std::string& name, BdfGlyph& glyph) {
         for (size_t i = 0; i < digits.size(); ++i) {
             if (HexDigitValue(digits[i]) < 0) {
                 return parse.Fail("bitmap row " + std::to_string(row + 1) + " of glyph '" + name +
-                                  "' holds '" + digits[i] + "', not a hexadecimal digit");
+                                  "' holds '" + VisibleText(digits.substr(i, 1)) + "', not a hexadecimal digit");
             }
         }
         for (int x = 0; x < glyph.Box.Width; ++x) {
@@ -333,7 +328,7 @@ bool SkipGlyph(Parse& parse, BdfFont& font, const std::string& name) {
 
 bool ReadGlyph(Parse& parse, BdfFont& font, const Words& startWords, std::set<int>& seenCodes) {
     BdfGlyph glyph;
-    glyph.Name = startWords.size() > 1 ? ShortName(startWords[1]) : std::string("?");
+    glyph.Name = startWords.size() > 1 ? VisibleText(startWords[1]) : std::string("?");
     const std::string& name = glyph.Name;
     const int startLine = LineNumber(parse.Lines);
     long code = -2;  // none seen yet; -1 is BDF's own "no standard code"
@@ -375,8 +370,8 @@ bool ReadGlyph(Parse& parse, BdfFont& font, const Words& startWords, std::set<in
     if (code < 0) return true;
     glyph.Code = static_cast<int>(code);
     if (!seenCodes.insert(glyph.Code).second) {
-        font.Warnings.push_back("glyph '" + name + "' at line " + std::to_string(startLine) + " repeats code " +
-                                CodeText(static_cast<uint32_t>(glyph.Code)) + "; the first glyph with that code is kept");
+        font.Repeats.push_back("glyph '" + name + "' at line " + std::to_string(startLine) + " repeats code " +
+                               CodeText(static_cast<uint32_t>(glyph.Code)));
         return true;
     }
     font.Glyphs.push_back(std::move(glyph));
@@ -465,7 +460,7 @@ bool ReadBdfFont(std::string_view start, ByteSource* rest, BdfFont& font, GlyphW
         if (words.empty() || words[0] == "COMMENT") continue;
         if (words[0] == "ENDFONT") break;
         if (words[0] != "STARTCHAR") {
-            return parse.Fail("expected STARTCHAR or ENDFONT, found '" + ShortName(words[0]) + "'");
+            return parse.Fail("expected STARTCHAR or ENDFONT, found '" + VisibleText(words[0]) + "'");
         }
         if (++count > declared) {
             return parse.Fail("glyph " + std::to_string(count) + " is one more than CHARS at line " +

@@ -1,8 +1,10 @@
 #include "fonts/gzip.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "images/stb_library.h"
+#include "model/byte_reader.h"
 
 namespace glyphsheet {
 
@@ -14,24 +16,53 @@ const uint8_t FlagHeaderCrc = 0x02, FlagExtra = 0x04, FlagName = 0x08, FlagComme
 const uint8_t FlagsReserved = 0xE0;
 const size_t FixedHeaderSize = 10;
 const size_t TrailerSize = 8;  // CRC-32, then the unpacked size mod 2^32
-
-uint32_t Little32(const std::string& bytes, size_t at) {
-    return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) |
-           static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 8 |
-           static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 2])) << 16 |
-           static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3])) << 24;
-}
+// The output's first room, before it grows to what the members need.
+const size_t FirstRoom = static_cast<size_t>(1) << 16;
 
 bool Fail(std::string& error, const std::string& what) {
     error = "bad gzip: " + what;
     return false;
 }
 
-// Moves at past a zero-terminated field of the header.
-bool SkipZeroTerminated(const std::string& bytes, size_t end, size_t& at) {
-    while (at < end && bytes[at] != '\0') ++at;
-    if (at == end) return false;
-    ++at;
+// Moves past a zero-terminated field of the header.
+bool SkipZeroTerminated(ByteReader& reader) {
+    uint32_t byte = 1;
+    while (byte != 0) {
+        if (!ReadU8(reader, byte)) return false;
+    }
+    return true;
+}
+
+// Moves reader past the header of the member that starts at its At.
+bool ReadHeader(ByteReader& reader, const std::string& where, std::string& error) {
+    const size_t start = reader.At;
+    uint32_t id1 = 0, id2 = 0, method = 0, flags = 0;
+    if (!ReadU8(reader, id1) || !ReadU8(reader, id2) || id1 != GzipId1 || id2 != GzipId2) {
+        return Fail(error, where + "it does not begin with 1F 8B");
+    }
+    if (!ReadU8(reader, method) || !ReadU8(reader, flags) || !SkipBytes(reader, FixedHeaderSize - 4)) {
+        return Fail(error, where + "the file ends inside its header");
+    }
+    if (method != MethodDeflate) return Fail(error, where + "compression method is not deflate");
+    if (flags & FlagsReserved) return Fail(error, where + "reserved header flags are set");
+    if (flags & FlagExtra) {
+        uint32_t extra = 0;
+        if (!ReadU16(reader, extra)) return Fail(error, where + "the file ends inside its header");
+        if (!SkipBytes(reader, extra)) return Fail(error, where + "the extra header field runs past the end");
+    }
+    if ((flags & FlagName) && !SkipZeroTerminated(reader)) {
+        return Fail(error, where + "the file name in the header is not terminated");
+    }
+    if ((flags & FlagComment) && !SkipZeroTerminated(reader)) {
+        return Fail(error, where + "the comment in the header is not terminated");
+    }
+    if (flags & FlagHeaderCrc) {
+        // The low 16 bits of the CRC-32 of the header before them.
+        const uint32_t crc = Crc32(reader.Data + start, reader.At - start);
+        uint32_t stored = 0;
+        if (!ReadU16(reader, stored)) return Fail(error, where + "the file ends inside its header");
+        if ((crc & 0xFFFF) != stored) return Fail(error, where + "the header's CRC does not match");
+    }
     return true;
 }
 
@@ -41,74 +72,57 @@ bool IsGzip(const std::string& bytes) {
     return bytes.size() >= 2 && static_cast<uint8_t>(bytes[0]) == GzipId1 && static_cast<uint8_t>(bytes[1]) == GzipId2;
 }
 
-uint32_t Crc32(const uint8_t* data, size_t size) {
-    static uint32_t table[256];
-    static bool ready = false;
-    if (!ready) {
-        for (uint32_t n = 0; n < 256; ++n) {
-            uint32_t c = n;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            table[n] = c;
-        }
-        ready = true;
-    }
-    uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = 0; i < size; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
-    return crc ^ 0xFFFFFFFFu;
-}
-
 bool Gunzip(const std::string& bytes, std::string& contents, std::string& error) {
     contents.clear();
     if (!IsGzip(bytes)) return Fail(error, "it does not begin with 1F 8B");
-    if (bytes.size() < FixedHeaderSize + TrailerSize) return Fail(error, "the file ends inside its header");
-    if (static_cast<uint8_t>(bytes[2]) != MethodDeflate) return Fail(error, "compression method is not deflate");
-    const uint8_t flags = static_cast<uint8_t>(bytes[3]);
-    if (flags & FlagsReserved) return Fail(error, "reserved header flags are set");
-    const size_t dataEnd = bytes.size() - TrailerSize;
-    size_t at = FixedHeaderSize;
-    if (flags & FlagExtra) {
-        if (at + 2 > dataEnd) return Fail(error, "the file ends inside its header");
-        const size_t extra = static_cast<uint8_t>(bytes[at]) | static_cast<size_t>(static_cast<uint8_t>(bytes[at + 1])) << 8;
-        at += 2;
-        if (extra > dataEnd - at) return Fail(error, "the extra header field runs past the end");
-        at += extra;
+    if (bytes.size() > InflateMaxSize) return Fail(error, "the file is too large");
+    // Members one after another are one gzip file, unpacked one after
+    // another, as gunzip does. The output's room starts at a guess and
+    // doubles, up to the most glyphsheet reads, when a member needs more:
+    // that member is unpacked again, so the work stays within twice the output.
+    const size_t guess = bytes.size() < MaxGunzippedSize / 4 ? 4 * bytes.size() : MaxGunzippedSize;
+    std::vector<char> out(std::max(FirstRoom, guess));
+    size_t produced = 0;
+    ByteReader reader = ReaderOver(bytes, ByteOrder::Little);
+    for (int member = 1; Remaining(reader) > 0; ++member) {
+        const std::string where = member == 1 ? "" : "member " + std::to_string(member) + ": ";
+        if (member > 1 && !IsGzip(bytes.substr(reader.At, 2))) {
+            return Fail(error, std::to_string(Remaining(reader)) +
+                                   " bytes after the end of the compressed data, which begin no further gzip member");
+        }
+        if (!ReadHeader(reader, where, error)) return false;
+        InflateOutcome inflate;
+        bool inflated = false;
+        for (;;) {
+            inflated = InflateRaw(bytes.data() + reader.At, Remaining(reader), out.data() + produced,
+                                  out.size() - produced, inflate);
+            if (!inflate.OutputFull || out.size() == MaxGunzippedSize) break;
+            out.resize(std::min<size_t>(MaxGunzippedSize, 2 * out.size()));
+        }
+        if (inflate.OutputFull) {
+            return Fail(error, "it unpacks to more than the " + std::to_string(MaxGunzippedSize) +
+                                   " bytes glyphsheet reads");
+        }
+        if (!inflated && inflate.InputEnded) {
+            return Fail(error, where + "the file ends inside the compressed data: it is cut short");
+        }
+        if (!inflated) return Fail(error, where + "the compressed data is damaged");
+        if (inflate.InputEnded || !SkipBytes(reader, inflate.Used) || !HasBytes(reader, TrailerSize)) {
+            return Fail(error, where + "the file ends inside its trailer: it is cut short");
+        }
+        uint32_t expectedCrc = 0, size = 0;
+        ReadU32(reader, expectedCrc);
+        ReadU32(reader, size);
+        if (static_cast<uint32_t>(inflate.Written) != size) {
+            return Fail(error, where + "it unpacks to " + std::to_string(inflate.Written) +
+                                   " bytes, but its trailer says " + std::to_string(size));
+        }
+        if (Crc32(reinterpret_cast<const uint8_t*>(out.data() + produced), inflate.Written) != expectedCrc) {
+            return Fail(error, where + "the CRC-32 of the unpacked data does not match its trailer");
+        }
+        produced += inflate.Written;
     }
-    if ((flags & FlagName) && !SkipZeroTerminated(bytes, dataEnd, at)) {
-        return Fail(error, "the file name in the header is not terminated");
-    }
-    if ((flags & FlagComment) && !SkipZeroTerminated(bytes, dataEnd, at)) {
-        return Fail(error, "the comment in the header is not terminated");
-    }
-    if (flags & FlagHeaderCrc) {
-        if (at + 2 > dataEnd) return Fail(error, "the file ends inside its header");
-        const uint32_t crc = Crc32(reinterpret_cast<const uint8_t*>(bytes.data()), at);
-        const uint32_t stored = static_cast<uint8_t>(bytes[at]) | static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 8;
-        if ((crc & 0xFFFF) != stored) return Fail(error, "the header's CRC does not match");
-        at += 2;
-    }
-    const uint32_t expectedCrc = Little32(bytes, dataEnd);
-    const uint32_t size = Little32(bytes, dataEnd + 4);
-    if (size > MaxGunzippedSize) {
-        return Fail(error, "it unpacks to " + std::to_string(size) + " bytes, more than the " +
-                               std::to_string(MaxGunzippedSize) + " glyphsheet reads");
-    }
-    if (bytes.size() - at > static_cast<size_t>(INT32_MAX)) return Fail(error, "the file is too large");
-    // One byte to spare: a stream longer than its trailer says then shows.
-    // The trailer goes in with the data: stb's inflate reads ahead and calls
-    // a stream that ends within 2 bytes of its input "unexpected end". The
-    // last block ends the stream; the CRC then tells whether it was whole.
-    std::vector<char> out(static_cast<size_t>(size) + 1);
-    const int got = stbi_zlib_decode_noheader_buffer(out.data(), static_cast<int>(out.size()), bytes.data() + at,
-                                                     static_cast<int>(bytes.size() - at));
-    if (got < 0) return Fail(error, "the compressed data is damaged or truncated");
-    if (static_cast<uint32_t>(got) != size) {
-        return Fail(error, "it unpacks to " + std::to_string(got) + " bytes, but its trailer says " +
-                               std::to_string(size));
-    }
-    if (Crc32(reinterpret_cast<const uint8_t*>(out.data()), size) != expectedCrc) {
-        return Fail(error, "the CRC-32 of the unpacked data does not match its trailer");
-    }
-    contents.assign(out.data(), size);
+    contents.assign(out.data(), produced);
     return true;
 }
 

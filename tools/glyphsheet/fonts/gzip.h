@@ -1,6 +1,7 @@
 // Unwrapping gzip (RFC 1952), as X11 and console fonts are shipped: the header
 // is checked here, the deflate data goes through stb's inflate (the same code
-// on every target), and the CRC-32 and length in the trailer must agree.
+// on every target), and the CRC-32 and length in the trailer must agree. A
+// file of several members unpacks to all of them, one after another.
 #ifndef GLYPHSHEET_GZIP_H
 #define GLYPHSHEET_GZIP_H
 
@@ -11,17 +12,15 @@
 
 namespace glyphsheet {
 
-// Nothing glyphsheet reads is larger unpacked; a trailer claiming more is refused.
+// Nothing glyphsheet reads is larger unpacked; a file that unpacks to more is refused.
 const uint32_t MaxGunzippedSize = 64u << 20;
 
 bool IsGzip(const std::string& bytes);
 
-// One gzip member, the whole of bytes. On failure error says what is wrong
-// ("bad gzip: ...") and contents is left empty.
+// The members that make up the whole of bytes, unpacked. On failure error
+// says what is wrong ("bad gzip: ...": damaged, cut short, bytes after the
+// last member, too large) and contents is left empty.
 bool Gunzip(const std::string& bytes, std::string& contents, std::string& error);
-
-// The CRC-32 of gzip and PNG (reflected, polynomial 0xEDB88320).
-uint32_t Crc32(const uint8_t* data, size_t size);
 
 }  // namespace glyphsheet
 

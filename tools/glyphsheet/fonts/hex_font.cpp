@@ -37,8 +37,9 @@ bool LooksLikeHexFont(const std::string& text) {
     if (end == std::string::npos) end = text.size();
     const size_t code = HexRun(text, 0, end);
     if (code < MinCodeDigits || code > MaxCodeDigits || code >= end || text[code] != ':') return false;
-    const size_t bits = HexRun(text, code + 1, end);
-    return bits == 32 || bits == 64;
+    // Digits of any count: a line with too few or too many is a .hex font's
+    // fault, which the reader then names.
+    return HexRun(text, code + 1, end) > 0;
 }
 
 bool ReadHexFont(const std::string& text, BdfFont& font, std::string& error) {
@@ -82,8 +83,7 @@ bool ReadHexFont(const std::string& text, BdfFont& font, std::string& error) {
         }
         at = next;
         if (!seen.insert(code).second) {
-            font.Warnings.push_back("line " + std::to_string(number) + " repeats code " + CodeText(code) +
-                                    "; the first glyph with that code is kept");
+            font.Repeats.push_back("line " + std::to_string(number) + " repeats code " + CodeText(code));
             continue;
         }
         BdfGlyph glyph;

@@ -10,7 +10,8 @@
 
 namespace glyphsheet {
 
-// True when the first line has the form of a .hex glyph line.
+// True when the first line begins as a .hex glyph line does: a code of 4 to
+// 6 hexadecimal digits, ':' and a hexadecimal digit.
 bool LooksLikeHexFont(const std::string& text);
 
 // On failure: "line N: ...".

@@ -1,5 +1,6 @@
 #include "fonts/outline_font.h"
 
+#include "model/byte_reader.h"
 #include "model/sheet_image.h"
 
 #include <stdio.h>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include <stb_truetype.h>
 
@@ -15,12 +17,20 @@ namespace glyphsheet {
 
 namespace {
 
-const uint32_t TagTrueType = 0x00010000, TagTrue = 0x74727565, TagOtto = 0x4F54544F, TagCollection = 0x74746366;
-const size_t DirectoryHeader = 12, DirectoryRecord = 16, CollectionHeader = 12;
-const size_t HeadSize = 54, HheaSize = 36, MaxpSize = 6;
-const size_t HeadLocFormat = 50, HheaAscender = 4, HheaDescender = 6;
-const size_t Os2TypoAscender = 68, Os2TypoDescender = 70, Os2WinAscent = 74, Os2WinDescent = 76;
-const size_t GlyphHeader = 10;
+constexpr uint32_t TagOf(const char (&tag)[5]) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(tag[0])) << 24 |
+           static_cast<uint32_t>(static_cast<uint8_t>(tag[1])) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(tag[2])) << 8 | static_cast<uint8_t>(tag[3]);
+}
+
+const uint32_t TagTrueType = 0x00010000, TagTrue = TagOf("true"), TagOtto = TagOf("OTTO"), TagCollection = TagOf("ttcf");
+const uint32_t TagCff = TagOf("CFF "), TagCff2 = TagOf("CFF2");
+const uint64_t DirectoryHeader = 12, DirectoryRecord = 16, CollectionHeader = 12, CollectionOffset = 4;
+const uint64_t HeadSize = 54, HheaSize = 36, MaxpSize = 6, CmapHeader = 4, CmapRecord = 8;
+const uint64_t HeadLocFormat = 50, HheaAscender = 4, HheaDescender = 6, HheaLongMetrics = 34, MaxpGlyphs = 4;
+const uint64_t Os2TypoAscender = 68, Os2TypoDescender = 70, Os2WinAscent = 74, Os2WinDescent = 76;
+const uint64_t Format4Header = 14, Format4Segments = 6, Format12Header = 16, Format12Groups = 12, Format12Group = 12;
+const uint64_t GlyphHeader = 10;
 // stb keeps offsets in int: a font past this is refused rather than misread.
 const size_t MaxFontBytes = size_t(1) << 30;
 // Composite glyphs nest; stb follows them without a limit of its own.
@@ -36,47 +46,53 @@ const int64_t Samples = 16;
 const int64_t CurveSteps = 16;
 // Pixels drawn round the cell, so that a glyph larger than it is seen clipped.
 const int64_t CellMargin = 8;
-// Bounds on the work one font can ask for: points in a glyph, and the edges
-// met along all the sample rows of all its glyphs.
+// Bounds on the work one font can ask for. stb holds every point of a glyph
+// and its parts at once; a glyph index is drawn once however many codes take
+// it, but parts and glyphs may share their bytes, so the points decoded, the
+// edges they flatten into and the edges met along the sample rows are
+// counted over the whole font. The fonts Debian installs need a fortieth of
+// each at most, at any size.
 const int MaxVertices = 1 << 15;
 // stb makes at most three pieces of outline of each point (a point, and the
 // closing pieces of its contour).
 const int MaxShapeVertices = 3 * MaxVertices;
+const int64_t MaxFontPoints = int64_t(1) << 18;
+const int64_t MaxFontEdges = int64_t(1) << 20;
 const int64_t MaxCrossings = int64_t(1) << 22;
 
 // Glyph flags of a simple glyph and of a composite's parts.
-const uint8_t PointOnCurve = 0x01, XShort = 0x02, YShort = 0x04, Repeat = 0x08, XSame = 0x10, YSame = 0x20;
-const uint16_t ArgsAreWords = 0x0001, ArgsAreXY = 0x0002, HasScale = 0x0008, MoreParts = 0x0020,
+const uint32_t PointOnCurve = 0x01, XShort = 0x02, YShort = 0x04, Repeat = 0x08, XSame = 0x10, YSame = 0x20;
+const uint32_t ArgsAreWords = 0x0001, ArgsAreXY = 0x0002, HasScale = 0x0008, MoreParts = 0x0020,
                HasXYScale = 0x0040, HasTwoByTwo = 0x0080;
-
-uint32_t Be16(const std::string& b, size_t at) {
-    return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) << 8 | static_cast<uint8_t>(b[at + 1]);
-}
-int32_t BeSigned16(const std::string& b, size_t at) { return static_cast<int16_t>(static_cast<uint16_t>(Be16(b, at))); }
-uint32_t Be32(const std::string& b, size_t at) { return Be16(b, at) << 16 | Be16(b, at + 2); }
 
 // floor(a / b) and ceil(a / b) for b > 0.
 int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
 
 struct Table {
-    size_t At = 0, Size = 0;
+    ByteReader Bytes;
     bool Found = false;
 };
 
 struct Tables {
-    Table Head, Hhea, Maxp, Cmap, Loca, Glyf, Hmtx, Os2, Cff;
+    Table Head, Hhea, Maxp, Cmap, Loca, Glyf, Hmtx, Os2;
 };
 
 struct Font {
-    const std::string& Bytes;
-    size_t Start = 0;
+    Font(std::string& error, const ByteReader& file) : Error(error), File(file) {}
+
+    std::string& Error;
+    ByteReader File;
+    uint64_t Start = 0;      // of the font's table directory
+    uint64_t HeaderEnd = 0;  // of a collection's header, which no table may overlap
     Tables T;
     uint32_t GlyphCount = 0;
     bool LongLoca = false;
-    size_t CmapAt = 0, CmapEnd = 0;
+    // The Unicode subtable read, from its start to the end of the cmap table.
+    ByteReader Cmap;
     uint32_t CmapFormat = 0;
-    std::string& Error;
+    uint32_t CmapRanges = 0;  // segments (format 4) or groups (format 12)
+    int64_t PointsLeft = MaxFontPoints, EdgesLeft = MaxFontEdges, CrossingsLeft = MaxCrossings;
 
     bool Fail(const std::string& what) {
         Error = what;
@@ -93,93 +109,163 @@ std::string TagText(uint32_t tag) {
     return text;
 }
 
-// The first record of each tag, as stb finds them; every record must lie in the file.
-bool ReadDirectory(Font& font) {
-    const std::string& b = font.Bytes;
-    if (font.Start > b.size() || b.size() - font.Start < DirectoryHeader) return font.Fail("its table directory is cut short");
-    const size_t count = Be16(b, font.Start + 4);
-    if (count > (b.size() - font.Start - DirectoryHeader) / DirectoryRecord) {
-        return font.Fail("its table directory names " + std::to_string(count) + " tables, more than the file holds");
-    }
-    struct Wanted {
-        const char* Tag;
-        Table* Into;
-    };
-    const Wanted wanted[] = {{"head", &font.T.Head}, {"hhea", &font.T.Hhea}, {"maxp", &font.T.Maxp},
-                             {"cmap", &font.T.Cmap}, {"loca", &font.T.Loca}, {"glyf", &font.T.Glyf},
-                             {"hmtx", &font.T.Hmtx}, {"OS/2", &font.T.Os2},  {"CFF ", &font.T.Cff}};
-    for (size_t i = 0; i < count; ++i) {
-        const size_t record = font.Start + DirectoryHeader + i * DirectoryRecord;
-        const uint32_t tag = Be32(b, record);
-        const size_t at = Be32(b, record + 8), size = Be32(b, record + 12);
-        if (at > b.size() || size > b.size() - at) {
-            return font.Fail("its '" + TagText(tag) + "' table (" + std::to_string(size) + " bytes at " +
-                             std::to_string(at) + ") lies past the end of the file (" + std::to_string(b.size()) +
-                             " bytes)");
+uint64_t Size(const ByteReader& reader) { return reader.End - reader.Start; }
+
+// The number at offset in reader, 0 where it does not fit: for look-ups whose
+// ranges were checked whole, where a miss can only mean "no glyph".
+uint32_t NumberOr0(const ByteReader& reader, uint64_t offset, unsigned width) {
+    uint32_t value = 0;
+    return NumberAt(reader, offset, width, value) ? value : 0;
+}
+
+int32_t Signed16(uint32_t raw) { return static_cast<int16_t>(static_cast<uint16_t>(raw)); }
+
+const char* const CffRefusal =
+    "its outlines are CFF (PostScript), which glyphsheet does not read; convert the font to TrueType outlines "
+    "(glyf), e.g. with FontForge";
+
+// Each glyph's bytes in loca lie in order inside glyf: stb finds a glyph's
+// end by the next glyph's start.
+bool CheckLocations(Font& font) {
+    const ByteReader& loca = font.T.Loca.Bytes;
+    const unsigned width = font.LongLoca ? 4 : 2;
+    const uint64_t scale = font.LongLoca ? 1 : 2;
+    uint64_t previous = 0;
+    for (uint64_t glyph = 0; glyph <= font.GlyphCount; ++glyph) {
+        uint32_t raw = 0;
+        if (!NumberAt(loca, glyph * width, width, raw)) return font.Fail("its 'loca' table is cut short");
+        const uint64_t at = raw * scale;
+        if (at < previous) {
+            return font.Fail("its glyph locations run backwards at glyph " + std::to_string(glyph) + " (" +
+                             std::to_string(at) + " after " + std::to_string(previous) + ")");
         }
-        for (const Wanted& w : wanted) {
-            if (TagText(tag) == w.Tag && !w.Into->Found) {
-                w.Into->At = at;
-                w.Into->Size = size;
-                w.Into->Found = true;
-            }
+        if (at > Size(font.T.Glyf.Bytes)) {
+            return font.Fail("glyph " + std::to_string(glyph == 0 ? 0 : glyph - 1) +
+                             " lies past the end of the 'glyf' table (" + std::to_string(at) + " of " +
+                             std::to_string(Size(font.T.Glyf.Bytes)) + " bytes)");
         }
-    }
-    if (font.T.Cff.Found && !font.T.Glyf.Found) {
-        return font.Fail("its outlines are CFF (PostScript), which glyphsheet does not read; convert the font to "
-                         "TrueType outlines (glyf), e.g. with FontForge");
-    }
-    struct Needed {
-        const char* Tag;
-        const Table& Of;
-        size_t Least;
-    };
-    const Needed needed[] = {{"head", font.T.Head, HeadSize}, {"hhea", font.T.Hhea, HheaSize},
-                             {"maxp", font.T.Maxp, MaxpSize}, {"cmap", font.T.Cmap, 4},
-                             {"loca", font.T.Loca, 0},        {"glyf", font.T.Glyf, 0},
-                             {"hmtx", font.T.Hmtx, 0}};
-    for (const Needed& n : needed) {
-        if (!n.Of.Found) return font.Fail(std::string("it has no '") + n.Tag + "' table");
-        if (n.Of.Size < n.Least) {
-            return font.Fail(std::string("its '") + n.Tag + "' table is cut short: " + std::to_string(n.Of.Size) +
-                             " bytes, at least " + std::to_string(n.Least) + " needed");
-        }
-    }
-    font.GlyphCount = Be16(b, font.T.Maxp.At + 4);
-    const uint32_t locFormat = Be16(b, font.T.Head.At + HeadLocFormat);
-    if (locFormat > 1) return font.Fail("its glyph locations have format " + std::to_string(locFormat) + " (0 or 1)");
-    font.LongLoca = locFormat == 1;
-    const size_t locaNeed = (static_cast<size_t>(font.GlyphCount) + 1) * (font.LongLoca ? 4 : 2);
-    if (font.T.Loca.Size < locaNeed) {
-        return font.Fail("its 'loca' table is cut short: " + std::to_string(font.GlyphCount) + " glyphs need " +
-                         std::to_string(locaNeed) + " bytes, it has " + std::to_string(font.T.Loca.Size));
+        previous = at;
     }
     return true;
 }
 
+// Every record must lie in the file and outside the headers: stb takes a
+// table at offset 0 for a missing one (a missing glyf sends it to the CFF
+// reader). Of each tag the first record counts, as stb finds them.
+bool ReadDirectory(Font& font) {
+    ByteReader header;
+    uint32_t count = 0;
+    if (!SliceOf(font.File, font.Start, DirectoryHeader, header) || !NumberAt(header, 4, 2, count)) {
+        return font.Fail("its table directory is cut short");
+    }
+    ByteReader records;
+    if (!SliceOf(font.File, font.Start + DirectoryHeader, count * DirectoryRecord, records)) {
+        return font.Fail("its table directory names " + std::to_string(count) + " tables, more than the file holds");
+    }
+    const uint64_t directoryEnd = records.End;
+    struct Wanted {
+        uint32_t Tag;
+        Table* Into;
+    };
+    const Wanted wanted[] = {{TagOf("head"), &font.T.Head}, {TagOf("hhea"), &font.T.Hhea},
+                             {TagOf("maxp"), &font.T.Maxp}, {TagOf("cmap"), &font.T.Cmap},
+                             {TagOf("loca"), &font.T.Loca}, {TagOf("glyf"), &font.T.Glyf},
+                             {TagOf("hmtx"), &font.T.Hmtx}, {TagOf("OS/2"), &font.T.Os2}};
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t tag = 0, checksum = 0, at = 0, size = 0;
+        if (!ReadU32(records, tag) || !ReadU32(records, checksum) || !ReadU32(records, at) || !ReadU32(records, size)) {
+            return font.Fail("its table directory is cut short");
+        }
+        if (tag == TagCff || tag == TagCff2) return font.Fail(CffRefusal);
+        const std::string table = "its '" + TagText(tag) + "' table (" + std::to_string(size) + " bytes at " +
+                                  std::to_string(at) + ")";
+        if (at < font.HeaderEnd || (at >= font.Start && at < directoryEnd)) {
+            return font.Fail(table + " starts inside the file's header or table directory");
+        }
+        ByteReader bytes;
+        if (!SliceOf(font.File, at, size, bytes)) {
+            return font.Fail(table + " lies past the end of the file (" + std::to_string(Size(font.File)) + " bytes)");
+        }
+        for (const Wanted& w : wanted) {
+            if (tag == w.Tag && !w.Into->Found) {
+                w.Into->Bytes = bytes;
+                w.Into->Found = true;
+            }
+        }
+    }
+    struct Needed {
+        const char* Tag;
+        const Table& Of;
+        uint64_t Least;
+    };
+    const Needed needed[] = {{"head", font.T.Head, HeadSize},   {"hhea", font.T.Hhea, HheaSize},
+                             {"maxp", font.T.Maxp, MaxpSize},   {"cmap", font.T.Cmap, CmapHeader},
+                             {"loca", font.T.Loca, 0},          {"glyf", font.T.Glyf, 0},
+                             {"hmtx", font.T.Hmtx, 0}};
+    for (const Needed& n : needed) {
+        if (!n.Of.Found) return font.Fail(std::string("it has no '") + n.Tag + "' table");
+        if (Size(n.Of.Bytes) < n.Least) {
+            return font.Fail(std::string("its '") + n.Tag + "' table is cut short: " +
+                             std::to_string(Size(n.Of.Bytes)) + " bytes, at least " + std::to_string(n.Least) +
+                             " needed");
+        }
+    }
+    uint32_t locFormat = 0, longMetrics = 0;
+    if (!NumberAt(font.T.Maxp.Bytes, MaxpGlyphs, 2, font.GlyphCount) ||
+        !NumberAt(font.T.Head.Bytes, HeadLocFormat, 2, locFormat) ||
+        !NumberAt(font.T.Hhea.Bytes, HheaLongMetrics, 2, longMetrics)) {
+        return font.Fail("its 'head', 'hhea' or 'maxp' table is cut short");
+    }
+    if (locFormat > 1) return font.Fail("its glyph locations have format " + std::to_string(locFormat) + " (0 or 1)");
+    font.LongLoca = locFormat == 1;
+    const uint64_t locaNeed = (static_cast<uint64_t>(font.GlyphCount) + 1) * (font.LongLoca ? 4 : 2);
+    if (Size(font.T.Loca.Bytes) < locaNeed) {
+        return font.Fail("its 'loca' table is cut short: " + std::to_string(font.GlyphCount) + " glyphs need " +
+                         std::to_string(locaNeed) + " bytes, it has " + std::to_string(Size(font.T.Loca.Bytes)));
+    }
+    // stb reads a glyph's advance from hmtx by these counts, and the last
+    // full metric for the glyphs after them.
+    const uint64_t hmtxNeed =
+        4 * static_cast<uint64_t>(longMetrics) + 2 * (font.GlyphCount > longMetrics ? font.GlyphCount - longMetrics : 0);
+    if (longMetrics == 0) return font.Fail("its 'hhea' table counts no horizontal metrics");
+    if (Size(font.T.Hmtx.Bytes) < hmtxNeed) {
+        return font.Fail("its 'hmtx' table is cut short: " + std::to_string(longMetrics) + " full metrics and " +
+                         std::to_string(font.GlyphCount) + " glyphs need " + std::to_string(hmtxNeed) +
+                         " bytes, it has " + std::to_string(Size(font.T.Hmtx.Bytes)));
+    }
+    return CheckLocations(font);
+}
+
 // The Unicode subtable glyphsheet reads: format 12 (all planes) before format 4.
 bool FindCmap(Font& font) {
-    const std::string& b = font.Bytes;
-    const Table& cmap = font.T.Cmap;
-    const size_t count = Be16(b, cmap.At + 2);
-    if (count > (cmap.Size - 4) / 8) return font.Fail("its 'cmap' table is cut short");
+    const ByteReader& cmap = font.T.Cmap.Bytes;
+    uint32_t count = 0;
+    ByteReader records;
+    if (!NumberAt(cmap, 2, 2, count) || !SliceOf(cmap, CmapHeader, count * CmapRecord, records)) {
+        return font.Fail("its 'cmap' table is cut short");
+    }
     uint32_t otherFormat = 0;
     for (int pass = 0; pass < 2 && font.CmapFormat == 0; ++pass) {
         const uint32_t format = pass == 0 ? 12 : 4;
-        for (size_t i = 0; i < count && font.CmapFormat == 0; ++i) {
-            const size_t record = cmap.At + 4 + i * 8;
-            const uint32_t platform = Be16(b, record), encoding = Be16(b, record + 2);
+        for (uint32_t i = 0; i < count && font.CmapFormat == 0; ++i) {
+            uint32_t platform = 0, encoding = 0, offset = 0;
+            if (!NumberAt(records, i * CmapRecord, 2, platform) || !NumberAt(records, i * CmapRecord + 2, 2, encoding) ||
+                !NumberAt(records, i * CmapRecord + 4, 4, offset)) {
+                return font.Fail("its 'cmap' table is cut short");
+            }
             const bool unicode = platform == 0 || (platform == 3 && (encoding == 1 || encoding == 10));
             if (!unicode) continue;
-            const size_t offset = Be32(b, record + 4);
-            if (offset > cmap.Size - 2) return font.Fail("a 'cmap' subtable lies past the end of its table");
-            const uint32_t found = Be16(b, cmap.At + offset);
+            ByteReader subtable;
+            uint32_t found = 0;
+            if (!SliceOf(cmap, offset, Size(cmap) - std::min<uint64_t>(offset, Size(cmap)), subtable) ||
+                !NumberAt(subtable, 0, 2, found)) {
+                return font.Fail("a 'cmap' subtable lies past the end of its table");
+            }
             if (found != format) {
                 otherFormat = found;
                 continue;
             }
-            font.CmapAt = cmap.At + offset;
-            font.CmapEnd = cmap.At + cmap.Size;
+            font.Cmap = subtable;
             font.CmapFormat = format;
         }
     }
@@ -190,144 +276,145 @@ bool FindCmap(Font& font) {
         }
         return font.Fail("it has no Unicode 'cmap', so no character can be found");
     }
-    const size_t room = font.CmapEnd - font.CmapAt;
+    const uint64_t room = Size(font.Cmap);
+    uint32_t ranges = 0;
     if (font.CmapFormat == 4) {
-        if (room < 14 || Be16(font.Bytes, font.CmapAt + 6) / 2 * 8 + 16 > room) {
+        // The header, then four arrays of a number per segment (and a pad).
+        if (!NumberAt(font.Cmap, Format4Segments, 2, ranges) ||
+            Format4Header + 2 + 8 * static_cast<uint64_t>(ranges / 2) > room) {
             return font.Fail("its 'cmap' subtable of format 4 is cut short");
         }
-    } else if (room < 16 || Be32(font.Bytes, font.CmapAt + 12) > (room - 16) / 12) {
-        return font.Fail("its 'cmap' subtable of format 12 is cut short");
+        font.CmapRanges = ranges / 2;
+    } else {
+        if (!NumberAt(font.Cmap, Format12Groups, 4, ranges) ||
+            Format12Header + Format12Group * static_cast<uint64_t>(ranges) > room) {
+            return font.Fail("its 'cmap' subtable of format 12 is cut short");
+        }
+        font.CmapRanges = ranges;
     }
     return true;
 }
 
 // The glyph of character c in segment i of a format 4 subtable; a look-up
 // past the subtable's table counts as none.
-uint32_t SegmentGlyph(const Font& font, size_t i, uint32_t c) {
-    const std::string& b = font.Bytes;
-    const size_t segments = Be16(b, font.CmapAt + 6) / 2;
-    const size_t starts = font.CmapAt + 16 + 2 * segments, deltas = starts + 2 * segments,
-                 ranges = deltas + 2 * segments;
-    const uint32_t delta = Be16(b, deltas + 2 * i), range = Be16(b, ranges + 2 * i);
+uint32_t SegmentGlyph(const Font& font, uint64_t i, uint32_t c) {
+    const uint64_t segments = font.CmapRanges;
+    const uint64_t starts = Format4Header + 2 + 2 * segments, deltas = starts + 2 * segments,
+                   ranges = deltas + 2 * segments;
+    const uint32_t delta = NumberOr0(font.Cmap, deltas + 2 * i, 2), range = NumberOr0(font.Cmap, ranges + 2 * i, 2);
     if (range == 0) return (c + delta) & 0xFFFF;
-    const size_t at = ranges + 2 * i + range + 2 * (c - Be16(b, starts + 2 * i));
-    if (at + 2 > font.CmapEnd) return 0;
-    const uint32_t glyph = Be16(b, at);
+    const uint32_t start = NumberOr0(font.Cmap, starts + 2 * i, 2);
+    if (c < start) return 0;
+    const uint32_t glyph = NumberOr0(font.Cmap, ranges + 2 * i + range + 2 * static_cast<uint64_t>(c - start), 2);
     return glyph == 0 ? 0 : (glyph + delta) & 0xFFFF;
 }
 
-// Glyph index of character, 0 when the font has none. Out-of-range lookups
-// into the glyph array count as none.
-uint32_t GlyphOf(const Font& font, int32_t character) {
-    const std::string& b = font.Bytes;
-    if (font.CmapFormat == 12) {
-        const size_t groups = Be32(b, font.CmapAt + 12);
-        for (size_t i = 0; i < groups; ++i) {
-            const size_t at = font.CmapAt + 16 + i * 12;
-            const uint32_t first = Be32(b, at), last = Be32(b, at + 4);
-            const uint32_t c = static_cast<uint32_t>(character);
-            if (c >= first && c <= last) return Be32(b, at + 8) + (c - first);
+// The glyph index of each character of wanted, 0 where the font has none.
+// A character takes the first segment or group that holds it, found in one
+// pass over them with the characters still open: the work grows with the
+// table, not with the table times the characters.
+std::vector<uint32_t> GlyphsOf(const Font& font, const std::vector<int32_t>& wanted) {
+    std::vector<uint32_t> glyphs(wanted.size(), 0);
+    const int64_t highest = font.CmapFormat == 12 ? MaxUnicode : 0xFFFF;
+    std::map<uint32_t, size_t> open;  // character, its place in wanted
+    for (size_t i = 0; i < wanted.size(); ++i) {
+        if (wanted[i] >= 0 && wanted[i] <= highest) open.emplace(static_cast<uint32_t>(wanted[i]), i);
+    }
+    const uint64_t segments = font.CmapRanges, ends = Format4Header, starts = ends + 2 * segments + 2;
+    for (uint64_t i = 0; i < font.CmapRanges && !open.empty(); ++i) {
+        const uint64_t group = Format12Header + i * Format12Group;
+        const uint32_t first = font.CmapFormat == 12 ? NumberOr0(font.Cmap, group, 4) : NumberOr0(font.Cmap, starts + 2 * i, 2);
+        const uint32_t last = font.CmapFormat == 12 ? NumberOr0(font.Cmap, group + 4, 4) : NumberOr0(font.Cmap, ends + 2 * i, 2);
+        for (auto at = open.lower_bound(first); at != open.end() && at->first <= last; at = open.erase(at)) {
+            const uint32_t c = at->first;
+            glyphs[at->second] =
+                font.CmapFormat == 12 ? NumberOr0(font.Cmap, group + 8, 4) + (c - first) : SegmentGlyph(font, i, c);
         }
-        return 0;
     }
-    if (character > 0xFFFF) return 0;
-    const size_t segments = Be16(b, font.CmapAt + 6) / 2, ends = font.CmapAt + 14, starts = ends + 2 * segments + 2;
-    for (size_t i = 0; i < segments; ++i) {
-        const uint32_t c = static_cast<uint32_t>(character);
-        if (c <= Be16(b, ends + 2 * i) && c >= Be16(b, starts + 2 * i)) return SegmentGlyph(font, i, c);
-    }
-    return 0;
+    return glyphs;
 }
 
 // How many characters the cmap gives a glyph, each counted once.
 size_t MappedCharacters(const Font& font) {
-    const std::string& b = font.Bytes;
     size_t count = 0;
     int64_t next = 0;  // characters below this are counted already
     if (font.CmapFormat == 12) {
-        const size_t groups = Be32(b, font.CmapAt + 12);
-        for (size_t i = 0; i < groups; ++i) {
-            const size_t at = font.CmapAt + 16 + i * 12;
-            const int64_t first = std::max<int64_t>(Be32(b, at), next),
-                          last = std::min<int64_t>(Be32(b, at + 4), MaxUnicode);
+        for (uint64_t i = 0; i < font.CmapRanges; ++i) {
+            const uint64_t at = Format12Header + i * Format12Group;
+            const int64_t first = std::max<int64_t>(NumberOr0(font.Cmap, at, 4), next),
+                          last = std::min<int64_t>(NumberOr0(font.Cmap, at + 4, 4), MaxUnicode);
             if (last < first) continue;
-            count += static_cast<size_t>(last - first + 1) - (first <= 0 && Be32(b, at + 8) == 0 ? 1 : 0);
+            count += static_cast<size_t>(last - first + 1) - (first <= 0 && NumberOr0(font.Cmap, at + 8, 4) == 0 ? 1 : 0);
             next = last + 1;
         }
         return count;
     }
-    const size_t segments = Be16(b, font.CmapAt + 6) / 2;
-    const size_t ends = font.CmapAt + 14, starts = ends + 2 * segments + 2;
-    for (size_t i = 0; i < segments; ++i) {
-        const int64_t first = std::max<int64_t>(Be16(b, starts + 2 * i), next);
-        const int64_t last = std::min<int64_t>(Be16(b, ends + 2 * i), 0xFFFE);
+    // Each character is looked at once at most: the segments' ranges only go up.
+    const uint64_t segments = font.CmapRanges, ends = Format4Header, starts = ends + 2 * segments + 2;
+    for (uint64_t i = 0; i < segments; ++i) {
+        const int64_t first = std::max<int64_t>(NumberOr0(font.Cmap, starts + 2 * i, 2), next);
+        const int64_t last = std::min<int64_t>(NumberOr0(font.Cmap, ends + 2 * i, 2), 0xFFFE);
         for (int64_t c = first; c <= last; ++c) count += SegmentGlyph(font, i, static_cast<uint32_t>(c)) != 0;
         if (last >= first) next = last + 1;
     }
     return count;
 }
 
-bool GlyphBytes(const Font& font, uint32_t glyph, size_t& at, size_t& size) {
-    const std::string& b = font.Bytes;
-    size_t start, end;
-    if (font.LongLoca) {
-        start = Be32(b, font.T.Loca.At + 4 * glyph), end = Be32(b, font.T.Loca.At + 4 * glyph + 4);
-    } else {
-        start = 2 * static_cast<size_t>(Be16(b, font.T.Loca.At + 2 * glyph));
-        end = 2 * static_cast<size_t>(Be16(b, font.T.Loca.At + 2 * glyph + 2));
+// The glyph's bytes, as loca places them (checked whole in CheckLocations).
+bool GlyphBytes(const Font& font, uint32_t glyph, ByteReader& bytes) {
+    const unsigned width = font.LongLoca ? 4 : 2;
+    const uint64_t scale = font.LongLoca ? 1 : 2;
+    uint32_t start = 0, end = 0;
+    if (!NumberAt(font.T.Loca.Bytes, uint64_t(glyph) * width, width, start) ||
+        !NumberAt(font.T.Loca.Bytes, (uint64_t(glyph) + 1) * width, width, end) || start > end) {
+        return false;
     }
-    if (start > end || end > font.T.Glyf.Size) return false;
-    at = font.T.Glyf.At + start;
-    size = end - start;
-    return true;
+    return SliceOf(font.T.Glyf.Bytes, start * scale, (end - start) * scale, bytes);
 }
 
 // Checks that stb can read the glyph within its bytes, and how far from the
-// origin its points reach (for the transforms of composites).
-bool CheckGlyph(Font& font, uint32_t glyph, int depth, int& parts, size_t& points, double& reach) {
+// origin its points reach (for the transforms of composites). points counts
+// those stb holds at once for the glyph drawn; every point decoded also
+// comes off the font's budget.
+bool CheckGlyph(Font& font, uint32_t glyph, int depth, int& parts, int64_t& points, double& reach) {
     const std::string name = "glyph " + std::to_string(glyph);
     reach = 0;
     if (glyph >= font.GlyphCount) return font.Fail("a composite glyph uses " + name + ", past the font's glyphs");
-    size_t at = 0, size = 0;
-    if (!GlyphBytes(font, glyph, at, size)) return font.Fail(name + " lies past the end of the 'glyf' table");
-    if (size == 0) return true;
-    if (size < GlyphHeader) return font.Fail(name + " is cut short");
-    const std::string& b = font.Bytes;
-    const size_t end = at + size;
-    const int32_t contours = BeSigned16(b, at);
+    ByteReader g;
+    if (!GlyphBytes(font, glyph, g)) return font.Fail(name + " lies past the end of the 'glyf' table");
+    if (Size(g) == 0) return true;
+    int32_t contours = 0;
+    if (!ReadI16(g, contours) || !SkipBytes(g, GlyphHeader - 2)) return font.Fail(name + " is cut short");
     if (contours > 0) {
-        size_t p = at + GlyphHeader;
-        if (2 * static_cast<size_t>(contours) + 2 > end - p) return font.Fail(name + " is cut short");
         int64_t previous = -1;
         std::vector<uint32_t> contourEnds;
         for (int32_t i = 0; i < contours; ++i) {
-            const int64_t last = Be16(b, p + 2 * static_cast<size_t>(i));
+            uint32_t last = 0;
+            if (!ReadU16(g, last)) return font.Fail(name + " is cut short");
             if (last <= previous) return font.Fail(name + "'s contours do not follow each other");
-            contourEnds.push_back(static_cast<uint32_t>(last));
+            contourEnds.push_back(last);
             previous = last;
         }
-        p += 2 * static_cast<size_t>(contours);
-        const size_t instructions = Be16(b, p);
-        p += 2;
-        if (instructions > end - p) return font.Fail(name + " is cut short");
-        p += instructions;
+        uint32_t instructions = 0;
+        if (!ReadU16(g, instructions) || !SkipBytes(g, instructions)) return font.Fail(name + " is cut short");
         const size_t count = static_cast<size_t>(previous) + 1;
-        // stb holds every point of a glyph and its parts at once.
-        points += count;
-        if (points > static_cast<size_t>(MaxVertices)) {
+        points += static_cast<int64_t>(count);
+        if (points > MaxVertices) {
             return font.Fail(name + " has more points than glyphsheet draws (" + std::to_string(MaxVertices) + ")");
+        }
+        font.PointsLeft -= static_cast<int64_t>(count);
+        if (font.PointsLeft < 0) {
+            return font.Fail(name + ": the glyphs asked for hold more than " + std::to_string(MaxFontPoints) +
+                             " points in all, more than glyphsheet draws from one font");
         }
         std::vector<uint8_t> flags;
         flags.reserve(count);
         while (flags.size() < count) {
-            if (p >= end) return font.Fail(name + " is cut short in its flags");
-            const uint8_t flag = static_cast<uint8_t>(b[p++]);
-            size_t times = 1;
-            if (flag & Repeat) {
-                if (p >= end) return font.Fail(name + " is cut short in its flags");
-                times += static_cast<uint8_t>(b[p++]);
+            uint32_t flag = 0, repeats = 0;
+            if (!ReadU8(g, flag) || ((flag & Repeat) && !ReadU8(g, repeats))) {
+                return font.Fail(name + " is cut short in its flags");
             }
-            for (size_t i = 0; i < times && flags.size() < count; ++i) flags.push_back(flag);
+            for (size_t i = 0; i <= repeats && flags.size() < count; ++i) flags.push_back(static_cast<uint8_t>(flag));
         }
         // A contour that starts off the curve takes its next point as well.
         size_t first = 0;
@@ -337,23 +424,22 @@ bool CheckGlyph(Font& font, uint32_t glyph, int depth, int& parts, size_t& point
             }
             first = last + 1;
         }
-        int64_t x = 0, y = 0;
         double far = 0;
         for (int axis = 0; axis < 2; ++axis) {
-            const uint8_t isShort = axis == 0 ? XShort : YShort, isSame = axis == 0 ? XSame : YSame;
-            int64_t& value = axis == 0 ? x : y;
+            const uint32_t isShort = axis == 0 ? XShort : YShort, isSame = axis == 0 ? XSame : YSame;
+            int64_t value = 0;
             for (uint8_t flag : flags) {
                 if (flag & isShort) {
-                    if (p >= end) return font.Fail(name + " is cut short in its points");
-                    const int64_t d = static_cast<uint8_t>(b[p++]);
-                    value += (flag & isSame) ? d : -d;
+                    uint32_t d = 0;
+                    if (!ReadU8(g, d)) return font.Fail(name + " is cut short in its points");
+                    value += (flag & isSame) ? d : -static_cast<int64_t>(d);
                 } else if (!(flag & isSame)) {
-                    if (end - p < 2) return font.Fail(name + " is cut short in its points");
-                    value += BeSigned16(b, p);
-                    p += 2;
+                    int32_t d = 0;
+                    if (!ReadI16(g, d)) return font.Fail(name + " is cut short in its points");
+                    value += d;
                 }
                 // stb keeps the point in 16 bits, as it goes.
-                value = static_cast<int16_t>(static_cast<uint16_t>(value & 0xFFFF));
+                value = Signed16(static_cast<uint32_t>(value & 0xFFFF));
                 far = std::max(far, std::fabs(static_cast<double>(value)));
             }
         }
@@ -363,36 +449,40 @@ bool CheckGlyph(Font& font, uint32_t glyph, int depth, int& parts, size_t& point
     if (contours == 0) return true;
     // Any negative count is a composite glyph, to stb.
     if (depth >= MaxCompositeDepth) return font.Fail(name + ": composite glyphs nest too deep (or in a loop)");
-    size_t p = at + GlyphHeader;
     for (;;) {
         if (++parts > MaxCompositeParts) return font.Fail(name + ": a composite glyph of too many parts");
-        if (end - p < 4) return font.Fail(name + " is cut short in its parts");
-        const uint32_t flags = Be16(b, p), part = Be16(b, p + 2);
-        p += 4;
+        uint32_t flags = 0, part = 0;
+        if (!ReadU16(g, flags) || !ReadU16(g, part)) return font.Fail(name + " is cut short in its parts");
         if (!(flags & ArgsAreXY)) {
             return font.Fail(name + " places a part by matching points, which glyphsheet does not read");
         }
-        const size_t argBytes = (flags & ArgsAreWords) ? 4 : 2;
-        const size_t scaleBytes = (flags & HasScale) ? 2 : (flags & HasXYScale) ? 4 : (flags & HasTwoByTwo) ? 8 : 0;
-        if (end - p < argBytes + scaleBytes) return font.Fail(name + " is cut short in its parts");
-        const double dx = (flags & ArgsAreWords) ? BeSigned16(b, p) : static_cast<int8_t>(b[p]);
-        const double dy = (flags & ArgsAreWords) ? BeSigned16(b, p + 2) : static_cast<int8_t>(b[p + 1]);
-        p += argBytes;
-        double m[4] = {1, 0, 0, 1};
-        if (flags & HasScale) {
-            m[0] = m[3] = BeSigned16(b, p) / 16384.0;
-        } else if (flags & HasXYScale) {
-            m[0] = BeSigned16(b, p) / 16384.0, m[3] = BeSigned16(b, p + 2) / 16384.0;
-        } else if (flags & HasTwoByTwo) {
-            for (size_t i = 0; i < 4; ++i) m[i] = BeSigned16(b, p + 2 * i) / 16384.0;
+        int32_t dx = 0, dy = 0;
+        if (flags & ArgsAreWords) {
+            if (!ReadI16(g, dx) || !ReadI16(g, dy)) return font.Fail(name + " is cut short in its parts");
+        } else {
+            uint32_t x = 0, y = 0;
+            if (!ReadU8(g, x) || !ReadU8(g, y)) return font.Fail(name + " is cut short in its parts");
+            dx = static_cast<int8_t>(x), dy = static_cast<int8_t>(y);
         }
-        p += scaleBytes;
+        const int scales = (flags & HasScale) ? 1 : (flags & HasXYScale) ? 2 : (flags & HasTwoByTwo) ? 4 : 0;
+        int32_t scale[4] = {0, 0, 0, 0};
+        for (int i = 0; i < scales; ++i) {
+            if (!ReadI16(g, scale[i])) return font.Fail(name + " is cut short in its parts");
+        }
+        double m[4] = {1, 0, 0, 1};
+        if (scales == 1) {
+            m[0] = m[3] = scale[0] / 16384.0;
+        } else if (scales == 2) {
+            m[0] = scale[0] / 16384.0, m[3] = scale[1] / 16384.0;
+        } else if (scales == 4) {
+            for (int i = 0; i < 4; ++i) m[i] = scale[i] / 16384.0;
+        }
         double partReach = 0;
         if (!CheckGlyph(font, part, depth + 1, parts, points, partReach)) return false;
         // As stb transforms: the matrix's column lengths scale once more.
         const double sx = std::sqrt(m[0] * m[0] + m[1] * m[1]), sy = std::sqrt(m[2] * m[2] + m[3] * m[3]);
-        const double rx = sx * ((std::fabs(m[0]) + std::fabs(m[2])) * partReach + std::fabs(dx));
-        const double ry = sy * ((std::fabs(m[1]) + std::fabs(m[3])) * partReach + std::fabs(dy));
+        const double rx = sx * ((std::fabs(m[0]) + std::fabs(m[2])) * partReach + std::abs(dx));
+        const double ry = sy * ((std::fabs(m[1]) + std::fabs(m[3])) * partReach + std::abs(dy));
         if (rx > MaxCoordinate || ry > MaxCoordinate) {
             return font.Fail(name + ": a part is moved or scaled past the font's coordinates");
         }
@@ -402,19 +492,18 @@ bool CheckGlyph(Font& font, uint32_t glyph, int depth, int& parts, size_t& point
 }
 
 bool VerticalMetrics(Font& font, int64_t& ascent, int64_t& descent) {
-    const std::string& b = font.Bytes;
-    ascent = BeSigned16(b, font.T.Hhea.At + HheaAscender);
-    descent = -static_cast<int64_t>(BeSigned16(b, font.T.Hhea.At + HheaDescender));
+    ascent = Signed16(NumberOr0(font.T.Hhea.Bytes, HheaAscender, 2));
+    descent = -static_cast<int64_t>(Signed16(NumberOr0(font.T.Hhea.Bytes, HheaDescender, 2)));
     if (ascent + descent > 0) return true;
     const Table& os2 = font.T.Os2;
-    if (os2.Found && os2.Size >= Os2TypoDescender + 2) {
-        ascent = BeSigned16(b, os2.At + Os2TypoAscender);
-        descent = -static_cast<int64_t>(BeSigned16(b, os2.At + Os2TypoDescender));
+    if (os2.Found && Size(os2.Bytes) >= Os2TypoDescender + 2) {
+        ascent = Signed16(NumberOr0(os2.Bytes, Os2TypoAscender, 2));
+        descent = -static_cast<int64_t>(Signed16(NumberOr0(os2.Bytes, Os2TypoDescender, 2)));
         if (ascent + descent > 0) return true;
     }
-    if (os2.Found && os2.Size >= Os2WinDescent + 2) {
-        ascent = Be16(b, os2.At + Os2WinAscent);
-        descent = Be16(b, os2.At + Os2WinDescent);
+    if (os2.Found && Size(os2.Bytes) >= Os2WinDescent + 2) {
+        ascent = NumberOr0(os2.Bytes, Os2WinAscent, 2);
+        descent = NumberOr0(os2.Bytes, Os2WinDescent, 2);
         if (ascent + descent > 0) return true;
     }
     return font.Fail("neither its 'hhea' nor its 'OS/2' table gives a height (ascent plus descent)");
@@ -428,18 +517,24 @@ struct Edge {
 // height * 2 * Samples, so every sample sits on a whole number. Curves wholly
 // above or below the rows drawn (low to high) cross none of them and are
 // taken as their chords.
-std::vector<Edge> OutlineEdges(const stbtt_vertex* vertices, int count, int64_t unit, int64_t low, int64_t high) {
-    std::vector<Edge> edges;
+// Each edge comes off budget; false, edges half made, once it runs out.
+bool OutlineEdges(const stbtt_vertex* vertices, int count, int64_t unit, int64_t low, int64_t high, int64_t& budget,
+                  std::vector<Edge>& edges) {
     int64_t startX = 0, startY = 0, x = 0, y = 0;
     bool open = false;
     const auto close = [&]() {
-        if (open && (x != startX || y != startY)) edges.push_back(Edge{x, y, startX, startY});
+        if (open && (x != startX || y != startY)) {
+            edges.push_back(Edge{x, y, startX, startY});
+            --budget;
+        }
     };
     const auto lineTo = [&](int64_t toX, int64_t toY) {
         edges.push_back(Edge{x, y, toX, toY});
+        --budget;
         x = toX, y = toY;
     };
     for (int i = 0; i < count; ++i) {
+        if (budget < 0) return false;
         const stbtt_vertex& v = vertices[i];
         const int64_t vx = v.x * unit, vy = v.y * unit;
         const bool cubic = v.type == STBTT_vcubic;
@@ -471,7 +566,7 @@ std::vector<Edge> OutlineEdges(const stbtt_vertex* vertices, int count, int64_t 
         }
     }
     close();
-    return edges;
+    return budget >= 0;
 }
 
 // Where an edge meets a row of samples: the winding changes from Column on,
@@ -566,40 +661,139 @@ std::string CharacterText(int32_t character) {
     return text;
 }
 
+// Where glyphs are drawn, in pixels from the origin, and the scales of the
+// sample space: Unit per font unit, Pixel per pixel.
+struct Frame {
+    int64_t Left = 0, Right = 0, Top = 0, Bottom = 0;
+    int64_t Unit = 0, Pixel = 0, Height = 0;
+    int Threshold = 0;  // percent of a pixel's samples inside the outline to ink it
+};
+
+// Whether any of the outline can reach the pixels drawn: it lies within the
+// box of its points and control points. An outline that cannot (one of no
+// width, say) is not flattened.
+bool Reaches(const stbtt_vertex* vertices, int count, const Frame& frame) {
+    if (count == 0) return false;
+    int64_t left = vertices[0].x, right = left, bottom = vertices[0].y, top = bottom;
+    for (int i = 0; i < count; ++i) {
+        const stbtt_vertex& v = vertices[i];
+        const bool cubic = v.type == STBTT_vcubic, curve = cubic || v.type == STBTT_vcurve;
+        for (int k = 0; k < (cubic ? 3 : curve ? 2 : 1); ++k) {
+            const int64_t x = k == 0 ? v.x : k == 1 ? v.cx : v.cx1, y = k == 0 ? v.y : k == 1 ? v.cy : v.cy1;
+            left = std::min(left, x), right = std::max(right, x), bottom = std::min(bottom, y), top = std::max(top, y);
+        }
+    }
+    const int64_t x0 = std::max(frame.Left, FloorDiv(left * frame.Unit, frame.Pixel)),
+                  x1 = std::min(frame.Right, CeilDiv(right * frame.Unit, frame.Pixel));
+    const int64_t y0 = std::max(frame.Bottom, FloorDiv(bottom * frame.Unit, frame.Pixel)),
+                  y1 = std::min(frame.Top, CeilDiv(top * frame.Unit, frame.Pixel));
+    return x1 > x0 && y1 > y0;
+}
+
+// Draws one glyph index, checked first, into glyph's box and ink; edges is
+// room for its outline, kept from glyph to glyph. inkTop and inkBottom (font
+// units) widen to the outline's reach up and down.
+bool DrawIndex(Font& font, const stbtt_fontinfo& info, uint32_t index, const Frame& frame, std::vector<Edge>& edges,
+               BdfGlyph& glyph, int64_t& inkTop, int64_t& inkBottom) {
+    int parts = 0;
+    int64_t points = 0;
+    double reach = 0;
+    if (!CheckGlyph(font, index, 0, parts, points, reach)) return false;
+    stbtt_vertex* vertices = nullptr;
+    const int count = stbtt_GetGlyphShape(&info, static_cast<int>(index), &vertices);
+    edges.clear();
+    const bool fits = count <= MaxShapeVertices;
+    // Control points included: a curve stays within them.
+    for (int i = 0; fits && i < count; ++i) {
+        const stbtt_vertex& v = vertices[i];
+        const int64_t control = v.type == STBTT_vcurve || v.type == STBTT_vcubic ? v.cy : v.y;
+        const int64_t control1 = v.type == STBTT_vcubic ? v.cy1 : v.y;
+        inkTop = std::max({inkTop, static_cast<int64_t>(v.y), control, control1});
+        inkBottom = std::min({inkBottom, static_cast<int64_t>(v.y), control, control1});
+    }
+    const bool flattened = !fits || !Reaches(vertices, count, frame) || OutlineEdges(vertices, count, frame.Unit, frame.Bottom * frame.Pixel,
+                                                frame.Top * frame.Pixel, font.EdgesLeft, edges);
+    stbtt_FreeShape(&info, vertices);
+    if (!fits) {
+        return font.Fail("a glyph of " + std::to_string(count) + " outline pieces, more than glyphsheet draws (" +
+                         std::to_string(MaxShapeVertices) + ")");
+    }
+    if (!flattened) {
+        return font.Fail("the glyphs asked for make more than " + std::to_string(MaxFontEdges) +
+                         " edges at this size, more than glyphsheet draws from one font");
+    }
+    if (edges.empty()) return true;
+    // The edges run end to end round closed contours: their starts hold every point.
+    int64_t left = edges[0].X0, right = left, bottom = edges[0].Y0, top = bottom;
+    for (const Edge& e : edges) {
+        if (e.X0 < left) left = e.X0;
+        if (e.X0 > right) right = e.X0;
+        if (e.Y0 < bottom) bottom = e.Y0;
+        if (e.Y0 > top) top = e.Y0;
+    }
+    const int64_t x0 = std::max(frame.Left, FloorDiv(left, frame.Pixel)),
+                  x1 = std::min(frame.Right, CeilDiv(right, frame.Pixel));
+    const int64_t y0 = std::max(frame.Bottom, FloorDiv(bottom, frame.Pixel)),
+                  y1 = std::min(frame.Top, CeilDiv(top, frame.Pixel));
+    if (x1 <= x0 || y1 <= y0) return true;
+    glyph.Box = BdfBox{static_cast<int>(x1 - x0), static_cast<int>(y1 - y0), static_cast<int>(x0), static_cast<int>(y0)};
+    if (!Rasterise(edges, frame.Height, frame.Threshold, glyph, font.CrossingsLeft)) {
+        return font.Fail("its outlines are more intricate than glyphsheet draws at this size");
+    }
+    return true;
+}
+
+bool IsFontVersion(uint32_t tag) { return tag == TagTrueType || tag == TagTrue || tag == TagOtto; }
+
+// A collection's first font: where its directory starts, and the header that
+// no table may overlap.
+bool FindFirstFont(Font& font) {
+    uint32_t fonts = 0, start = 0, version = 0;
+    if (!NumberAt(font.File, 8, 4, fonts) || fonts == 0 || !RangeInside(CollectionHeader, CollectionOffset * fonts, Size(font.File)) ||
+        !NumberAt(font.File, CollectionHeader, 4, start)) {
+        return font.Fail("its header is cut short");
+    }
+    font.HeaderEnd = CollectionHeader + CollectionOffset * fonts;
+    font.Start = start;
+    if (start < font.HeaderEnd || !NumberAt(font.File, start, 4, version) || !IsFontVersion(version)) {
+        return font.Fail("its first font does not start where its header says");
+    }
+    return true;
+}
+
+uint32_t FirstTag(const std::string& bytes) {
+    uint32_t tag = 0;
+    NumberAt(ReaderOver(bytes, ByteOrder::Big), 0, 4, tag);
+    return tag;
+}
+
 }  // namespace
 
 bool IsOutlineFont(const std::string& bytes) {
-    if (bytes.size() < 4) return false;
-    const uint32_t tag = Be32(bytes, 0);
-    return tag == TagTrueType || tag == TagTrue || tag == TagOtto || tag == TagCollection;
+    const uint32_t tag = FirstTag(bytes);
+    return IsFontVersion(tag) || tag == TagCollection;
 }
 
 const char* OutlineFontKind(const std::string& bytes) {
-    const uint32_t tag = bytes.size() >= 4 ? Be32(bytes, 0) : 0;
+    const uint32_t tag = FirstTag(bytes);
     return tag == TagOtto ? "an OpenType font" : tag == TagCollection ? "a TrueType collection" : "a TrueType font";
 }
 
 bool ReadOutlineFont(const std::string& bytes, const OutlineRequest& request, BdfFont& result, std::string& error) {
     result = BdfFont();
     const int size = request.Size;
-    Font font{bytes, 0, Tables(), 0, false, 0, 0, 0, error};
+    Font font(error, ReaderOver(bytes, ByteOrder::Big));
     if (bytes.size() > MaxFontBytes) return font.Fail("it is larger than glyphsheet reads (1 GiB)");
     if (bytes.size() < 4) return font.Fail("it is cut short");
     if (size < MinOutlineSize || size > MaxOutlineSize) {
         return font.Fail("--size " + std::to_string(size) + " is outside 1 to " + std::to_string(MaxOutlineSize));
     }
-    if (Be32(bytes, 0) == TagCollection) {
-        // The first font of the collection.
-        if (bytes.size() < CollectionHeader + 4 || Be32(bytes, 8) == 0) return font.Fail("its header is cut short");
-        font.Start = Be32(bytes, CollectionHeader);
-        const uint32_t fonts = Be32(bytes, 8);
+    if (FirstTag(bytes) == TagCollection) {
+        if (!FindFirstFont(font)) return false;
+        uint32_t fonts = 0;
+        NumberAt(font.File, 8, 4, fonts);
         if (fonts > 1) {
             result.Warnings.push_back("a collection of " + std::to_string(fonts) + " fonts: the first is read");
-        }
-        if (font.Start > bytes.size() - 4 ||
-            (Be32(bytes, font.Start) != TagTrueType && Be32(bytes, font.Start) != TagTrue &&
-             Be32(bytes, font.Start) != TagOtto)) {
-            return font.Fail("its first font does not start where its header says");
         }
     }
     if (!ReadDirectory(font) || !FindCmap(font)) return false;
@@ -619,68 +813,42 @@ bool ReadOutlineFont(const std::string& bytes, const OutlineRequest& request, Bd
     // The pixels that can land in the cell, as placement puts them (column x
     // at x + ShiftX, the pixel row y above the baseline at row Ascent - 1 - y
     // + ShiftY), and the margin.
-    const int64_t windowLeft = -request.ShiftX - CellMargin, windowRight = GlyphWidth - request.ShiftX + CellMargin;
-    const int64_t windowTop = result.Ascent + request.ShiftY + CellMargin,
-                  windowBottom = result.Ascent + request.ShiftY - static_cast<int64_t>(GlyphHeight) - CellMargin;
+    Frame frame;
+    frame.Left = -request.ShiftX - CellMargin, frame.Right = GlyphWidth - request.ShiftX + CellMargin;
+    frame.Top = result.Ascent + request.ShiftY + CellMargin;
+    frame.Bottom = result.Ascent + request.ShiftY - static_cast<int64_t>(GlyphHeight) - CellMargin;
+    frame.Unit = static_cast<int64_t>(size) * 2 * Samples;  // sample-space units per font unit
+    frame.Pixel = height * 2 * Samples;                    // sample-space units per pixel
+    frame.Height = height;
+    frame.Threshold = request.Threshold;
 
     std::vector<int32_t> wanted(request.Characters);
     std::sort(wanted.begin(), wanted.end());
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
-    const int64_t unit = static_cast<int64_t>(size) * 2 * Samples;  // sample-space units per font unit
-    const int64_t pixel = height * 2 * Samples;                    // sample-space units per pixel
-    int64_t budget = MaxCrossings;
+    // Each glyph index is drawn once, however many characters take it.
+    std::map<uint32_t, BdfGlyph> drawn;
+    std::vector<Edge> edges;
+    const std::vector<uint32_t> indices = GlyphsOf(font, wanted);
     size_t found = 0;
     int64_t inkTop = INT64_MIN, inkBottom = INT64_MAX;  // font units
-    for (int32_t character : wanted) {
-        if (character < 0 || character > MaxUnicode) continue;
-        const uint32_t index = GlyphOf(font, character);
+    for (size_t i = 0; i < wanted.size(); ++i) {
+        const int32_t character = wanted[i];
+        const uint32_t index = indices[i];
+        // Glyph 0 draws the font's missing character: the code stays empty.
         if (index == 0 || index >= font.GlyphCount) continue;
-        int parts = 0;
-        size_t points = 0;
-        double reach = 0;
-        if (!CheckGlyph(font, index, 0, parts, points, reach)) {
-            error = CharacterText(character) + ": " + error;
-            return false;
+        auto at = drawn.find(index);
+        if (at == drawn.end()) {
+            BdfGlyph glyph;
+            if (!DrawIndex(font, info, index, frame, edges, glyph, inkTop, inkBottom)) {
+                error = CharacterText(character) + ": " + error;
+                return false;
+            }
+            at = drawn.emplace(index, std::move(glyph)).first;
         }
         ++found;
-        stbtt_vertex* vertices = nullptr;
-        const int count = stbtt_GetGlyphShape(&info, static_cast<int>(index), &vertices);
-        // The ink's reach up and down, control points included (a curve stays within them).
-        for (int i = 0; i < count && count <= MaxShapeVertices; ++i) {
-            const stbtt_vertex& v = vertices[i];
-            const int64_t control = v.type == STBTT_vcurve ? v.cy : v.y;
-            inkTop = std::max({inkTop, static_cast<int64_t>(v.y), control});
-            inkBottom = std::min({inkBottom, static_cast<int64_t>(v.y), control});
-        }
-        const std::vector<Edge> edges =
-            count > MaxShapeVertices ? std::vector<Edge>() : OutlineEdges(vertices, count, unit, windowBottom * pixel, windowTop * pixel);
-        stbtt_FreeShape(&info, vertices);
-        if (count > MaxShapeVertices) {
-            return font.Fail(CharacterText(character) + ": a glyph of " + std::to_string(count) +
-                             " outline pieces, more than glyphsheet draws (" + std::to_string(MaxShapeVertices) + ")");
-        }
-
-        BdfGlyph glyph;
-        glyph.Code = character;
-        glyph.Name = CharacterText(character);
-        if (!edges.empty()) {
-            int64_t left = edges[0].X0, right = left, bottom = edges[0].Y0, top = bottom;
-            for (const Edge& e : edges) {
-                left = std::min({left, e.X0, e.X1}), right = std::max({right, e.X0, e.X1});
-                bottom = std::min({bottom, e.Y0, e.Y1}), top = std::max({top, e.Y0, e.Y1});
-            }
-            const int64_t x0 = std::max(windowLeft, FloorDiv(left, pixel)), x1 = std::min(windowRight, CeilDiv(right, pixel));
-            const int64_t y0 = std::max(windowBottom, FloorDiv(bottom, pixel)), y1 = std::min(windowTop, CeilDiv(top, pixel));
-            if (x1 > x0 && y1 > y0) {
-                glyph.Box = BdfBox{static_cast<int>(x1 - x0), static_cast<int>(y1 - y0), static_cast<int>(x0),
-                                   static_cast<int>(y0)};
-                if (!Rasterise(edges, height, request.Threshold, glyph, budget)) {
-                    return font.Fail(CharacterText(character) + ": its outlines are more intricate than glyphsheet "
-                                     "draws at this size");
-                }
-            }
-        }
-        result.Glyphs.push_back(glyph);
+        result.Glyphs.push_back(at->second);
+        result.Glyphs.back().Code = character;
+        result.Glyphs.back().Name = CharacterText(character);
     }
     // Pixel rows lie on the baseline; at size n the ink spans the rows from
     // the one holding its lowest point to the one holding its highest.

@@ -1,6 +1,12 @@
 #include "fonts/pcf_font.h"
 
+#include <stdint.h>
+#include <string.h>
+
 #include <algorithm>
+#include <map>
+
+#include "model/byte_reader.h"
 
 namespace glyphsheet {
 
@@ -35,48 +41,8 @@ struct Table {
     bool Found = false;
 };
 
-// A bounded reader over one table; every read checks the table's end.
-struct Cursor {
-    const std::string& Bytes;
-    size_t At, End;
-    bool Msb;
-
-    bool Has(size_t count) const { return count <= End - At; }
-    uint32_t Byte(size_t at) const { return static_cast<uint8_t>(Bytes[at]); }
-    bool U32(uint32_t& value) {
-        if (!Has(4)) return false;
-        value = Msb ? Byte(At) << 24 | Byte(At + 1) << 16 | Byte(At + 2) << 8 | Byte(At + 3)
-                    : Byte(At + 3) << 24 | Byte(At + 2) << 16 | Byte(At + 1) << 8 | Byte(At);
-        At += 4;
-        return true;
-    }
-    bool I32(int32_t& value) {
-        uint32_t raw = 0;
-        if (!U32(raw)) return false;
-        value = static_cast<int32_t>(raw);
-        return true;
-    }
-    bool U16(uint32_t& value) {
-        if (!Has(2)) return false;
-        value = Msb ? Byte(At) << 8 | Byte(At + 1) : Byte(At + 1) << 8 | Byte(At);
-        At += 2;
-        return true;
-    }
-    bool I16(int& value) {
-        uint32_t raw = 0;
-        if (!U16(raw)) return false;
-        value = static_cast<int16_t>(static_cast<uint16_t>(raw));
-        return true;
-    }
-    bool U8(uint32_t& value) {
-        if (!Has(1)) return false;
-        value = Byte(At++);
-        return true;
-    }
-};
-
 struct Metrics {
-    int Left = 0, Right = 0, Width = 0, Ascent = 0, Descent = 0;
+    int32_t Left = 0, Right = 0, Width = 0, Ascent = 0, Descent = 0;
 };
 
 bool Fail(std::string& error, const std::string& what) {
@@ -85,106 +51,116 @@ bool Fail(std::string& error, const std::string& what) {
 }
 
 // The table's own format word (always least significant byte first) opens
-// it and must match the table of contents.
-bool OpenTable(const std::string& bytes, const Table& table, const char* name, Cursor& cursor, std::string& error) {
+// it and must match the table of contents; it then says the byte order.
+bool OpenTable(const ByteReader& file, const Table& table, const char* name, ByteReader& reader, std::string& error) {
     if (!table.Found) return Fail(error, std::string("the font has no ") + name + " table");
-    if (table.Offset > bytes.size() || table.Size > bytes.size() - table.Offset) {
+    if (!SliceOf(file, table.Offset, table.Size, reader)) {
         return Fail(error, std::string("the ") + name + " table runs past the end of the file");
     }
-    cursor.At = table.Offset;
-    cursor.End = static_cast<size_t>(table.Offset) + table.Size;
-    cursor.Msb = false;
+    reader.Order = ByteOrder::Little;
     uint32_t format = 0;
-    if (!cursor.U32(format) || format != table.Format) {
+    if (!ReadU32(reader, format) || format != table.Format) {
         return Fail(error, std::string("the ") + name + " table's format does not match the table of contents");
     }
-    cursor.Msb = (format & ByteOrderMsb) != 0;
+    reader.Order = (format & ByteOrderMsb) ? ByteOrder::Big : ByteOrder::Little;
     return true;
 }
 
 std::string CutShort(const char* name) { return std::string("the ") + name + " table is cut short"; }
 
-bool ReadProperties(const std::string& bytes, const Table& table, BdfFont& font, std::string& error) {
-    Cursor cursor{bytes, 0, 0, false};
-    if (!OpenTable(bytes, table, "properties", cursor, error)) return false;
+// The strings of the properties table: a name or value at an offset must end
+// with a NUL inside them, which the last NUL tells for every offset at once.
+struct Strings {
+    const uint8_t* Data = nullptr;
+    size_t Size = 0;
+    size_t EndsBefore = 0;  // one past the last NUL; 0 when there is none
+};
+
+bool Terminated(const Strings& strings, uint32_t offset) { return offset < strings.EndsBefore; }
+
+bool StringIs(const Strings& strings, uint32_t offset, const char* name) {
+    const size_t length = strlen(name) + 1;  // with its NUL
+    return RangeInside(offset, length, strings.Size) && memcmp(strings.Data + offset, name, length) == 0;
+}
+
+std::string StringAt(const Strings& strings, uint32_t offset) {
+    const char* start = reinterpret_cast<const char*>(strings.Data) + offset;
+    return std::string(start, strlen(start));
+}
+
+bool ReadProperties(const ByteReader& file, const Table& table, BdfFont& font, std::string& error) {
+    ByteReader reader;
+    if (!OpenTable(file, table, "properties", reader, error)) return false;
     if ((table.Format & FormatMask) != DefaultFormat) return Fail(error, "the properties table has an unknown format");
     uint32_t count = 0;
-    if (!cursor.U32(count)) return Fail(error, CutShort("properties"));
+    if (!ReadU32(reader, count)) return Fail(error, CutShort("properties"));
     const size_t entrySize = 9;
-    if (count > cursor.End - cursor.At || !cursor.Has(static_cast<size_t>(count) * entrySize)) {
+    ByteReader entries;
+    if (!SliceOf(reader, reader.At - reader.Start, uint64_t(count) * entrySize, entries)) {
         return Fail(error, "the properties table claims " + std::to_string(count) + " properties, more than it holds");
-    }
-    struct Property {
-        uint32_t Name;
-        bool IsString;
-        int32_t Value;
-    };
-    std::vector<Property> properties(count);
-    for (Property& property : properties) {
-        uint32_t isString = 0;
-        cursor.U32(property.Name);
-        cursor.U8(isString);
-        cursor.I32(property.Value);
-        property.IsString = isString != 0;
     }
     const size_t padding = (count & 3) ? 4 - (count & 3) : 0;
     uint32_t stringSize = 0;
-    if (!cursor.Has(padding)) return Fail(error, CutShort("properties"));
-    cursor.At += padding;
-    if (!cursor.U32(stringSize) || !cursor.Has(stringSize)) return Fail(error, CutShort("properties"));
-    const size_t strings = cursor.At;
-    auto text = [&](uint32_t offset, std::string& value) {
-        if (offset >= stringSize) return false;
-        const size_t start = strings + offset, limit = strings + stringSize;
-        size_t end = start;
-        while (end < limit && bytes[end] != '\0') ++end;
-        if (end == limit) return false;
-        value.assign(bytes, start, end - start);
-        return true;
-    };
-    for (const Property& property : properties) {
-        std::string name, value;
-        if (!text(property.Name, name) ||
-            (property.IsString && !text(static_cast<uint32_t>(property.Value), value))) {
+    if (!SkipBytes(reader, uint64_t(count) * entrySize + padding) || !ReadU32(reader, stringSize) ||
+        !HasBytes(reader, stringSize)) {
+        return Fail(error, CutShort("properties"));
+    }
+    Strings strings;
+    strings.Data = reader.Data + reader.At;
+    strings.Size = stringSize;
+    for (size_t at = stringSize; at > 0 && strings.EndsBefore == 0; --at) {
+        if (strings.Data[at - 1] == '\0') strings.EndsBefore = at;
+    }
+    // Each property is checked as it comes; of a name given twice the last
+    // counts, and only its value is copied, so the work stays with the count.
+    const uint32_t none = UINT32_MAX;
+    uint32_t registry = none, encoding = none;
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t name = 0, isString = 0, value = 0;
+        ReadU32(entries, name), ReadU8(entries, isString), ReadU32(entries, value);
+        if (!Terminated(strings, name) || (isString != 0 && !Terminated(strings, value))) {
             return Fail(error, "a property's name or value lies outside the properties table's strings");
         }
-        if (name == "CHARSET_REGISTRY" && property.IsString) font.CharsetRegistry = value;
-        if (name == "CHARSET_ENCODING" && property.IsString) font.CharsetEncoding = value;
-        if (name == "FONT_ASCENT" && !property.IsString) {
-            if (property.Value < -MaxGlyphSide || property.Value > MaxGlyphSide) {
-                return Fail(error, "FONT_ASCENT " + std::to_string(property.Value) + " is out of range");
+        if (isString != 0 && StringIs(strings, name, "CHARSET_REGISTRY")) registry = value;
+        if (isString != 0 && StringIs(strings, name, "CHARSET_ENCODING")) encoding = value;
+        if (isString == 0 && StringIs(strings, name, "FONT_ASCENT")) {
+            const int32_t ascent = static_cast<int32_t>(value);
+            if (ascent < -MaxGlyphSide || ascent > MaxGlyphSide) {
+                return Fail(error, "FONT_ASCENT " + std::to_string(ascent) + " is out of range");
             }
             font.HasAscent = true;
-            font.Ascent = property.Value;
+            font.Ascent = ascent;
         }
     }
+    if (registry != none) font.CharsetRegistry = StringAt(strings, registry);
+    if (encoding != none) font.CharsetEncoding = StringAt(strings, encoding);
     return true;
 }
 
-bool ReadMetrics(const std::string& bytes, const Table& table, std::vector<Metrics>& metrics, std::string& error) {
-    Cursor cursor{bytes, 0, 0, false};
-    if (!OpenTable(bytes, table, "metrics", cursor, error)) return false;
+bool ReadMetrics(const ByteReader& file, const Table& table, std::vector<Metrics>& metrics, std::string& error) {
+    ByteReader reader;
+    if (!OpenTable(file, table, "metrics", reader, error)) return false;
     const uint32_t kind = table.Format & FormatMask;
     if (kind != DefaultFormat && kind != CompressedMetrics) return Fail(error, "the metrics table has an unknown format");
     const bool compressed = kind == CompressedMetrics;
     uint32_t count = 0;
-    if (compressed ? !cursor.U16(count) : !cursor.U32(count)) return Fail(error, CutShort("metrics"));
+    if (compressed ? !ReadU16(reader, count) : !ReadU32(reader, count)) return Fail(error, CutShort("metrics"));
     const size_t entrySize = compressed ? 5 : 12;
-    if (count > MaxGlyphs || !cursor.Has(static_cast<size_t>(count) * entrySize)) {
+    if (count > MaxGlyphs || !HasBytes(reader, uint64_t(count) * entrySize)) {
         return Fail(error, "the metrics table claims " + std::to_string(count) + " glyphs, more than it holds");
     }
     metrics.resize(count);
     for (Metrics& m : metrics) {
         if (compressed) {
             uint32_t v[5] = {};
-            for (uint32_t& value : v) cursor.U8(value);
+            for (uint32_t& value : v) ReadU8(reader, value);
             m = Metrics{static_cast<int>(v[0]) - CompressedBias, static_cast<int>(v[1]) - CompressedBias,
                         static_cast<int>(v[2]) - CompressedBias, static_cast<int>(v[3]) - CompressedBias,
                         static_cast<int>(v[4]) - CompressedBias};
         } else {
-            int attributes = 0;
-            cursor.I16(m.Left), cursor.I16(m.Right), cursor.I16(m.Width), cursor.I16(m.Ascent),
-                cursor.I16(m.Descent), cursor.I16(attributes);
+            int32_t attributes = 0;
+            ReadI16(reader, m.Left), ReadI16(reader, m.Right), ReadI16(reader, m.Width), ReadI16(reader, m.Ascent),
+                ReadI16(reader, m.Descent), ReadI16(reader, attributes);
         }
         const int width = m.Right - m.Left, height = m.Ascent + m.Descent;
         if (width < 0 || height < 0 || width > MaxGlyphSide || height > MaxGlyphSide || m.Left < -MaxGlyphSide ||
@@ -195,15 +171,78 @@ bool ReadMetrics(const std::string& bytes, const Table& table, std::vector<Metri
     return true;
 }
 
-// code -> glyph index, for the codes the encodings table gives a glyph.
-bool ReadEncodings(const std::string& bytes, const Table& table, std::vector<std::pair<int, uint32_t>>& codes,
-                   std::string& error) {
-    Cursor cursor{bytes, 0, 0, false};
-    if (!OpenTable(bytes, table, "encodings", cursor, error)) return false;
+// The glyph bitmaps: where each glyph's rows begin, and how they are laid out.
+struct Bitmaps {
+    ByteReader Data;  // the bitmap data of the table's row padding
+    std::vector<uint32_t> Offsets;
+    uint32_t Pad = 1, Unit = 1;
+    bool MsbBits = false, MsbBytes = false;
+};
+
+bool ReadBitmaps(const ByteReader& file, const Table& table, size_t glyphCount, Bitmaps& bitmaps, std::string& error) {
+    ByteReader reader;
+    if (!OpenTable(file, table, "bitmaps", reader, error)) return false;
+    if ((table.Format & FormatMask) != DefaultFormat) return Fail(error, "the bitmaps table has an unknown format");
+    uint32_t count = 0;
+    if (!ReadU32(reader, count)) return Fail(error, CutShort("bitmaps"));
+    if (count != glyphCount) {
+        return Fail(error, "the bitmaps table has " + std::to_string(count) + " glyphs, the metrics table " +
+                               std::to_string(glyphCount));
+    }
+    const size_t sizeCount = 4;
+    if (!HasBytes(reader, uint64_t(count) * 4 + sizeCount * 4)) return Fail(error, CutShort("bitmaps"));
+    bitmaps.Offsets.resize(count);
+    for (uint32_t& offset : bitmaps.Offsets) ReadU32(reader, offset);
+    uint32_t sizes[sizeCount];
+    for (uint32_t& size : sizes) ReadU32(reader, size);
+    bitmaps.Pad = 1u << (table.Format & GlyphPadMask);
+    bitmaps.Unit = 1u << ((table.Format & ScanUnitMask) >> ScanUnitShift);
+    if (bitmaps.Unit > bitmaps.Pad) return Fail(error, "the bitmaps table's scan unit is wider than its row padding");
+    if (!SliceOf(reader, reader.At - reader.Start, sizes[table.Format & GlyphPadMask], bitmaps.Data)) {
+        return Fail(error, "the bitmaps table's data runs past its end");
+    }
+    bitmaps.MsbBits = (table.Format & BitOrderMsb) != 0;
+    bitmaps.MsbBytes = (table.Format & ByteOrderMsb) != 0;
+    return true;
+}
+
+// Glyph index's ink in the box its metrics give; false when its rows run
+// past the bitmap data.
+bool DecodeGlyph(const Bitmaps& bitmaps, uint32_t index, BdfGlyph& glyph, std::string& error) {
+    const uint32_t pad = bitmaps.Pad, unit = bitmaps.Unit;
+    const size_t rowBytes = (static_cast<size_t>(glyph.Box.Width) + pad * 8 - 1) / (pad * 8) * pad;
+    ByteReader rows;
+    if (!SliceOf(bitmaps.Data, bitmaps.Offsets[index], uint64_t(rowBytes) * glyph.Box.Height, rows)) {
+        return Fail(error, "the bitmap of glyph " + std::to_string(index) + " runs past the bitmap data");
+    }
+    const uint8_t* start = rows.Data + rows.Start;
+    glyph.Ink.assign(static_cast<size_t>(glyph.Box.Width) * glyph.Box.Height, 0);
+    for (int y = 0; y < glyph.Box.Height; ++y) {
+        for (int x = 0; x < glyph.Box.Width; ++x) {
+            // Pixel x is bit k of its scan unit; the byte and bit orders
+            // together tell which byte of the unit and which bit of it.
+            const size_t k = static_cast<size_t>(x) % (unit * 8);
+            const size_t byte = static_cast<size_t>(x) / (unit * 8) * unit +
+                                (bitmaps.MsbBits == bitmaps.MsbBytes ? k / 8 : unit - 1 - k / 8);
+            const uint32_t bit = bitmaps.MsbBits ? 7 - k % 8 : k % 8;
+            const uint8_t value = start[static_cast<size_t>(y) * rowBytes + byte];
+            glyph.Ink[static_cast<size_t>(y) * glyph.Box.Width + x] = static_cast<uint8_t>((value >> bit) & 1);
+        }
+    }
+    return true;
+}
+
+// The glyphs of the codes the encodings table names and the caller wants:
+// each glyph decoded once, then copied to its other codes, all within the
+// ink budget before anything is held.
+bool ReadEncodings(const ByteReader& file, const Table& table, const std::vector<Metrics>& boxes,
+                   const Bitmaps& bitmaps, GlyphWanted wanted, void* context, BdfFont& font, std::string& error) {
+    ByteReader reader;
+    if (!OpenTable(file, table, "encodings", reader, error)) return false;
     if ((table.Format & FormatMask) != DefaultFormat) return Fail(error, "the encodings table has an unknown format");
-    int minByte2 = 0, maxByte2 = 0, minByte1 = 0, maxByte1 = 0, defaultChar = 0;
-    if (!cursor.I16(minByte2) || !cursor.I16(maxByte2) || !cursor.I16(minByte1) || !cursor.I16(maxByte1) ||
-        !cursor.I16(defaultChar)) {
+    int32_t minByte2 = 0, maxByte2 = 0, minByte1 = 0, maxByte1 = 0, defaultChar = 0;
+    if (!ReadI16(reader, minByte2) || !ReadI16(reader, maxByte2) || !ReadI16(reader, minByte1) ||
+        !ReadI16(reader, maxByte1) || !ReadI16(reader, defaultChar)) {
         return Fail(error, CutShort("encodings"));
     }
     if (minByte2 < 0 || maxByte2 > 255 || minByte2 > maxByte2 || minByte1 < 0 || maxByte1 > 255 ||
@@ -212,13 +251,44 @@ bool ReadEncodings(const std::string& bytes, const Table& table, std::vector<std
     }
     const size_t columns = static_cast<size_t>(maxByte2 - minByte2 + 1);
     const size_t rows = static_cast<size_t>(maxByte1 - minByte1 + 1);
-    if (!cursor.Has(columns * rows * 2)) return Fail(error, CutShort("encodings"));
+    if (!HasBytes(reader, columns * rows * 2)) return Fail(error, CutShort("encodings"));
+    std::map<uint32_t, size_t> keptAt;  // glyph index -> its first place in font.Glyphs
+    size_t ink = 0;
     for (size_t row = 0; row < rows; ++row) {
         for (size_t column = 0; column < columns; ++column) {
             uint32_t index = 0;
-            cursor.U16(index);
+            ReadU16(reader, index);
             if (index == NoGlyph) continue;
-            codes.emplace_back(static_cast<int>((minByte1 + row) * 256 + minByte2 + column), index);
+            const int code = static_cast<int>((minByte1 + row) * 256 + minByte2 + column);
+            if (index >= boxes.size()) {
+                return Fail(error, "code " + std::to_string(code) + " names glyph " + std::to_string(index) +
+                                       ", but the font has " + std::to_string(boxes.size()));
+            }
+            if (wanted && !wanted(font, code, context)) {
+                ++font.SkippedGlyphs;
+                continue;
+            }
+            const Metrics& m = boxes[index];
+            const size_t size = static_cast<size_t>(m.Right - m.Left) * static_cast<size_t>(m.Ascent + m.Descent);
+            if (size > KeptInkBudget - ink) {
+                return Fail(error, "its glyphs come to more than " + std::to_string(KeptInkBudget) +
+                                       " pixels, as many as glyphsheet holds");
+            }
+            ink += size;
+            const auto kept = keptAt.find(index);
+            if (kept != keptAt.end()) {
+                BdfGlyph copy = font.Glyphs[kept->second];
+                copy.Code = code;
+                font.Glyphs.push_back(std::move(copy));
+                continue;
+            }
+            BdfGlyph glyph;
+            glyph.Code = code;
+            glyph.Name = "glyph " + std::to_string(index);
+            glyph.Box = BdfBox{m.Right - m.Left, m.Ascent + m.Descent, m.Left, -m.Descent};
+            if (!DecodeGlyph(bitmaps, index, glyph, error)) return false;
+            keptAt.emplace(index, font.Glyphs.size());
+            font.Glyphs.push_back(std::move(glyph));
         }
     }
     return true;
@@ -229,11 +299,17 @@ bool ReadEncodings(const std::string& bytes, const Table& table, std::vector<std
 bool IsPcfFont(const std::string& bytes) { return bytes.compare(0, PcfMagicSize, PcfMagic, PcfMagicSize) == 0; }
 
 bool ReadPcfFont(const std::string& bytes, BdfFont& font, std::string& error) {
+    return ReadPcfFont(bytes, font, nullptr, nullptr, error);
+}
+
+bool ReadPcfFont(const std::string& bytes, BdfFont& font, GlyphWanted wanted, void* context, std::string& error) {
     font = BdfFont();
     if (!IsPcfFont(bytes)) return Fail(error, "not a PCF font");
-    Cursor header{bytes, PcfMagicSize, bytes.size(), false};
+    const ByteReader file = ReaderOver(bytes, ByteOrder::Little);
+    ByteReader header = file;
+    SkipBytes(header, PcfMagicSize);
     uint32_t tableCount = 0;
-    if (!header.U32(tableCount)) return Fail(error, "the table of contents is cut short");
+    if (!ReadU32(header, tableCount)) return Fail(error, "the table of contents is cut short");
     if (tableCount > MaxTables) {
         return Fail(error, "the font claims " + std::to_string(tableCount) + " tables; a PCF font has at most " +
                                std::to_string(MaxTables));
@@ -241,8 +317,8 @@ bool ReadPcfFont(const std::string& bytes, BdfFont& font, std::string& error) {
     Table properties, metrics, bitmaps, encodings;
     for (uint32_t i = 0; i < tableCount; ++i) {
         Table table;
-        if (!header.U32(table.Type) || !header.U32(table.Format) || !header.U32(table.Size) ||
-            !header.U32(table.Offset)) {
+        if (!ReadU32(header, table.Type) || !ReadU32(header, table.Format) || !ReadU32(header, table.Size) ||
+            !ReadU32(header, table.Offset)) {
             return Fail(error, "the table of contents is cut short");
         }
         table.Found = true;
@@ -253,34 +329,11 @@ bool ReadPcfFont(const std::string& bytes, BdfFont& font, std::string& error) {
                                                   : nullptr;
         if (slot && !slot->Found) *slot = table;
     }
-    if (!ReadProperties(bytes, properties, font, error)) return false;
+    if (!ReadProperties(file, properties, font, error)) return false;
     std::vector<Metrics> boxes;
-    if (!ReadMetrics(bytes, metrics, boxes, error)) return false;
-
-    Cursor cursor{bytes, 0, 0, false};
-    if (!OpenTable(bytes, bitmaps, "bitmaps", cursor, error)) return false;
-    if ((bitmaps.Format & FormatMask) != DefaultFormat) return Fail(error, "the bitmaps table has an unknown format");
-    uint32_t glyphCount = 0;
-    if (!cursor.U32(glyphCount)) return Fail(error, CutShort("bitmaps"));
-    if (glyphCount != boxes.size()) {
-        return Fail(error, "the bitmaps table has " + std::to_string(glyphCount) + " glyphs, the metrics table " +
-                               std::to_string(boxes.size()));
-    }
-    if (!cursor.Has(static_cast<size_t>(glyphCount) * 4 + 16)) return Fail(error, CutShort("bitmaps"));
-    std::vector<uint32_t> offsets(glyphCount);
-    for (uint32_t& offset : offsets) cursor.U32(offset);
-    uint32_t sizes[4];
-    for (uint32_t& size : sizes) cursor.U32(size);
-    const uint32_t pad = 1u << (bitmaps.Format & GlyphPadMask);
-    const uint32_t unit = 1u << ((bitmaps.Format & ScanUnitMask) >> ScanUnitShift);
-    if (unit > pad) return Fail(error, "the bitmaps table's scan unit is wider than its row padding");
-    const uint32_t dataSize = sizes[bitmaps.Format & GlyphPadMask];
-    if (!cursor.Has(dataSize)) return Fail(error, "the bitmaps table's data runs past its end");
-    const size_t data = cursor.At;
-    const bool msbBits = (bitmaps.Format & BitOrderMsb) != 0, msbBytes = (bitmaps.Format & ByteOrderMsb) != 0;
-
-    std::vector<std::pair<int, uint32_t>> codes;
-    if (!ReadEncodings(bytes, encodings, codes, error)) return false;
+    if (!ReadMetrics(file, metrics, boxes, error)) return false;
+    Bitmaps glyphBitmaps;
+    if (!ReadBitmaps(file, bitmaps, boxes.size(), glyphBitmaps, error)) return false;
 
     int left = 0, right = 0, ascent = 0, descent = 0;
     bool any = false;
@@ -293,39 +346,7 @@ bool ReadPcfFont(const std::string& bytes, BdfFont& font, std::string& error) {
     }
     font.FontBox = BdfBox{std::min(right - left, MaxGlyphSide), std::min(ascent + descent, MaxGlyphSide), left,
                           -descent};
-
-    for (const auto& entry : codes) {
-        const uint32_t index = entry.second;
-        if (index >= glyphCount) {
-            return Fail(error, "code " + std::to_string(entry.first) + " names glyph " + std::to_string(index) +
-                                   ", but the font has " + std::to_string(glyphCount));
-        }
-        const Metrics& m = boxes[index];
-        BdfGlyph glyph;
-        glyph.Code = entry.first;
-        glyph.Name = "glyph " + std::to_string(index);
-        glyph.Box = BdfBox{m.Right - m.Left, m.Ascent + m.Descent, m.Left, -m.Descent};
-        const size_t rowBytes = (static_cast<size_t>(glyph.Box.Width) + pad * 8 - 1) / (pad * 8) * pad;
-        const size_t need = rowBytes * static_cast<size_t>(glyph.Box.Height);
-        if (offsets[index] > dataSize || need > dataSize - offsets[index]) {
-            return Fail(error, "the bitmap of glyph " + std::to_string(index) + " runs past the bitmap data");
-        }
-        const size_t start = data + offsets[index];
-        glyph.Ink.assign(static_cast<size_t>(glyph.Box.Width) * glyph.Box.Height, 0);
-        for (int y = 0; y < glyph.Box.Height; ++y) {
-            for (int x = 0; x < glyph.Box.Width; ++x) {
-                // Pixel x is bit k of its scan unit; the byte and bit orders
-                // together tell which byte of the unit and which bit of it.
-                const size_t k = static_cast<size_t>(x) % (unit * 8);
-                size_t byte = static_cast<size_t>(x) / (unit * 8) * unit + (msbBits == msbBytes ? k / 8 : unit - 1 - k / 8);
-                const uint32_t bit = msbBits ? 7 - k % 8 : k % 8;
-                const uint8_t value = static_cast<uint8_t>(bytes[start + static_cast<size_t>(y) * rowBytes + byte]);
-                glyph.Ink[static_cast<size_t>(y) * glyph.Box.Width + x] = static_cast<uint8_t>((value >> bit) & 1);
-            }
-        }
-        font.Glyphs.push_back(glyph);
-    }
-    return true;
+    return ReadEncodings(file, encodings, boxes, glyphBitmaps, wanted, context, font, error);
 }
 
 }  // namespace glyphsheet

@@ -14,8 +14,10 @@ namespace glyphsheet {
 bool IsPcfFont(const std::string& bytes);
 
 // Tables cut short, offsets past the end and absurd counts are refused, error
-// naming the table.
+// naming the table. Only the codes wanted (null: every code) get their glyph,
+// codes of one glyph decoded once; the glyphs kept stay within KeptInkBudget.
 bool ReadPcfFont(const std::string& bytes, BdfFont& font, std::string& error);
+bool ReadPcfFont(const std::string& bytes, BdfFont& font, GlyphWanted wanted, void* context, std::string& error);
 
 }  // namespace glyphsheet
 

@@ -13,8 +13,13 @@ namespace glyphsheet {
 bool IsPsfFont(const std::string& bytes);
 
 // HasUnicodeTable tells which of the two the glyphs' codes are. Truncated
-// data, sizes past the end and absurd counts are refused, error saying which.
+// data, sizes past the end, absurd counts and table entries that are no UTF-8
+// are refused, error saying which. Only the codes wanted (null: every code)
+// get their glyph, each glyph decoded once; the glyphs kept stay within
+// KeptInkBudget.
 bool ReadPsfFont(const std::string& bytes, BdfFont& font, bool& hasUnicodeTable, std::string& error);
+bool ReadPsfFont(const std::string& bytes, BdfFont& font, bool& hasUnicodeTable, GlyphWanted wanted, void* context,
+                 std::string& error);
 
 }  // namespace glyphsheet
 

@@ -12,30 +12,43 @@
 #include "images/image_formats.h"
 #include "model/block_check.h"
 #include "model/glyph_placement.h"
+#include "model/label_digits.h"
 
 namespace glyphsheet {
 
 const char SourceFormats[] =
-    "BDF, PCF, PSF 1 and 2 and unifont .hex fonts, TrueType outline fonts (with --size), PNG, BMP and PGM images of the sheet, include files and "
-    "raw sheets, each plain or gzip-compressed";
+    "BDF, PCF, PSF 1 and 2 and unifont .hex fonts, TrueType outline fonts (with --size), PNG, BMP and PGM images of the sheet, include files, "
+    "GNU as and C font tables and raw sheets, each plain or gzip-compressed";
 
 namespace {
 
 const char ByteOrderMark[] = "\xEF\xBB\xBF";
-// How far into a text source its first word is looked for: the first piece
-// of a source read in pieces is this long, so that its kind is told the same.
-const size_t FirstWordReach = static_cast<size_t>(1) << 16;
+// The first piece of a source read in pieces: a BDF font that begins within
+// it is read on in pieces; any other source is read whole first.
+const size_t FirstPieceSize = static_cast<size_t>(1) << 16;
+
+const char FormOptionsApply[] = "; --layout and --bits apply to include files and GNU as and C font tables only";
+
+bool FormGiven(const SourceOptions& options) { return options.Form.LayoutGiven || options.Form.BitsGiven; }
 
 bool FontOptionsGiven(const SourceOptions& options) {
-    return options.Page != nullptr || options.ShiftX != 0 || options.ShiftY != 0 || options.JoinLines ||
-           options.Fit != GlyphFit::Common;
+    return (options.Page != nullptr && !options.PageAlsoForText) || options.ShiftX != 0 || options.ShiftY != 0 ||
+           options.JoinLines || options.Fit != GlyphFit::Common;
+}
+
+// A refusal for the options given, not the bytes: the caller's usage error.
+bool RefuseOptions(const SourceOptions& options, const std::string& why, std::string& error) {
+    if (options.Report != nullptr) options.Report->OptionsRefused = true;
+    error = why;
+    return false;
 }
 
 // The first word of the first line that says something, past a byte-order
-// mark, blank lines and comment lines (BDF's COMMENT, the assembler's ';').
+// mark, blank lines and comment lines (BDF's COMMENT, the assembler's ';'),
+// however many of them come first.
 std::string FirstWord(const std::string& bytes) {
     size_t at = bytes.compare(0, 3, ByteOrderMark) == 0 ? 3 : 0;
-    const size_t limit = std::min(bytes.size(), FirstWordReach);
+    const size_t limit = bytes.size();
     while (at < limit) {
         while (at < limit && (bytes[at] == ' ' || bytes[at] == '\t' || bytes[at] == '\r' || bytes[at] == '\n')) ++at;
         size_t end = at;
@@ -48,6 +61,18 @@ std::string FirstWord(const std::string& bytes) {
         if (at == std::string::npos) break;
     }
     return std::string();
+}
+
+// Lines of printable ASCII, TAB and UTF-8, with a Ctrl-Z at the end at most:
+// the text of a font table, and what no raw sheet looks like.
+bool IsSourceText(const std::string& bytes) {
+    const size_t end = !bytes.empty() && bytes.back() == '\x1A' ? bytes.size() - 1 : bytes.size();
+    for (size_t i = 0; i < end; ++i) {
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        if (c < ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\f') return false;
+        if (c == 0x7F) return false;
+    }
+    return bytes.find('\n') != std::string::npos;
 }
 
 // Printable ASCII in lines: what no raw sheet looks like.
@@ -63,9 +88,23 @@ bool IsText(const std::string& bytes) {
     return lineBreak;
 }
 
+// One line for a font's repeated codes, however many; --verbose adds each.
+void WarnRepeats(const std::vector<std::string>& repeats, bool verbose, std::vector<std::string>& warnings) {
+    if (repeats.empty()) return;
+    if (repeats.size() == 1) {
+        warnings.push_back(repeats[0] + "; the first glyph with that code is kept");
+        return;
+    }
+    warnings.push_back(std::to_string(repeats.size()) + " glyphs repeat a code an earlier glyph has, the first: " +
+                       repeats[0] + "; the first glyph of each code is kept" +
+                       (verbose ? "" : " (import --verbose lists them all)"));
+    if (verbose) warnings.insert(warnings.end(), repeats.begin(), repeats.end());
+}
+
 bool PlaceOnSheet(const BdfFont& font, const SourceOptions& options, Sheet& sheet, std::vector<std::string>& warnings,
                   std::string& error) {
     warnings.insert(warnings.end(), font.Warnings.begin(), font.Warnings.end());
+    WarnRepeats(font.Repeats, options.Verbose, warnings);
     PlacementOptions placement;
     placement.Page = options.Page;
     placement.ShiftX = options.ShiftX;
@@ -75,6 +114,7 @@ bool PlaceOnSheet(const BdfFont& font, const SourceOptions& options, Sheet& shee
     placement.Codes = options.Codes;
     placement.Base = options.Base;
     placement.Fit = options.Fit;
+    placement.Notes = options.Report ? &options.Report->Notes : nullptr;
     if (options.JoinLines && options.Page == nullptr) {
         warnings.push_back("--join-lines changes nothing without --codepage or --map: it knows the line "
                            "characters by the code page");
@@ -82,7 +122,7 @@ bool PlaceOnSheet(const BdfFont& font, const SourceOptions& options, Sheet& shee
     return PlaceFont(font, placement, sheet, warnings, error);
 }
 
-// Which glyphs of a BDF font can land on a code: ENCODING 0 to 255, or with
+// Which glyphs of a bitmap font can land on a code: ENCODING 0 to 255, or with
 // a page and a Unicode font, the page's characters. Worked out once, at the
 // first glyph, when the charset is known.
 struct WantedCodes {
@@ -110,10 +150,11 @@ bool CodeCanBePlaced(const BdfFont& font, int code, void* context) {
     return std::binary_search(wanted.Characters.begin(), wanted.Characters.end(), static_cast<int32_t>(code));
 }
 
-bool SheetOfInclude(const std::string& bytes, Sheet& sheet, std::string& error) {
+bool SheetOfTable(const std::string& bytes, const char* kind, const TableForm& form, Sheet& sheet,
+                  std::string& error) {
     ColumnTable table;
-    if (!DecodeIncludeFile(bytes, table, error)) {
-        error = "an include file, but " + error;
+    if (!DecodeFontTable(bytes, form, table, error)) {
+        error = std::string(kind) + ", but " + error;
         return false;
     }
     for (uint32_t code = 0; code < CharacterCount; ++code) {
@@ -125,6 +166,20 @@ bool SheetOfInclude(const std::string& bytes, Sheet& sheet, std::string& error) 
         }
     }
     return true;
+}
+
+// A picture of a labelled sheet image's size without export's labels: said
+// what it looks like. Preview draws the display, whose light margin fills the
+// band where export puts white paper and digits.
+std::string LabelledLookalike(const char* kind, const Image& grey, uint32_t scale) {
+    const uint8_t PaperFrom = 240;
+    const std::string size = std::to_string(grey.Width) + "x" + std::to_string(grey.Height);
+    const bool paperCorner = grey.Pixels[static_cast<size_t>(scale / 2) * grey.Width + scale / 2] >= PaperFrom;
+    return std::string(kind) + " of " + size + " pixels, the size of a sheet image at scale " + std::to_string(scale) +
+           " with export's labels, but its top and left band has no hex digits where export draws them: " +
+           (paperCorner ? "it is no sheet image"
+                        : "it looks like a picture of the display (glyphsheet preview), which import does not read; "
+                          "import the include file it shows");
 }
 
 // The characters an outline font is rasterised for: the page's, or codes 0 to 255.
@@ -141,9 +196,9 @@ bool SheetOfOutlineFont(const std::string& bytes, const SourceOptions& options, 
                         std::vector<std::string>& warnings, std::string& error) {
     const std::string kind = OutlineFontKind(bytes);
     if (options.Size == 0) {
-        error = kind + ", drawn from outlines: import it with --size N, its height in pixels from ascent to descent (" +
-                std::to_string(MinOutlineSize) + " to " + std::to_string(MaxOutlineSize) +
-                "; a pixel font's design size gives its pixels exactly)";
+        std::string why = kind + ", drawn from outlines: give --size N, its height in pixels from ascent to descent (" +
+                          std::to_string(MinOutlineSize) + " to " + std::to_string(MaxOutlineSize) +
+                          "; a pixel font's design size gives its pixels exactly)";
         // So that the user need not guess: the size its glyphs' ink fits the rows at.
         BdfFont measured;
         OutlineRequest request;
@@ -151,10 +206,10 @@ bool SheetOfOutlineFont(const std::string& bytes, const SourceOptions& options, 
         request.Characters = OutlineCharacters(options.Page);
         std::string ignored;
         if (ReadOutlineFont(bytes, request, measured, ignored) && measured.FittingSize != 0) {
-            error += "; --size " + std::to_string(measured.FittingSize) + " is the largest at which its glyphs' ink "
-                     "fits the " + std::to_string(GlyphHeight) + " rows";
+            why += "; --size " + std::to_string(measured.FittingSize) + " is the largest at which its glyphs' ink "
+                   "fits the " + std::to_string(GlyphHeight) + " rows";
         }
-        return false;
+        return RefuseOptions(options, why, error);
     }
     BdfFont font;
     OutlineRequest request;
@@ -209,14 +264,21 @@ bool SheetOfContents(const std::string& bytes, const SourceOptions& options, She
                      std::vector<std::string>& warnings, std::string& error) {
     BdfFont font;
     const std::string first = FirstWord(bytes);
+    if (FormGiven(options) && IsFontContents(bytes)) {
+        return RefuseOptions(options, std::string("a font") + FormOptionsApply, error);
+    }
     if (IsOutlineFont(bytes)) return SheetOfOutlineFont(bytes, options, sheet, warnings, error);
     if (options.Size != 0 || options.Threshold != 0) {
-        error = std::string(options.Size != 0 ? "--size" : "--threshold") +
-                " applies to outline fonts (TrueType) only; this is not one, and its pixels are taken as they are";
-        return false;
+        return RefuseOptions(options,
+                             std::string(options.Size != 0 ? "--size" : "--threshold") +
+                                 " applies to outline fonts (TrueType) only; this is not one, and its pixels are "
+                                 "taken as they are",
+                             error);
     }
+    WantedCodes wanted;
+    wanted.Page = options.Page;
     if (IsPcfFont(bytes)) {
-        if (!ReadPcfFont(bytes, font, error)) {
+        if (!ReadPcfFont(bytes, font, CodeCanBePlaced, &wanted, error)) {
             error = "a PCF font, but " + error;
             return false;
         }
@@ -224,14 +286,20 @@ bool SheetOfContents(const std::string& bytes, const SourceOptions& options, She
     }
     if (IsPsfFont(bytes)) {
         bool hasTable = false;
-        if (!ReadPsfFont(bytes, font, hasTable, error)) {
+        if (!ReadPsfFont(bytes, font, hasTable, CodeCanBePlaced, &wanted, error)) {
             error = "a PSF font, but " + error;
             return false;
         }
+        if (!hasTable && options.Page != nullptr && !options.PageAlsoForText) {
+            return RefuseOptions(options,
+                                 "a PSF font without a Unicode table, so its glyphs are its own codes and no code "
+                                 "page can choose them; leave out --codepage and --map",
+                                 error);
+        }
         if (!hasTable && options.Page != nullptr) {
-            error = "a PSF font without a Unicode table, so its glyphs are its own codes and no code page can choose "
-                    "them; leave out --codepage and --map";
-            return false;
+            SourceOptions own = options;  // the page reads the caller's text only
+            own.Page = nullptr;
+            return PlaceOnSheet(font, own, sheet, warnings, error);
         }
         if (!hasTable) warnings.push_back("a PSF font without a Unicode table: glyph n is taken as code n");
         return PlaceOnSheet(font, options, sheet, warnings, error);
@@ -245,25 +313,33 @@ bool SheetOfContents(const std::string& bytes, const SourceOptions& options, She
         return PlaceOnSheet(font, options, sheet, warnings, error);
     }
     const char* imageKind = ImageKind(bytes);
-    const bool isInclude = !first.empty() && first[0] == '.' && IsText(bytes);
-    const bool isRawSheet = !imageKind && !isInclude && bytes.size() >= SheetSize && !IsText(bytes);
-    if ((imageKind || isInclude || isRawSheet) && FontOptionsGiven(options)) {
-        error = std::string(imageKind ? imageKind : isInclude ? "an include file" : "a raw sheet") +
-                "; --codepage, --map, --shift, --join-lines and --fit apply to fonts only";
-        return false;
+    const char* tableKind = imageKind == nullptr && IsSourceText(bytes) ? FontTableKind(bytes) : nullptr;
+    const bool isRawSheet = !imageKind && !tableKind && bytes.size() >= SheetSize && !IsText(bytes);
+    if ((imageKind || tableKind || isRawSheet) && FontOptionsGiven(options)) {
+        return RefuseOptions(options,
+                             std::string(imageKind ? imageKind : tableKind ? tableKind : "a raw sheet") +
+                                 "; --codepage, --map, --shift, --join-lines and --fit apply to fonts only",
+                             error);
+    }
+    if ((imageKind || isRawSheet) && FormGiven(options)) {
+        return RefuseOptions(options, std::string(imageKind ? imageKind : "a raw sheet") + FormOptionsApply, error);
     }
     if (imageKind) {
         Image grey;
         uint32_t scale = 0;
         if (!ReadSheetImage(bytes, grey, scale, error)) return false;
-        sheet = SampleSheet(grey, scale);
         const uint32_t band = SheetImageBand(grey, scale);
+        if (band != 0 && !HasExportLabels(grey, scale)) {
+            error = LabelledLookalike(imageKind, grey, scale);
+            return false;
+        }
+        sheet = SampleSheet(grey, scale);
         WarnMixedBlocks(grey, scale, band, band, options.Verbose, warnings);
         KeepChosenCodes(options, sheet);
         return true;
     }
-    if (isInclude) {
-        if (!SheetOfInclude(bytes, sheet, error)) return false;
+    if (tableKind) {
+        if (!SheetOfTable(bytes, tableKind, options.Form, sheet, error)) return false;
         KeepChosenCodes(options, sheet);
         return true;
     }
@@ -303,18 +379,18 @@ bool SheetFromSourceBytes(const std::string& bytes, const SourceOptions& options
 
 bool SheetFromSource(ByteSource& source, const SourceOptions& options, Sheet& sheet,
                      std::vector<std::string>& warnings, std::string& error) {
-    std::string bytes(FirstWordReach, '\0');
+    std::string bytes(FirstPieceSize, '\0');
     size_t got = 0;
     if (!ReadFully(source, &bytes[0], bytes.size(), got, error)) return false;
     bytes.resize(got);
-    if (got == FirstWordReach && options.Size == 0 && options.Threshold == 0 && !IsGzip(bytes) &&
+    if (got == FirstPieceSize && options.Size == 0 && options.Threshold == 0 && !IsGzip(bytes) &&
         IsBdfContents(bytes)) {
         return SheetOfBdf(bytes, &source, options, sheet, warnings, error);
     }
     while (got > 0) {
         const size_t before = bytes.size();
-        bytes.resize(before + FirstWordReach);
-        if (!ReadFully(source, &bytes[before], FirstWordReach, got, error)) return false;
+        bytes.resize(before + FirstPieceSize);
+        if (!ReadFully(source, &bytes[before], FirstPieceSize, got, error)) return false;
         bytes.resize(before + got);
     }
     return SheetFromSourceBytes(bytes, options, sheet, warnings, error);

@@ -1,6 +1,6 @@
 // Every source glyphsheet makes a sheet of, told apart by its bytes alone
-// (never its name): fonts (BDF, PCF, PSF, .hex, TrueType), images of the sheet, include
-// files and raw sheets, any of them gzip-compressed. No files here: the
+// (never its name): fonts (BDF, PCF, PSF, .hex, TrueType), images of the sheet, font
+// tables (include files, GNU as, C) and raw sheets, any of them gzip-compressed. No files here: the
 // caller reads them, so the same core serves anything that has the bytes
 // (or gives them a piece at a time).
 #ifndef GLYPHSHEET_FONTS_SOURCE_FORMATS_H
@@ -10,17 +10,30 @@
 #include <vector>
 
 #include "fonts/byte_source.h"
+#include "fonts/include_decode.h"
 #include "model/codepage.h"
 #include "model/glyph_placement.h"
 #include "model/sheet_image.h"
 
 namespace glyphsheet {
 
+// What a read tells besides its sheet and warnings, for a caller that asks.
+struct SourceReport {
+    // The summary of a font's placement that lost nothing: no warning.
+    std::vector<std::string> Notes;
+    // The refusal is of the options given with the source, not of its bytes.
+    bool OptionsRefused = false;
+};
+
 struct SourceOptions {
     const CodeMap* Page = nullptr;  // --codepage or --map; fonts only
+    // The caller reads its own text by the page as well, so a source that is
+    // no font is read without the page instead of being refused for it.
+    bool PageAlsoForText = false;
     int ShiftX = 0, ShiftY = 0;     // fonts only
     bool JoinLines = false;         // box-drawing and block characters reach the cell's edges; fonts only
     int Size = 0;                   // --size: required for outline fonts, refused for all else; 0 when not given
+    TableForm Form;                 // --layout and --bits; include files, GNU as and C tables only
     bool Verbose = false;
     // --codes: CharacterCount entries, true where the code is taken from the
     // source; the others stay blank. Empty: every code.
@@ -30,6 +43,7 @@ struct SourceOptions {
     const Sheet* Base = nullptr;
     GlyphFit Fit = GlyphFit::Common;  // --fit; fonts only
     int Threshold = 0;  // --threshold: percent of a pixel an outline covers to ink it; 0: the default
+    SourceReport* Report = nullptr;  // null: notes go among the warnings
 };
 
 // For the refusal of an unknown source and for --help.

@@ -43,6 +43,7 @@ std::string Outcome(bool read, const glyphsheet::BdfFont& font, const std::strin
         outcome += "|" + std::to_string(glyph.Code) + glyph.Name + std::string(glyph.Ink.begin(), glyph.Ink.end());
     }
     for (const std::string& warning : font.Warnings) outcome += "|" + warning;
+    for (const std::string& repeat : font.Repeats) outcome += "|" + repeat;
     return outcome;
 }
 
@@ -68,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         glyphsheet::Sheet sheet;
         glyphsheet::PlacementOptions options;
         options.Verbose = true;
-        if (!glyphsheet::PlaceFont(font, options, sheet, warnings, error)) __builtin_trap();
+        if (!glyphsheet::PlaceFont(font, options, sheet, warnings, error) && error.empty()) __builtin_trap();
         glyphsheet::CodeMap page;
         if (!glyphsheet::FindCodePage("cp437", page)) __builtin_trap();
         options.Page = &page;

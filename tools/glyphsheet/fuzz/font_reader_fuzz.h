@@ -27,7 +27,7 @@ inline int FuzzFontReader(const uint8_t* data, size_t size, FontReader read) {
     std::vector<std::string> warnings;
     glyphsheet::Sheet sheet;
     glyphsheet::PlacementOptions options;
-    if (!glyphsheet::PlaceFont(font, options, sheet, warnings, error)) __builtin_trap();
+    if (!glyphsheet::PlaceFont(font, options, sheet, warnings, error) && error.empty()) __builtin_trap();
     glyphsheet::CodeMap page;
     if (!glyphsheet::FindCodePage("cp437", page)) __builtin_trap();
     options.Page = &page;

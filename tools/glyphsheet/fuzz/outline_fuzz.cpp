@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         glyphsheet::PlacementOptions options;
         options.Page = run.Page;
         options.ShiftY = run.ShiftY;
-        if (!glyphsheet::PlaceFont(font, options, sheet, warnings, error)) __builtin_trap();
+        if (!glyphsheet::PlaceFont(font, options, sheet, warnings, error) && error.empty()) __builtin_trap();
     }
     return 0;
 }

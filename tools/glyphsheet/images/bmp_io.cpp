@@ -1,6 +1,7 @@
 #include "images/bmp_io.h"
 
 #include "images/bmp_pixels.h"
+#include "model/byte_reader.h"
 
 namespace glyphsheet {
 
@@ -17,9 +18,11 @@ const BmpMasks Masks888 = {0xFF0000, 0x00FF00, 0x0000FF, 0};
 const int32_t PixelsPerMetre = 2835;  // 72 dpi
 const uint32_t PaletteEntrySize = 4;  // blue, green, red, unused
 
-uint32_t Little(const std::string& bytes, size_t at, size_t size) {
+// A header field; the header's size is checked before its fields are used,
+// and a field past the end reads as 0.
+uint32_t Little(const std::string& bytes, size_t at, unsigned size) {
     uint32_t value = 0;
-    for (size_t i = size; i-- > 0;) value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    NumberAt(ReaderOver(bytes, ByteOrder::Little), at, size, value);
     return value;
 }
 

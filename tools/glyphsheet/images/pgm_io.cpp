@@ -1,5 +1,7 @@
 #include "images/pgm_io.h"
 
+#include "model/visible_text.h"
+
 namespace glyphsheet {
 
 namespace {
@@ -41,7 +43,7 @@ bool ReadHeaderField(const std::string& bytes, size_t& at, const char* field, ui
         return false;
     }
     if (at < bytes.size() && !IsSpace(bytes[at]) && bytes[at] != '#') {
-        error = std::string("PGM header: the ") + field + " is followed by '" + bytes[at] + "'";
+        error = std::string("PGM header: the ") + field + " is followed by '" + VisibleText(std::string_view(bytes).substr(at, 1)) + "'";
         return false;
     }
     return true;

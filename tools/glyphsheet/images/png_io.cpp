@@ -3,11 +3,11 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <array>
 #include <vector>
 
 #include "images/png_palette.h"
 #include "images/stb_library.h"
+#include "model/byte_reader.h"
 
 namespace glyphsheet {
 
@@ -21,47 +21,27 @@ const uint32_t IhdrLength = 13;
 const int PngCompressionLevel = 8;
 const int PngFilterChoice = -1;  // per row, the filter that compresses best
 
-uint32_t BigEndian32(const std::string& bytes, size_t at) {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data()) + at;
-    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
-           (static_cast<uint32_t>(p[2]) << 8) | p[3];
-}
-
-uint32_t Crc32(const std::string& bytes, size_t at, size_t length) {
-    static const std::array<uint32_t, 256> table = [] {
-        std::array<uint32_t, 256> entries{};
-        for (uint32_t n = 0; n < 256; ++n) {
-            uint32_t c = n;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            entries[n] = c;
-        }
-        return entries;
-    }();
-    uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = at; i < at + length; ++i) crc = table[(crc ^ static_cast<unsigned char>(bytes[i])) & 0xFF] ^ (crc >> 8);
-    return crc ^ 0xFFFFFFFFu;
-}
-
 // Every chunk whole, with its CRC right, up to IEND: stb itself skips CRCs.
 bool CheckChunks(const std::string& bytes, std::string& error) {
-    size_t at = SignatureSize;
+    ByteReader reader = ReaderOver(bytes, ByteOrder::Big);
+    SkipBytes(reader, SignatureSize);
     for (;;) {
-        if (bytes.size() - at < 8) {
+        uint32_t length = 0;
+        const size_t typeAt = reader.At + 4;
+        if (!ReadU32(reader, length) || !SkipBytes(reader, 4)) {
             error = "PNG: the file ends before its IEND chunk";
             return false;
         }
-        const uint32_t length = BigEndian32(bytes, at);
-        const std::string type = bytes.substr(at + 4, 4);
-        if (length > MaxChunkLength || bytes.size() - at - 8 < static_cast<size_t>(length) + 4) {
+        uint32_t storedCrc = 0;
+        if (length > MaxChunkLength || !SkipBytes(reader, length) || !ReadU32(reader, storedCrc)) {
             error = "PNG: the file ends inside a chunk";
             return false;
         }
-        if (Crc32(bytes, at + 4, 4 + static_cast<size_t>(length)) != BigEndian32(bytes, at + 8 + length)) {
+        if (Crc32(bytes, typeAt, 4 + static_cast<size_t>(length)) != storedCrc) {
             error = "PNG: a chunk's CRC is wrong; the file is damaged";
             return false;
         }
-        at += 12 + static_cast<size_t>(length);
-        if (type == "IEND") return true;
+        if (bytes.compare(typeAt, 4, "IEND") == 0) return true;
     }
 }
 
@@ -87,12 +67,15 @@ bool ReadPngSheetImage(const std::string& bytes, Image& grey, uint32_t& scale, s
     }
     if (!CheckChunks(bytes, error)) return false;
     // The size from IHDR, which must come first, before stb sets anything aside.
-    if (bytes.compare(SignatureSize + 4, 4, "IHDR") != 0 || BigEndian32(bytes, SignatureSize) != IhdrLength) {
+    const ByteReader whole = ReaderOver(bytes, ByteOrder::Big);
+    uint32_t ihdrLength = 0, headerWidth = 0, headerHeight = 0;
+    if (bytes.compare(SignatureSize + 4, 4, "IHDR") != 0 || !NumberAt(whole, SignatureSize, 4, ihdrLength) ||
+        ihdrLength != IhdrLength) {
         error = "PNG: the file does not begin with its IHDR chunk";
         return false;
     }
-    const uint32_t headerWidth = BigEndian32(bytes, SignatureSize + 8);
-    const uint32_t headerHeight = BigEndian32(bytes, SignatureSize + 12);
+    NumberAt(whole, SignatureSize + 8, 4, headerWidth);
+    NumberAt(whole, SignatureSize + 12, 4, headerHeight);
     if (!SheetImageScale(headerWidth, headerHeight, scale, error)) return false;
     const stbi_uc* data = reinterpret_cast<const stbi_uc*>(bytes.data());
     const int size = static_cast<int>(bytes.size());  // at most MaxInputBytes

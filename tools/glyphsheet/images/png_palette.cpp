@@ -6,6 +6,7 @@
 #include <string>
 
 #include "images/stb_library.h"
+#include "model/byte_reader.h"
 
 namespace glyphsheet {
 
@@ -16,12 +17,6 @@ const size_t ChunkOverhead = 12;  // length, type, CRC
 const uint8_t IndexedColourType = 3;
 const size_t PaletteEntrySize = 3;  // red, green, blue
 enum Filter { FilterNone, FilterSub, FilterUp, FilterAverage, FilterPaeth };
-
-uint32_t BigEndian32(const std::string& bytes, size_t at) {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data()) + at;
-    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
-           (static_cast<uint32_t>(p[2]) << 8) | p[3];
-}
 
 // One Adam7 pass, or the whole image when it is not interlaced.
 struct Pass {
@@ -63,14 +58,19 @@ struct Indexed {
     std::string Data;  // every IDAT chunk's bytes, in order
 };
 
+// The chunks were checked whole before this runs; a reader still bounds each.
 void Collect(const std::string& bytes, Indexed& image) {
-    for (size_t at = SignatureSize; at + ChunkOverhead <= bytes.size();) {
-        const size_t length = BigEndian32(bytes, at);
-        const std::string type = bytes.substr(at + 4, 4);
+    ByteReader reader = ReaderOver(bytes, ByteOrder::Big);
+    SkipBytes(reader, SignatureSize);
+    uint32_t length = 0;
+    while (HasBytes(reader, ChunkOverhead) && ReadU32(reader, length)) {
+        const std::string type = bytes.substr(reader.At, 4);
+        SkipBytes(reader, 4);
+        if (!HasBytes(reader, static_cast<uint64_t>(length) + 4)) break;
         if (type == "PLTE") image.PaletteEntries = length / PaletteEntrySize;
-        if (type == "IDAT") image.Data.append(bytes, at + 8, length);
+        if (type == "IDAT") image.Data.append(bytes, reader.At, length);
         if (type == "IEND") break;
-        at += ChunkOverhead + length;
+        SkipBytes(reader, static_cast<uint64_t>(length) + 4);
     }
 }
 
@@ -84,7 +84,11 @@ bool Fail(const std::string& reason, std::string& error) {
 bool PngPixelsWithinPalette(const std::string& bytes, std::string& error) {
     const size_t headerAt = SignatureSize + 8;
     if (bytes.size() < headerAt + 13 || static_cast<uint8_t>(bytes[headerAt + 9]) != IndexedColourType) return true;
-    Indexed image{BigEndian32(bytes, headerAt), BigEndian32(bytes, headerAt + 4),
+    const ByteReader whole = ReaderOver(bytes, ByteOrder::Big);
+    uint32_t width = 0, height = 0;
+    NumberAt(whole, headerAt, 4, width);
+    NumberAt(whole, headerAt + 4, 4, height);
+    Indexed image{width, height,
                   static_cast<uint8_t>(bytes[headerAt + 8]), bytes[headerAt + 12] != 0, 0, std::string()};
     Collect(bytes, image);
     const Pass* passes = image.Interlaced ? Adam7 : WholeImage;

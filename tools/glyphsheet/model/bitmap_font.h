@@ -4,6 +4,7 @@
 #ifndef GLYPHSHEET_BITMAP_FONT_H
 #define GLYPHSHEET_BITMAP_FONT_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include <string>
@@ -13,6 +14,10 @@ namespace glyphsheet {
 
 // Bounding boxes beyond this are not bitmap fonts for a 6x8 display.
 const int MaxGlyphSide = 256;
+// The ink pixels a reader holds in all: as many as a glyph of the largest box
+// at each of the sheet's 256 codes. A font that states more is refused before
+// any of it is held, however few bytes state it.
+const size_t KeptInkBudget = size_t(256) * MaxGlyphSide * MaxGlyphSide;
 
 struct BdfBox {
     int Width = 0;
@@ -32,12 +37,18 @@ struct BdfFont {
     BdfBox FontBox;
     bool HasAscent = false;
     int Ascent = 0;
+    // A format of rows alone (PSF) has no baseline: its box is the cell.
+    bool WithoutBaseline = false;
     std::vector<BdfGlyph> Glyphs;  // every ENCODING from 0 up, the first glyph of each
     // CHARSET_REGISTRY and CHARSET_ENCODING, or the last two fields of the
     // FONT name; both empty when the font names neither.
     std::string CharsetRegistry;
     std::string CharsetEncoding;
     std::vector<std::string> Warnings;
+    // Glyphs with a code an earlier glyph has, one line each ("glyph 'A2' at
+    // line 33 repeats code 0x41"); the earlier glyph keeps the code. A font
+    // may hold thousands, so they are summed up where they are shown.
+    std::vector<std::string> Repeats;
     // Glyphs a reader passed over because no code can take them; they count
     // among the font's characters that are on no code.
     size_t SkippedGlyphs = 0;

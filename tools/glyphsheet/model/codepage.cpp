@@ -3,6 +3,7 @@
 #include <stdio.h>
 
 #include "model/hex_digit.h"
+#include "model/visible_text.h"
 
 namespace glyphsheet {
 
@@ -58,9 +59,6 @@ bool HasPrefix(const std::string& word, const char* upper, const char* lower) {
 
 const std::string ByteOrderMark = "\xEF\xBB\xBF";
 const char CommentMark = '#';
-const unsigned char FirstPrintable = 0x21, LastPrintable = 0x7E;
-// A word shown in an error is cut here, in visible characters.
-const size_t MaxVisibleText = 40;
 // Decimal codes have at most this many digits ("255").
 const size_t MaxDecimalDigits = 3;
 
@@ -83,31 +81,6 @@ bool ParseMapCode(const std::string& word, uint32_t& code) {
 
 bool IsCharacter(uint32_t value) {
     return value <= static_cast<uint32_t>(LastCharacter) && !(value >= 0xD800 && value <= 0xDFFF);
-}
-
-// The UTF-8 character at text[at]: its length, or 0 when the bytes there are
-// no UTF-8 (overlong forms, surrogates and values past U+10FFFF are not).
-size_t Utf8Character(const std::string& text, size_t at, int32_t& character) {
-    const unsigned char lead = static_cast<unsigned char>(text[at]);
-    size_t length = 0;
-    if (lead < 0x80) {
-        character = lead, length = 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        character = lead & 0x1F, length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        character = lead & 0x0F, length = 3;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        character = lead & 0x07, length = 4;
-    }
-    if (length == 0 || at + length > text.size()) return 0;
-    for (size_t k = 1; k < length; ++k) {
-        const unsigned char next = static_cast<unsigned char>(text[at + k]);
-        if ((next & 0xC0) != 0x80) return 0;
-        character = (character << 6) | (next & 0x3F);
-    }
-    static const int32_t lowest[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (character < lowest[length] || !IsCharacter(static_cast<uint32_t>(character))) return 0;
-    return length;
 }
 
 // U+0410 or 0x0410 (as the Unicode consortium's mapping files write it), or
@@ -198,28 +171,6 @@ bool ApplyCodeMapFile(const std::string& text, CodeMap& map, std::string& error)
         map.Characters[code] = character;
     }
     return true;
-}
-
-std::string VisibleText(const std::string& text) {
-    std::string visible;
-    for (size_t i = 0; i < text.size() && visible.size() < MaxVisibleText;) {
-        const unsigned char byte = static_cast<unsigned char>(text[i]);
-        if (byte >= FirstPrintable && byte <= LastPrintable) {
-            visible += static_cast<char>(byte);
-            ++i;
-            continue;
-        }
-        int32_t character = 0;
-        const size_t length = Utf8Character(text, i, character);
-        if (length == 0) {
-            visible += "<byte " + CodeText(byte) + ">";
-            ++i;
-        } else {
-            visible += "<" + CharacterName(character) + ">";
-            i += length;
-        }
-    }
-    return visible;
 }
 
 FontCharsetKind FontCharset(const std::string& registry, const std::string& encoding, CodeMap& table) {

@@ -43,15 +43,11 @@ std::string CodePageNames();
 // mapping files write it) or the character itself in UTF-8; a code alone has
 // no character. A word that begins with '#' begins a comment. A UTF-8
 // byte-order mark and CR LF line ends are taken. Failures name the line and
-// show what they found by VisibleText.
+// show what they found by VisibleText (model/visible_text.h).
 // ParseCodeMapFile: the map alone; codes it does not name have no character.
 bool ParseCodeMapFile(const std::string& text, CodeMap& map, std::string& error);
 // ApplyCodeMapFile: the map's lines replace those codes of map (a page).
 bool ApplyCodeMapFile(const std::string& text, CodeMap& map, std::string& error);
-
-// Text for a message that shows every byte: printable ASCII as it is, any
-// other character as <U+FEFF>, a byte that is no UTF-8 as <byte 0xFF>.
-std::string VisibleText(const std::string& text);
 
 // How a BDF font's ENCODING values are to be read, from its charset
 // (CHARSET_REGISTRY and CHARSET_ENCODING, e.g. "ISO10646" "1" or "KOI8" "R").

@@ -9,6 +9,7 @@
 #include "model/hex_digit.h"
 #include "model/line_joins.h"
 #include "model/placement_fit.h"
+#include "model/visible_text.h"
 
 namespace glyphsheet {
 
@@ -83,6 +84,54 @@ std::string MoveText(int x, int y) {
     return text;
 }
 
+
+size_t InkCount(const BdfGlyph& glyph) {
+    return static_cast<size_t>(std::count(glyph.Ink.begin(), glyph.Ink.end(), 1));
+}
+
+// A glyph named by its code and character: "'_' (0x5F)", "0xC4 (U+2500)".
+// Never the font's own glyph name, which is a stranger's text.
+std::string GlyphText(uint32_t code, int32_t character) {
+    const int32_t firstVisible = 0x21, lastVisible = 0x7E;
+    if (character >= firstVisible && character <= lastVisible && character != '\'') {
+        return "'" + std::string(1, static_cast<char>(character)) + "' (" + CodeText(code) + ")";
+    }
+    return CodeText(code) + (character >= 0 ? " (" + CharacterName(character) + ")" : "");
+}
+
+// "a", "a and b", "a, b and c", the first few only.
+std::string NameList(const std::vector<std::string>& names) {
+    std::string text;
+    const size_t shown = std::min(names.size(), MaxRangesInSummary);
+    for (size_t i = 0; i < shown; ++i) {
+        if (i > 0) text += i + 1 == shown && shown == names.size() ? " and " : ", ";
+        text += names[i];
+    }
+    if (shown < names.size()) text += " and " + std::to_string(names.size() - shown) + " more";
+    return text;
+}
+
+// "4-11", "4", or "none" when first > last.
+std::string SpanText(int first, int last) {
+    if (first > last) return "none";
+    return std::to_string(first) + (last > first ? "-" + std::to_string(last) : "");
+}
+
+// Where the glyphs went: the column of their origin and the row their
+// baseline sits under; a font of rows alone (PSF) has no baseline, so for it
+// the part of its box that the cell shows.
+std::string WhereText(const BdfFont& font, int ascent, int moveX, int moveY) {
+    if (!font.WithoutBaseline) {
+        return "origin at column " + std::to_string(moveX - font.FontBox.OffsetX) + ", baseline under row " +
+               std::to_string(ascent - 1 + moveY);
+    }
+    const int top = ascent - (font.FontBox.OffsetY + font.FontBox.Height) + moveY;  // cell row of the box's top
+    const int lastRow = static_cast<int>(GlyphHeight) - 1, lastColumn = static_cast<int>(GlyphWidth) - 1;
+    return "the cell shows rows " + SpanText(std::max(0, -top), std::min(font.FontBox.Height - 1, lastRow - top)) +
+           " and columns " + SpanText(std::max(0, -moveX), std::min(font.FontBox.Width - 1, lastColumn - moveX)) +
+           " of the font's " + std::to_string(font.FontBox.Width) + "x" + std::to_string(font.FontBox.Height);
+}
+
 }  // namespace
 
 bool PlaceFont(const BdfFont& font, const PlacementOptions& options, Sheet& sheet, std::vector<std::string>& warnings,
@@ -96,7 +145,7 @@ bool PlaceFont(const BdfFont& font, const PlacementOptions& options, Sheet& shee
         CodeMap charset;
         const FontCharsetKind kind = FontCharset(font.CharsetRegistry, font.CharsetEncoding, charset);
         if (kind == CharsetUnknown) {
-            error = "the font's charset is " + font.CharsetRegistry + "-" + font.CharsetEncoding +
+            error = "the font's charset is " + VisibleText(font.CharsetRegistry) + "-" + VisibleText(font.CharsetEncoding) +
                     ", for which glyphsheet has no table, so its glyphs cannot be placed by " + options.Page->Name +
                     "; without --codepage each ENCODING 0 to 255 is taken as the code";
             return false;
@@ -117,7 +166,7 @@ bool PlaceFont(const BdfFont& font, const PlacementOptions& options, Sheet& shee
     }
     // Without FONT_ASCENT, the top of the font's box is the top of the cell.
     const int ascent = font.HasAscent ? font.Ascent : font.FontBox.Height + font.FontBox.OffsetY;
-    std::vector<uint32_t> empty;
+    std::vector<uint32_t> empty, blank;
     std::set<const BdfGlyph*> used;
     // Lines for --verbose, each with its code so that they come in code order.
     std::vector<std::pair<uint32_t, std::string>> details;
@@ -125,6 +174,7 @@ bool PlaceFont(const BdfFont& font, const PlacementOptions& options, Sheet& shee
     std::vector<GlyphInCell> placed;
     std::vector<uint32_t> placedCodes;
     std::vector<bool> placedTaken;
+    std::vector<int32_t> placedCharacters;
     // A --map alone speaks of its own codes only, --codes likewise; the rest are not counted.
     size_t codesNamed = 0;
     for (uint32_t code = 0; code < CharacterCount; ++code) {
@@ -132,18 +182,21 @@ bool PlaceFont(const BdfFont& font, const PlacementOptions& options, Sheet& shee
         const bool taken = options.Codes.empty() || options.Codes[code];
         if (taken) ++codesNamed;
         const int32_t character = options.Page ? options.Page->Characters[code] : static_cast<int32_t>(code);
-        const auto found = character == NoCharacter ? glyphOf.end() : glyphOf.find(character);
+        // A code the page or map leaves without a character is blank by
+        // choice: the font lacks nothing there.
+        if (character == NoCharacter) {
+            if (!taken) continue;
+            blank.push_back(code);
+            details.emplace_back(code, "code " + CodeText(code) + ": " + options.Page->Name + " has no character there");
+            continue;
+        }
+        const auto found = glyphOf.find(character);
         if (found == glyphOf.end() && !taken) continue;
         if (found == glyphOf.end()) {
             empty.push_back(code);
-            if (character == NoCharacter) {
-                details.emplace_back(code,
-                                     "code " + CodeText(code) + ": " + options.Page->Name + " has no character there");
-            } else {
-                details.emplace_back(code, "code " + CodeText(code) +
-                                                   (options.Page ? " (" + CharacterName(character) + ")" : "") +
-                                                   ": no glyph in this font");
-            }
+            details.emplace_back(code, "code " + CodeText(code) +
+                                           (options.Page ? " (" + CharacterName(character) + ")" : "") +
+                                           ": no glyph in this font");
             continue;
         }
         const BdfGlyph& glyph = *found->second;
@@ -155,8 +208,24 @@ bool PlaceFont(const BdfFont& font, const PlacementOptions& options, Sheet& shee
         placed.push_back(cell);
         placedCodes.push_back(code);
         placedTaken.push_back(taken);
+        placedCharacters.push_back(character);
     }
 
+    const size_t characters = font.Glyphs.size() + font.SkippedGlyphs;
+    if (placed.empty()) {
+        // A sheet with nothing on it is no font: it would only replace a good one.
+        error = "no code gets a glyph: ";
+        if (characters == 0) {
+            error += "the font has none";
+        } else {
+            error += characters == 1 ? "the font's one character is not"
+                                     : "none of the font's " + std::to_string(characters) + " characters is";
+            error += options.Page ? " one that " + options.Page->Name +
+                                        " puts on a code (--map can name the character of each code)"
+                                  : " on a code from 0 to 255 (--codepage or --map chooses the characters of the codes)";
+        }
+        return false;
+    }
     const FontOffset fit = ChooseFontOffset(placed);
     // Where each glyph's box starts across the row before --shift: the
     // common origin, or each glyph's own.
@@ -183,6 +252,7 @@ bool PlaceFont(const BdfFont& font, const PlacementOptions& options, Sheet& shee
     const int moveX = fit.X + options.ShiftX, moveY = rows.Y + options.ShiftY;
     size_t clipped = 0;
     uint64_t inkLost = 0;
+    std::vector<std::string> inkless;  // glyphs of which nothing is left
     for (size_t i = 0; i < placed.size(); ++i) {
         if (!placedTaken[i]) continue;
         const uint32_t code = placedCodes[i];
@@ -193,6 +263,7 @@ bool PlaceFont(const BdfFont& font, const PlacementOptions& options, Sheet& shee
         if (options.JoinLines && options.Page) {
             ContinueLines(glyph, font.FontBox, options.Page->Characters[code], code, left, top, sheet);
         }
+        if (lost > 0 && static_cast<size_t>(lost) == InkCount(glyph)) inkless.push_back(GlyphText(code, placedCharacters[i]));
         if (lost > 0) {
             ++clipped;
             inkLost += static_cast<uint64_t>(lost);
@@ -206,23 +277,31 @@ bool PlaceFont(const BdfFont& font, const PlacementOptions& options, Sheet& shee
                          return a.first < b.first;
                      });
 
-    const size_t unused = font.Glyphs.size() - used.size() + font.SkippedGlyphs;
+    const size_t unused = characters - used.size();
     const bool common = options.Fit == GlyphFit::Common;
     const bool moved = common ? fit.X != 0 || fit.Y != 0 : rows.Y != 0;
+    const bool shifted = options.ShiftX != 0 || options.ShiftY != 0;
     const bool namesNoCharset = font.CharsetRegistry.empty() && font.CharsetEncoding.empty();
-    if (empty.empty() && clipped == 0 && unused == 0 && !moved && !namesNoCharset && movedOnItsOwn == 0 &&
+    // Codes the font left empty and clipped ink are losses, worth a warning;
+    // the rest only tells where the glyphs went.
+    const bool lost = !empty.empty() || clipped > 0;
+    if (!lost && blank.empty() && unused == 0 && !moved && !shifted && !namesNoCharset && movedOnItsOwn == 0 &&
         font.FittingSize == 0) {
         return true;
     }
     const std::string codes = codesNamed == CharacterCount ? " codes"
                               : options.Codes.empty()      ? " codes named by " + options.Page->Name
                                                            : " codes named by --codes";
-    std::string summary =
-        std::to_string(codesNamed - empty.size()) + " of " + std::to_string(codesNamed) + codes + " filled";
+    std::string summary = std::to_string(codesNamed - empty.size() - blank.size()) + " of " +
+                          std::to_string(codesNamed) + codes + " filled";
     if (!empty.empty()) {
         summary += "; " + std::to_string(empty.size()) + (empty.size() == 1 ? " has" : " have") +
                    " no glyph in this font (" + CodeRanges(empty) + ")";
         if (options.Base != nullptr) summary += empty.size() == 1 ? ", so it keeps the base's" : ", so they keep the base's";
+    }
+    if (!blank.empty()) {
+        summary += "; " + std::to_string(blank.size()) + " left blank, as " + options.Page->Name +
+                   " has no character there (" + CodeRanges(blank) + ")";
     }
     if (unused > 0) {
         summary += "; " + Plural(unused, "character", "characters") + " of the font " + (unused == 1 ? "is" : "are") +
@@ -236,14 +315,15 @@ bool PlaceFont(const BdfFont& font, const PlacementOptions& options, Sheet& shee
                                     : " (--codepage or --map chooses the characters of the codes)";
         }
     }
-    // Where the glyphs went: the column of their origin and the row their
-    // baseline sits under, as --shift moves them.
-    summary += "; origin at column " + std::to_string(moveX - font.FontBox.OffsetX) + ", baseline under row " +
-               std::to_string(ascent - 1 + moveY);
+    summary += "; " + WhereText(font, ascent, moveX, moveY);
+    std::vector<std::string> moves;
     if (moved) {
-        summary += " (moved " + (common ? MoveText(fit.X, fit.Y) : MoveText(0, rows.Y)) +
-                   " from where the ascent and font box put it, to keep the most ink)";
+        moves.push_back("moved " + (common ? MoveText(fit.X, fit.Y) : MoveText(0, rows.Y)) + " from where " +
+                        (font.WithoutBaseline ? "the font box" : "the ascent and font box") +
+                        " put it, to keep the most ink");
     }
+    if (shifted) moves.push_back(std::string(moved ? "then " : "moved ") + MoveText(options.ShiftX, options.ShiftY) + " by --shift");
+    if (!moves.empty()) summary += " (" + moves[0] + (moves.size() > 1 ? ", " + moves[1] : "") + ")";
     if (!common) {
         summary += "; " + Plural(movedOnItsOwn, "glyph", "glyphs") + " moved from that origin to " +
                    (options.Fit == GlyphFit::Each ? "the cell's left edge" : "the middle of the cell") +
@@ -259,9 +339,11 @@ bool PlaceFont(const BdfFont& font, const PlacementOptions& options, Sheet& shee
         summary += "; --size " + std::to_string(font.FittingSize) + " is the largest at which the glyphs' ink fits " +
                    "the " + std::to_string(GlyphHeight) + " rows";
     }
-    warnings.push_back(summary);
+    if (!inkless.empty()) summary += "; " + NameList(inkless) + (inkless.size() == 1 ? " lost all its ink" : " lost all their ink");
+    std::vector<std::string>& told = lost || options.Notes == nullptr ? warnings : *options.Notes;
+    told.push_back(summary);
     if (options.Verbose) {
-        for (const auto& detail : details) warnings.push_back(detail.second);
+        for (const auto& detail : details) told.push_back(detail.second);
     }
     return true;
 }

@@ -40,6 +40,9 @@ struct PlacementOptions {
     // cells. Null: a blank sheet.
     const Sheet* Base = nullptr;
     GlyphFit Fit = GlyphFit::Common;
+    // Where a summary of a placement that lost nothing goes (no code the font
+    // lacks, no ink clipped), as it is no warning; null: among the warnings.
+    std::vector<std::string>* Notes = nullptr;
 };
 
 // Draws ink (0x00) on paper (0xFF). Each glyph is placed by its own box and
@@ -47,10 +50,11 @@ struct PlacementOptions {
 // the glyphs on the sheet, and among equals the nearest to the font's ascent
 // at the top row and its box's left edge at column 0. The shift then moves
 // from there; ink outside the cell is left out. When anything is left out
-// (codes without a glyph, clipped glyphs, characters on no code) or the font
-// was moved, one summary line goes to warnings, naming where the origin and
-// baseline went. Fails only when a page is asked for and the font's charset
-// has no known table.
+// (codes without a glyph, clipped glyphs, characters on no code), left blank
+// by the page, or the font was moved, one summary line tells it and where
+// the glyphs went; a glyph that loses all its ink is named. Fails when no
+// code gets a glyph, and when a page is asked for and the font's charset has
+// no known table.
 bool PlaceFont(const BdfFont& font, const PlacementOptions& options, Sheet& sheet, std::vector<std::string>& warnings,
                std::string& error);
 

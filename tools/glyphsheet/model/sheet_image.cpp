@@ -22,7 +22,11 @@ bool SheetImageScale(uint32_t width, uint32_t height, uint32_t& scale, std::stri
     }
     error = "image is " + std::to_string(width) + "x" + std::to_string(height) +
             " pixels; a sheet image is 96x128 or a whole-number enlargement of it (192x256, 288x384, ... up to " +
-            std::to_string(SheetWidth * MaxScale) + "x" + std::to_string(SheetHeight * MaxScale) + ")";
+            std::to_string(SheetWidth * MaxScale) + "x" + std::to_string(SheetHeight * MaxScale) +
+            "), or with export's labels " + std::to_string(labelledWidth) + "x" + std::to_string(labelledHeight) +
+            " enlarged the same way (" + std::to_string(2 * labelledWidth) + "x" + std::to_string(2 * labelledHeight) +
+            ", ... up to " + std::to_string(labelledWidth * MaxScale) + "x" + std::to_string(labelledHeight * MaxScale) +
+            ")";
     return false;
 }
 

@@ -40,15 +40,25 @@ std::string CHeaderText(const ColumnTable& table, const FontSourceOptions& optio
     text += glyphs ? "   " + name + "[" + index + "][k] is pixel column k (0 = left) of the glyph of code;\n"
                    : "   " + name + "[k][" + index + "] is pixel column k (0 = left) of the glyph of code;\n";
     text += std::string("   ") + topBit + " of a value is the top pixel row. On AVR the table is in flash:\n";
-    text += "   read it with pgm_read_byte(&" + name + (glyphs ? "[" + index + "][k]" : "[k][" + index + "]") + "). */\n";
+    const std::string declarator = name + (glyphs ? "[" + counted + "][6] " : "[6][" + counted + "] ");
+    text += "   read it with pgm_read_byte(&" + name + (glyphs ? "[" + index + "][k]" : "[k][" + index + "]") + ").";
+    // A header puts a copy of the table in each unit that includes it; a .c
+    // file is the one unit that defines it, and the others declare it.
+    if (!includeGuard) {
+        text += "\n   Compile this file as a unit of its own; a unit that uses the table declares it:\n"
+                "   extern const uint8_t " + declarator + "PROGMEM;\n"
+                "   (PROGMEM from <avr/pgmspace.h> on AVR; leave it out elsewhere).";
+    }
+    text += " */\n";
     if (includeGuard) text += "#ifndef " + prefix + "_H\n#define " + prefix + "_H\n";
     text += "\n#include <stdint.h>\n\n";
     text += "#ifdef __AVR__\n#include <avr/pgmspace.h>\n#define " + prefix + "_FLASH PROGMEM\n#else\n#define " +
             prefix + "_FLASH\n#endif\n\n";
     text += "#define " + prefix + "_WIDTH 6\n#define " + prefix + "_HEIGHT 8\n#define " + prefix + "_FIRST " +
             HexByte(first) + "\n#define " + prefix + "_COUNT " + counted + "\n\n";
-    text += "static const uint8_t " + name + (glyphs ? "[" + counted + "][6] " : "[6][" + counted + "] ") + prefix +
-            "_FLASH = {\n";
+    // extern first: external linkage whether the unit is compiled as C or C++.
+    if (!includeGuard) text += "extern const uint8_t " + declarator + prefix + "_FLASH;\n";
+    text += std::string(includeGuard ? "static " : "") + "const uint8_t " + declarator + prefix + "_FLASH = {\n";
     if (glyphs) {
         for (uint32_t i = 0; i < count; ++i) {
             text += "    {";

@@ -1,7 +1,8 @@
-// The font as C source: a header (or a .c file, the same without its include
-// guard) with the table `static const uint8_t NAME[COUNT][6]` (planes:
-// [6][COUNT]) in flash on AVR (PROGMEM) and plain const elsewhere, and its
-// sizes, first code and count as #defines.
+// The font as C source: a header with the table `static const uint8_t
+// NAME[COUNT][6]` (planes: [6][COUNT]), a copy in each unit that includes it,
+// or a .c file, its own unit, that defines the table for others to declare
+// extern; in flash on AVR (PROGMEM) and plain const elsewhere, its sizes,
+// first code and count as #defines.
 #ifndef GLYPHSHEET_C_HEADER_H
 #define GLYPHSHEET_C_HEADER_H
 

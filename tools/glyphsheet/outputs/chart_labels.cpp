@@ -1,19 +1,11 @@
 #include "outputs/chart_labels.h"
 
+#include "model/label_digits.h"
+
 namespace glyphsheet {
 
 namespace {
 
-// The hex digits in 3x5 pixels, one row a string, '#' ink.
-const char* const DigitRows[16][5] = {
-    {"###", "#.#", "#.#", "#.#", "###"}, {".#.", "##.", ".#.", ".#.", "###"}, {"###", "..#", "###", "#..", "###"},
-    {"###", "..#", ".##", "..#", "###"}, {"#.#", "#.#", "###", "..#", "..#"}, {"###", "#..", "###", "..#", "###"},
-    {"###", "#..", "###", "#.#", "###"}, {"###", "..#", ".#.", ".#.", ".#."}, {"###", "#.#", "###", "#.#", "###"},
-    {"###", "#.#", "###", "..#", "###"}, {".#.", "#.#", "###", "#.#", "#.#"}, {"##.", "#.#", "##.", "#.#", "##."},
-    {".##", "#..", "#..", "#..", ".##"}, {"##.", "#.#", "#.#", "#.#", "##."}, {"###", "#..", "##.", "#..", "###"},
-    {"###", "#..", "##.", "#..", "#.."},
-};
-const uint32_t DigitWidth = 3, DigitHeight = 5;
 const LabelColour GridTint = {0, 96, 255};
 
 void Put(Image& image, uint32_t x, uint32_t y, LabelColour colour) {
@@ -27,18 +19,6 @@ void Tint(Image& image, uint32_t x, uint32_t y, uint32_t weight) {
     uint8_t* pixel = &image.Pixels[(static_cast<size_t>(y) * image.Width + x) * 3];
     const uint8_t tint[3] = {GridTint.Red, GridTint.Green, GridTint.Blue};
     for (int i = 0; i < 3; ++i) pixel[i] = static_cast<uint8_t>(((8 - weight) * pixel[i] + weight * tint[i]) / 8);
-}
-
-// (left, top) in units.
-void DrawDigit(Image& image, uint32_t digit, uint32_t left, uint32_t top, uint32_t unit, LabelColour ink) {
-    for (uint32_t row = 0; row < DigitHeight; ++row) {
-        for (uint32_t column = 0; column < DigitWidth; ++column) {
-            if (DigitRows[digit][row][column] != '#') continue;
-            for (uint32_t y = 0; y < unit; ++y) {
-                for (uint32_t x = 0; x < unit; ++x) Put(image, (left + column) * unit + x, (top + row) * unit + y, ink);
-            }
-        }
-    }
 }
 
 }  // namespace
@@ -61,13 +41,14 @@ Image AddCodeLabels(const Image& picture, uint32_t chartLeft, uint32_t chartTop,
             Put(labelled, x, y, LabelColour{from[0], from[1], from[2]});
         }
     }
-    // Each digit stands centred over its column, and ends two units left of its row.
     const uint32_t left = chartLeft + LabelBand, top = chartTop + LabelBand;
-    for (uint32_t digit = 0; digit < GlyphsPerRow; ++digit) {
-        DrawDigit(labelled, digit, left + digit * GlyphWidth + (GlyphWidth - DigitWidth) / 2, top - DigitHeight - 1,
-                  unit, ink);
-        DrawDigit(labelled, digit, left - DigitWidth - 2, top + digit * GlyphHeight + (GlyphHeight - DigitHeight) / 2,
-                  unit, ink);
+    for (uint32_t y = 0; y < labelled.Height / unit; ++y) {
+        for (uint32_t x = 0; x < labelled.Width / unit; ++x) {
+            if (!LabelInkAt(x, y, left, top)) continue;
+            for (uint32_t dy = 0; dy < unit; ++dy) {
+                for (uint32_t dx = 0; dx < unit; ++dx) Put(labelled, x * unit + dx, y * unit + dy, ink);
+            }
+        }
     }
     return labelled;
 }

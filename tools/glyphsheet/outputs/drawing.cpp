@@ -78,19 +78,24 @@ Image DrawSheetExport(const Sheet& sheet, uint32_t scale) {
     return image;
 }
 
-Image DrawPreview(const ColumnTable& table, const std::string& text, uint32_t scale) {
-    const uint32_t textDots = static_cast<uint32_t>(text.size()) * GlyphWidth;
+Image DrawPreview(const ColumnTable& table, const std::vector<std::string>& lines, uint32_t scale) {
+    size_t longest = 0;
+    for (const std::string& line : lines) longest = std::max(longest, line.size());
+    const uint32_t textDots = static_cast<uint32_t>(longest) * GlyphWidth;
+    const uint32_t textRows = lines.empty() ? 0 : static_cast<uint32_t>(lines.size()) + 1;  // a blank row first
     const uint32_t widthDots = std::max(SheetWidth, textDots) + 2 * PreviewMargin;
-    const uint32_t heightDots = SheetHeight + (text.empty() ? 0 : 2 * GlyphHeight) + 2 * PreviewMargin;
+    const uint32_t heightDots = SheetHeight + textRows * GlyphHeight + 2 * PreviewMargin;
     Image image = BlankRgb(widthDots * scale, heightDots * scale, DisplayGround);
     for (uint32_t code = 0; code < CharacterCount; ++code) {
         DrawGlyph(image, table, static_cast<uint8_t>(code), PreviewMargin + (code % GlyphsPerRow) * GlyphWidth,
                   PreviewMargin + (code / GlyphsPerRow) * GlyphHeight, scale);
     }
-    const uint32_t textTop = PreviewMargin + SheetHeight + GlyphHeight;
-    for (size_t i = 0; i < text.size(); ++i) {
-        DrawGlyph(image, table, static_cast<uint8_t>(text[i]), PreviewMargin + static_cast<uint32_t>(i) * GlyphWidth,
-                  textTop, scale);
+    for (size_t line = 0; line < lines.size(); ++line) {
+        const uint32_t top = PreviewMargin + SheetHeight + GlyphHeight + static_cast<uint32_t>(line) * GlyphHeight;
+        for (size_t i = 0; i < lines[line].size(); ++i) {
+            DrawGlyph(image, table, static_cast<uint8_t>(lines[line][i]),
+                      PreviewMargin + static_cast<uint32_t>(i) * GlyphWidth, top, scale);
+        }
     }
     return image;
 }
@@ -106,6 +111,25 @@ Image DrawPlainText(const ColumnTable& table, const std::string& text, uint32_t 
             const uint8_t code = static_cast<uint8_t>(text[x / scale / GlyphWidth]);
             const bool lit = GlyphPixelLit(table, code, (x / scale) % GlyphWidth, y / scale);
             image.Pixels[static_cast<size_t>(y) * image.Width + x] = lit ? InkByte : PaperByte;
+        }
+    }
+    return image;
+}
+
+Image DrawPlainLines(const ColumnTable& table, const std::vector<std::string>& lines, uint32_t scale) {
+    size_t longest = 0;
+    for (const std::string& line : lines) longest = std::max(longest, line.size());
+    Image image;
+    image.Width = static_cast<uint32_t>(longest) * GlyphWidth * scale;
+    image.Height = static_cast<uint32_t>(lines.size()) * GlyphHeight * scale;
+    image.Channels = 1;
+    image.Pixels.assign(static_cast<size_t>(image.Width) * image.Height, PaperByte);
+    const uint32_t lineHeight = GlyphHeight * scale;
+    for (size_t line = 0; line < lines.size(); ++line) {
+        const Image drawn = DrawPlainText(table, lines[line], scale);
+        for (uint32_t y = 0; y < drawn.Height && drawn.Width > 0; ++y) {
+            std::copy_n(&drawn.Pixels[static_cast<size_t>(y) * drawn.Width], drawn.Width,
+                        &image.Pixels[(static_cast<size_t>(line) * lineHeight + y) * image.Width]);
         }
     }
     return image;

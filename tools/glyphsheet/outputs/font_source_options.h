@@ -10,17 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "model/font_table_form.h"
 #include "model/sheet_image.h"
 
 namespace glyphsheet {
-
-// glyphs: NAME[code][k], the six columns of one glyph together, as a C
-// program indexes a font. planes: NAME[k][code], column k of every code
-// together, as the converter's include file and the demo's lookup have it.
-enum class FontLayout { Glyphs, Planes };
-// lsb-top: bit 0 is the top pixel row, as the SSD1306 and PCD8544 take it;
-// msb-top: bit 7 is.
-enum class FontBits { LsbTop, MsbTop };
 
 const char DefaultFontName[] = "font6x8";
 // The converter's origin: the table starts at flash byte 0x100.

@@ -35,11 +35,13 @@ std::string GnuAsText(const ColumnTable& table, const FontSourceOptions& options
     std::string text = "/* " + name + ": " + std::to_string(count) + " glyphs of 6 x 8 pixels";
     if (HoldsSomeCodes(options)) text += ", codes " + HexByte(first) + " to " + HexByte(first + count - 1);
     text += ", written by glyphsheet export.\n";
-    text += glyphs ? "   Byte 6 * " + index + " + k is pixel column k (0 = left) of the glyph of code;\n"
-                   : "   Byte " + std::to_string(count) + " * k + " + index +
-                         " is pixel column k (0 = left) of the glyph of code;\n";
-    text += std::string("   ") + (options.Bits == FontBits::LsbTop ? "bit 0" : "bit 7") +
-            " of a byte is the top pixel row. In flash: read it with lpm. */\n";
+    // The whole table in the words import reads back; a part indexed from its first code.
+    const std::string layoutWords = !HoldsSomeCodes(options) ? std::string(glyphs ? GlyphsLayoutWords : PlanesLayoutWords)
+                                    : glyphs ? "Byte 6 * " + index + " + k is pixel column k"
+                                             : "Byte " + std::to_string(count) + " * k + " + index + " is pixel column k";
+    text += "   " + layoutWords + " (0 = left) of the glyph of code;\n";
+    text += std::string("   ") + (options.Bits == FontBits::LsbTop ? LsbTopWords : MsbTopWords) + "byte" +
+            TopRowWords + ". In flash: read it with lpm. */\n";
     text += "\t.equ " + prefix + "_FIRST, " + HexByte(first) + "\n";
     text += "\t.equ " + prefix + "_COUNT, " + std::to_string(count) + "\n";
     text += "\t.section .progmem.data,\"a\",@progbits\n";

@@ -31,6 +31,21 @@ bool Lit(const ColumnTable& table, uint8_t code, uint32_t column, uint32_t row) 
     return row < GlyphHeight && ((table.Columns[column][code] >> row) & 1);
 }
 
+// Pixel rows row and row + 1 of the glyph as six characters.
+std::string HalfBlocks(const ColumnTable& table, uint8_t code, uint32_t row) {
+    std::string text;
+    for (uint32_t column = 0; column < GlyphWidth; ++column) {
+        const bool upper = Lit(table, code, column, row);
+        const bool lower = Lit(table, code, column, row + 1);
+        text += upper && lower ? FullBlock : upper ? UpperHalf : lower ? LowerHalf : " ";
+    }
+    return text;
+}
+
+void TrimRight(std::string& line) {
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+}
+
 }  // namespace
 
 bool ParseCodeList(const std::string& text, std::vector<uint8_t>& codes, std::string& error) {
@@ -69,14 +84,23 @@ std::string ShowGlyphs(const ColumnTable& table, const std::vector<uint8_t>& cod
         for (uint32_t row = 0; row < GlyphHeight; row += 2) {
             line.clear();
             for (size_t i = 0; i < count; ++i) {
-                for (uint32_t column = 0; column < GlyphWidth; ++column) {
-                    const bool upper = Lit(table, codes[first + i], column, row);
-                    const bool lower = Lit(table, codes[first + i], column, row + 1);
-                    line += upper && lower ? FullBlock : upper ? UpperHalf : lower ? LowerHalf : " ";
-                }
+                line += HalfBlocks(table, codes[first + i], row);
                 if (i + 1 < count) line += ' ';
             }
-            while (!line.empty() && line.back() == ' ') line.pop_back();
+            TrimRight(line);
+            text += line + "\n";
+        }
+    }
+    return text;
+}
+
+std::string ShowText(const ColumnTable& table, const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& codes : lines) {
+        for (uint32_t row = 0; row < GlyphHeight; row += 2) {
+            std::string line;
+            for (char code : codes) line += HalfBlocks(table, static_cast<uint8_t>(code), row);
+            TrimRight(line);
             text += line + "\n";
         }
     }

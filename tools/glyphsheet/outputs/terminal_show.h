@@ -19,6 +19,10 @@ bool ParseCodeList(const std::string& text, std::vector<uint8_t>& codes, std::st
 // half blocks, each glyph 6 characters wide with one space between glyphs.
 std::string ShowGlyphs(const ColumnTable& table, const std::vector<uint8_t>& codes);
 
+// Lines of codes drawn as the display shows them, glyph beside glyph and line
+// under line with no gap, four terminal lines to a line of text.
+std::string ShowText(const ColumnTable& table, const std::vector<std::string>& lines);
+
 }  // namespace glyphsheet
 
 #endif

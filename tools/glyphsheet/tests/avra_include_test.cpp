@@ -39,19 +39,38 @@ TEST_F(AvraInclude, ALabelFollowsTheOriginLineAndTheDataIsUnchanged) {
     EXPECT_TRUE(AvraIncludeText(table, options) == ".org\t0x1FD00\r\n" + sample.IncludeText.substr(firstData));
 }
 
-TEST_F(AvraInclude, GlyphsLayoutAndMsbTopLines) {
-    for (const bool msbTop : {false, true}) {
-        SCOPED_TRACE(msbTop ? "msb-top" : "lsb-top");
+// A form other than the converter's says itself in a comment line first, in
+// the words import reads back; the converter's own form has none.
+TEST_F(AvraInclude, GlyphsLayoutAndMsbTopLinesAfterTheLineThatSaysSo) {
+    struct FormCase {
+        bool glyphs, msbTop;
+        const char* firstLine;
+    };
+    const FormCase cases[] = {
+        {true, false,
+         "; Byte 6 * code + k is pixel column k (0 = left) of the glyph of code; bit 0 of a byte is the top pixel "
+         "row.\r\n"},
+        {true, true,
+         "; Byte 6 * code + k is pixel column k (0 = left) of the glyph of code; bit 7 of a byte is the top pixel "
+         "row.\r\n"},
+        {false, true,
+         "; Byte 256 * k + code is pixel column k (0 = left) of the glyph of code; bit 7 of a byte is the top pixel "
+         "row.\r\n"},
+        {false, false, ""},
+    };
+    for (const FormCase& c : cases) {
+        SCOPED_TRACE(std::string(c.glyphs ? "glyphs" : "planes") + (c.msbTop ? " msb-top" : " lsb-top"));
         FontSourceOptions options;
         options.LayoutGiven = true;
-        options.Layout = FontLayout::Glyphs;
-        options.Bits = msbTop ? FontBits::MsbTop : FontBits::LsbTop;
-        std::string expected = ".org\t0x80\r\n";
-        for (int code = 0; code < 256; ++code) {
+        options.Layout = c.glyphs ? FontLayout::Glyphs : FontLayout::Planes;
+        options.Bits = c.msbTop ? FontBits::MsbTop : FontBits::LsbTop;
+        std::string expected = std::string(c.firstLine) + ".org\t0x80\r\n";
+        for (int line = 0; line < (c.glyphs ? 256 : 6); ++line) {
             expected += ".db\t";
-            for (int k = 0; k < 6; ++k) {
-                const uint8_t value = sample.Columns[static_cast<size_t>(k)][static_cast<size_t>(code)];
-                expected += (k ? "," : "") + Hex(msbTop ? MirroredBits(value) : value);
+            for (int i = 0; i < (c.glyphs ? 6 : 256); ++i) {
+                const size_t k = static_cast<size_t>(c.glyphs ? i : line), code = static_cast<size_t>(c.glyphs ? line : i);
+                const uint8_t value = sample.Columns[k][code];
+                expected += (i ? "," : "") + Hex(c.msbTop ? MirroredBits(value) : value);
             }
             expected += "\r\n";
         }
@@ -77,7 +96,13 @@ TEST_F(AvraInclude, APartOfTheCodesIsOneRunOfBytesAfterItsSymbols) {
                 bytes.push_back(glyphs ? sample.Columns[inner][0x20 + outer] : sample.Columns[outer][0x20 + inner]);
             }
         }
-        std::string expected = ".equ\tFONT_FIRST = 0x20\r\n.equ\tFONT_COUNT = 95\r\n.org\t0x80\r\nFont:\r\n";
+        // The glyphs layout says itself in a comment, indexed from the first code.
+        std::string expected = ".equ\tFONT_FIRST = 0x20\r\n.equ\tFONT_COUNT = 95\r\n";
+        if (glyphs) {
+            expected += "; Byte 6 * (code - FONT_FIRST) + k is pixel column k (0 = left) of the glyph of code; bit 0 "
+                        "of a byte is the top pixel row.\r\n";
+        }
+        expected += ".org\t0x80\r\nFont:\r\n";
         const size_t perLine = glyphs ? 6 : 16;
         for (size_t at = 0; at < bytes.size(); at += perLine) {
             expected += ".db\t";

@@ -96,6 +96,17 @@ std::vector<Refusal> MalformedCases() {
         {"bbx after bitmap", BoxFont("STARTCHAR A\nENCODING 65\nBITMAP\n" + EightRows + "BBX 5 8 0 -1\nENDCHAR\n", 1),
          "line 18: BBX of glyph 'A' comes after its BITMAP"},
         {"junk between glyphs", BoxFont("JUNK 1\n", 0), "line 7: expected STARTCHAR or ENDFONT, found 'JUNK'"},
+        // The font's own text is shown escaped and cut short: it never reaches a terminal raw.
+        {"escapes in a glyph's name", BoxFont("STARTCHAR \x1B]0;title\x07\x9B" "2J\nENCODING 65\nENDCHAR\n", 1),
+         "line 9: glyph '<U+001B>]0;title<U+0007><byte 0x9B>2J' has no BITMAP"},
+        {"a long glyph name", BoxFont("STARTCHAR " + std::string(41, 'x') + "\nENCODING 65\nENDCHAR\n", 1),
+         "line 9: glyph 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx<...>' has no BITMAP"},
+        {"a name of 40 characters", BoxFont("STARTCHAR " + std::string(40, 'x') + "\nENCODING 65\nENDCHAR\n", 1),
+         "line 9: glyph 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx' has no BITMAP"},
+        {"escape as a keyword", BoxFont("\x1B]52;c;ZXZpbA==\x07 1\n", 0),
+         "line 7: expected STARTCHAR or ENDFONT, found '<U+001B>]52;c;ZXZpbA==<U+0007>'"},
+        {"escape in a bitmap row", BoxFont(Glyph("A", "65", "5 8 0 -1", "F8\n\x1B" "8\n" + EightRows.substr(6)), 1),
+         "line 12: bitmap row 2 of glyph 'A' holds '<U+001B>', not a hexadecimal digit"},
         {"no endfont", std::string(Header) + "CHARS 1\n" + Glyph("A", "65", "5 8 0 -1", EightRows),
          "end of file after line 19: the font ends without ENDFONT"},
     };
@@ -147,7 +158,7 @@ struct PassedOverCase {
     const char* name;
     std::string text;
     const char* error;    // empty: read
-    const char* warning;  // empty: none
+    const char* repeat;  // empty: none
 };
 
 std::vector<PassedOverCase> PassedOverCases() {
@@ -157,9 +168,9 @@ std::vector<PassedOverCase> PassedOverCases() {
     const std::string bOpen = "STARTCHAR B\nENCODING 66\nBBX 5 8 0 -1\nBITMAP\n" + EightRows;
     return {
         {"repeat after a skipped glyph", std::string(Header) + "CHARS 3\n" + b + a + a2 + "ENDFONT\n", "",
-         "glyph 'A2' at line 33 repeats code 0x41; the first glyph with that code is kept"},
+         "glyph 'A2' at line 33 repeats code 0x41"},
         {"crlf", Crlf(std::string(Header) + "CHARS 3\n" + b + a + a2 + "ENDFONT\n"), "",
-         "glyph 'A2' at line 33 repeats code 0x41; the first glyph with that code is kept"},
+         "glyph 'A2' at line 33 repeats code 0x41"},
         {"junk after a skipped glyph", std::string(Header) + "CHARS 2\n" + b + "JUNK 1\n",
          "line 20: expected STARTCHAR or ENDFONT, found 'JUNK'", ""},
         {"ENDCHAR only at a line's start, as a whole word",
@@ -185,9 +196,10 @@ TEST(BdfFont, GlyphsPassedOverKeepLineNumbersTrue) {
         if (!read) continue;
         EXPECT_EQ(font.Glyphs.size(), 1u);
         EXPECT_EQ(font.SkippedGlyphs, 1u);
-        ASSERT_EQ(font.Warnings.size(), std::string(c.warning).empty() ? 0u : 1u);
-        if (!font.Warnings.empty()) {
-            EXPECT_EQ(font.Warnings[0], c.warning);
+        EXPECT_TRUE(font.Warnings.empty());
+        ASSERT_EQ(font.Repeats.size(), std::string(c.repeat).empty() ? 0u : 1u);
+        if (!font.Repeats.empty()) {
+            EXPECT_EQ(font.Repeats[0], c.repeat);
         }
     }
 }
@@ -229,6 +241,7 @@ std::string Outcome(bool read, const BdfFont& font, const std::string& error) {
         outcome += "\n";
     }
     for (const std::string& warning : font.Warnings) outcome += warning + "\n";
+    for (const std::string& repeat : font.Repeats) outcome += repeat + "\n";
     return outcome;
 }
 

@@ -254,10 +254,12 @@ TEST(BmpIo, RefusesWhatItCannotReadCleanly) {
         {"palette past the end", good.substr(0, 600), "BMP: the palette of 256 colours does not fit the file"},
         {"other size", MakeBmp({24, false, 40, {}, 0}, 100, 50, zero),
          "image is 100x50 pixels; a sheet image is 96x128 or a whole-number enlargement of it (192x256, 288x384, ... "
-         "up to 3072x4096)"},
+         "up to 3072x4096), or with export's labels 104x136 "
+         "enlarged the same way (208x272, ... up to 3328x4352)"},
         {"most negative height", hugeHeight,
          "image is 96x2147483648 pixels; a sheet image is 96x128 or a whole-number enlargement of it (192x256, "
-         "288x384, ... up to 3072x4096)"},
+         "288x384, ... up to 3072x4096), or with export's labels 104x136 "
+         "enlarged the same way (208x272, ... up to 3328x4352)"},
     };
     ExpectRefusals(cases, [](const std::string& bytes, std::string& error) {
         Image grey;

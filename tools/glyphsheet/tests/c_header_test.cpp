@@ -74,13 +74,18 @@ TEST_F(CHeader, FlashOnAvrSizesNamedAfterTheTableAndAGuardOnlyInTheHeader) {
     EXPECT_EQ(header.substr(header.size() - 11), "};\n\n#endif\n");
     EXPECT_FALSE(Has(header, "\r"));
 
+    // The .c file is a unit of its own: no guard, and the table defined for
+    // other units, which its first comment tells how to declare it.
     const std::string source = CHeaderText(table, options, false);
     EXPECT_FALSE(Has(source, "FONT6X8_H\n"));
     EXPECT_EQ(source.substr(source.size() - 3), "};\n");
-    std::string unguarded = header;
-    unguarded.erase(unguarded.find("#ifndef FONT6X8_H\n"), std::string("#ifndef FONT6X8_H\n#define FONT6X8_H\n").size());
-    unguarded.erase(unguarded.size() - std::string("\n#endif\n").size());
-    EXPECT_TRUE(source == unguarded) << "the .c text is the header less its guard";
+    EXPECT_FALSE(Has(source, "static"));
+    const size_t comment = source.find("*/");
+    EXPECT_TRUE(Has(source.substr(0, comment), "extern const uint8_t font6x8[256][6] PROGMEM;\n"));
+    EXPECT_TRUE(Has(source.substr(comment),
+                    "extern const uint8_t font6x8[256][6] FONT6X8_FLASH;\n"
+                    "const uint8_t font6x8[256][6] FONT6X8_FLASH = {\n"));
+    EXPECT_TRUE(Has(header, "static const uint8_t font6x8[256][6] FONT6X8_FLASH = {\n"));
 }
 
 // A part of the codes: the table's first dimension is the count, the

@@ -32,6 +32,13 @@ const char CyrillicFont[] =
     "STARTCHAR smile\nENCODING 9786\nBBX 1 1 1 6\nBITMAP\n80\nENDCHAR\n"
     "STARTCHAR A\nENCODING 65\nBBX 1 1 2 6\nBITMAP\n80\nENDCHAR\nENDFONT\n";
 
+// A Unicode font of CJK characters alone: no code page puts one on a code.
+const char CjkFont[] =
+    "STARTFONT 2.1\nFONT -Test-Han-Medium-R-Normal--8-80-75-75-C-60-ISO10646-1\nFONTBOUNDINGBOX 6 8 0 -1\n"
+    "STARTPROPERTIES 1\nFONT_ASCENT 7\nENDPROPERTIES\nCHARS 2\n"
+    "STARTCHAR uni4E00\nENCODING 19968\nBBX 5 1 0 3\nBITMAP\nF8\nENDCHAR\n"
+    "STARTCHAR uni4E8C\nENCODING 20108\nBBX 5 3 0 2\nBITMAP\nF8\n00\nF8\nENDCHAR\nENDFONT\n";
+
 // The include file as the converter writes it, every value 0 but code 0x41,
 // which holds the letter A (columns 7E 09 09 09 7E 00).
 std::string LetterInclude() {
@@ -60,6 +67,7 @@ protected:
         WriteFileBytes("broken.inc", ".org 0x81\r\n");
         WriteFileBytes("old.raw", "old");
         WriteFileBytes("cyrillic.bdf", CyrillicFont);
+        WriteFileBytes("cjk.bdf", CjkFont);
         WriteFileBytes("Chars.inc", LetterInclude());
         WriteFileBytes("bad.map", "0xC0 U+0410\n0xC0 U+0411\n");
         WriteFileBytes("my.map", "# my display\n0x80 U+0416\n0x81 U+263A   # the smile\n");
@@ -68,6 +76,11 @@ protected:
         // Two such files pasted together: the second mark is in the text.
         WriteFileBytes("bom.map", "\xEF\xBB\xBF" "0x80 U+0416\n\xEF\xBB\xBF" "0x81 U+263A\n");
         std::filesystem::create_directory("folder");
+        // A picture of the display, the size of a labelled sheet image at scale 4; a blank one at scale 1.
+        std::ostringstream ignored;
+        RunGlyphsheet({"preview", "Chars.inc", "-o", "display.pgm"}, ignored, ignored);
+        WriteFileBytes("blank.pgm", "P5 104 136 255\n" + std::string(104 * 136, '\xFF'));
+        RunGlyphsheet({"export", "Chars.raw", "-o", "table.h"}, ignored, ignored);
     }
     int Run(const std::vector<std::string>& args) {
         out.str("");
@@ -102,14 +115,23 @@ TEST_F(Cli, EachFailureIsOneLineAndLeavesNoOutput) {
          "glyphsheet: -o is given twice; see glyphsheet --help\n", "a.raw"},
         {{"import", "font.bdf", "--scale", "2", "-o", "a.raw"}, 2,
          "glyphsheet: unknown option '--scale' for import; see glyphsheet --help\n", "a.raw"},
-        {{"export", "Chars.raw"}, 2, "glyphsheet: export needs -o IMAGE; see glyphsheet --help\n", nullptr},
+        {{"export", "Chars.raw"}, 2,
+         "glyphsheet: export needs -o IMAGE or -o FILE: an image (.png, .bmp or .pgm) or a font source (.h, .c, .s "
+         "or .inc), named so or given --format; or -o FOLDER --format arduino; see glyphsheet --help\n",
+         nullptr},
+        {{"preview", "Chars.inc"}, 2, "glyphsheet: preview needs -o IMAGE (.png, .bmp or .pgm); see glyphsheet --help\n",
+         nullptr},
         {{"import", "font.bdf", "--size", "0", "-o", "a.raw"}, 2,
          "glyphsheet: --size takes one whole number of pixels from 1 to 64, not '0'; see glyphsheet --help\n", "a.raw"},
         {{"import", "font.bdf", "--size", "65", "-o", "a.raw"}, 2,
          "glyphsheet: --size takes one whole number of pixels from 1 to 64, not '65'; see glyphsheet --help\n", "a.raw"},
         {{"export", "font.bdf", "--size", "8", "-o", "x.pgm"}, 2,
-         "glyphsheet: unknown option '--size' for export; see glyphsheet --help\n", "x.pgm"},
-        {{"import", "font.bdf", "--size", "8", "-o", "a.raw"}, 1,
+         "glyphsheet: font.bdf: --size applies to outline fonts (TrueType) only; this is not one, and its pixels are "
+         "taken as they are\n", "x.pgm"},
+        {{"show", "Chars.raw", "--size", "8"}, 2,
+         "glyphsheet: Chars.raw: --size applies to outline fonts (TrueType) only; this is not one, and its pixels "
+         "are taken as they are\n", nullptr},
+        {{"import", "font.bdf", "--size", "8", "-o", "a.raw"}, 2,
          "glyphsheet: font.bdf: --size applies to outline fonts (TrueType) only; this is not one, and its pixels are "
          "taken as they are\n", "a.raw"},
         {{"export", "Chars.raw", "-o", "x.pgm", "--scale", "0"}, 2,
@@ -123,13 +145,18 @@ TEST_F(Cli, EachFailureIsOneLineAndLeavesNoOutput) {
         {{"preview", "Chars.inc", "-o", "p.pgm", "--scale", "17"}, 2,
          "glyphsheet: --scale takes one whole number from 1 to 16, not '17'; see glyphsheet --help\n", "p.pgm"},
         {{"preview", "Chars.inc", "-o", "p.pgm", "--text", "a\\qb"}, 2,
-         "glyphsheet: --text: a backslash must begin \\xHH (two hexadecimal digits) or \\\\; see glyphsheet --help\n",
+         "glyphsheet: --text: a backslash must begin \\xHH (two hexadecimal digits), \\n (a new line) or \\\\; see "
+         "glyphsheet --help\n",
          "p.pgm"},
         {{"preview", "Chars.inc", "-o", "p.pgm", "--text", "\\x4"}, 2,
-         "glyphsheet: --text: a backslash must begin \\xHH (two hexadecimal digits) or \\\\; see glyphsheet --help\n",
+         "glyphsheet: --text: a backslash must begin \\xHH (two hexadecimal digits), \\n (a new line) or \\\\; see "
+         "glyphsheet --help\n",
          "p.pgm"},
+        {{"preview", "Chars.inc", "-o", "edge.pgm", "--text", std::string(64, 'A')}, 0, "", nullptr},
         {{"preview", "Chars.inc", "-o", "p.pgm", "--text", std::string(65, 'A')}, 2,
-         "glyphsheet: --text holds 65 codes; 64 at most; see glyphsheet --help\n", "p.pgm"},
+         "glyphsheet: --text holds 65 codes; 64 a line at most; see glyphsheet --help\n", "p.pgm"},
+        {{"show", "Chars.inc", "0x41", "--text", "A"}, 2,
+         "glyphsheet: show draws the glyphs of CODES or the text of --text, not both; see glyphsheet --help\n", nullptr},
         {{"preview", "Chars.inc", "-o", "p.pgm", "--plain"}, 2,
          "glyphsheet: --plain draws the text alone: give it --text with one code or more; see glyphsheet --help\n",
          "p.pgm"},
@@ -147,27 +174,61 @@ TEST_F(Cli, EachFailureIsOneLineAndLeavesNoOutput) {
          "glyphsheet: broken.bdf: line 3: CHARS should give the number of glyphs\n", "a.raw"},
         {{"import", "small.pgm", "-o", "a.raw"}, 1,
          "glyphsheet: small.pgm: image is 10x10 pixels; a sheet image is 96x128 or a whole-number enlargement of "
-         "it (192x256, 288x384, ... up to 3072x4096)\n",
+         "it (192x256, 288x384, ... up to 3072x4096), or with export's labels 104x136 enlarged the same way "
+         "(208x272, ... up to 3328x4352)\n",
          "a.raw"},
         {{"import", "colour.ppm", "-o", "a.raw"}, 1,
          "glyphsheet: colour.ppm: a PPM colour image; save it as PNG, BMP or grey PGM\n", "a.raw"},
         {{"import", "notes.txt", "-o", "a.raw"}, 1,
          "glyphsheet: notes.txt: no format glyphsheet reads; it reads BDF, PCF, PSF 1 and 2 and unifont .hex fonts, "
-         "TrueType outline fonts (with --size), PNG, BMP and PGM images of the sheet, include files and raw sheets, "
-         "each plain or gzip-compressed\n", "a.raw"},
+         "TrueType outline fonts (with --size), PNG, BMP and PGM images of the sheet, include files, "
+         "GNU as and C font tables and raw sheets, each plain or gzip-compressed\n", "a.raw"},
         {{"import", "broken.bdf", "-o", "old.raw"}, 1,
          "glyphsheet: broken.bdf: line 3: CHARS should give the number of glyphs\n", nullptr},
         {{"export", "short.raw", "-o", "x.pgm"}, 1,
          "glyphsheet: short.raw: 12287 bytes of no format glyphsheet reads (a raw sheet has 12288); "
          "it reads BDF, PCF, PSF 1 and 2 and unifont .hex fonts, "
-         "TrueType outline fonts (with --size), PNG, BMP and PGM images of the sheet, include files and raw sheets, "
-         "each plain or gzip-compressed\n", "x.pgm"},
+         "TrueType outline fonts (with --size), PNG, BMP and PGM images of the sheet, include files, "
+         "GNU as and C font tables and raw sheets, each plain or gzip-compressed\n", "x.pgm"},
         {{"export", "Chars.raw", "-o", "x.gif"}, 1,
          "glyphsheet: x.gif: name the image .png, .bmp or .pgm, or the font source .h, .c, .s or .inc; its name "
          "chooses the format\n",
          "x.gif"},
+        // A font that fills no code would replace a sheet with a blank one.
+        {{"import", "cjk.bdf", "--codepage", "cp437", "-o", "old.raw"}, 1,
+         "glyphsheet: cjk.bdf: no code gets a glyph: none of the font's 2 characters is one that cp437 puts on a "
+         "code (--map can name the character of each code)\n",
+         nullptr},
+        {{"import", "cjk.bdf"}, 1,
+         "glyphsheet: cjk.bdf: no code gets a glyph: none of the font's 2 characters is on a code from 0 to 255 "
+         "(--codepage or --map chooses the characters of the codes)\n",
+         nullptr},
         {{"preview", "broken.inc", "-o", "p.pgm"}, 1,
-         "glyphsheet: broken.inc: line 1, column 9: expected \"0x80\", found '1'\n", "p.pgm"},
+         "glyphsheet: broken.inc: an include file, but line 2, column 1: expected 1,536 values (256 codes x 6 columns), found the end of "
+         "the file after 0\n",
+         "p.pgm"},
+        {{"import", "display.pgm", "-o", "a.raw"}, 1,
+         "glyphsheet: display.pgm: a PGM image of 416x544 pixels, the size of a sheet image at scale 4 with export's "
+         "labels, but its top and left band has no hex digits where export draws them: it looks like a picture of "
+         "the display (glyphsheet preview), which import does not read; import the include file it shows\n",
+         "a.raw"},
+        {{"import", "blank.pgm", "-o", "a.raw"}, 1,
+         "glyphsheet: blank.pgm: a PGM image of 104x136 pixels, the size of a sheet image at scale 1 with export's "
+         "labels, but its top and left band has no hex digits where export draws them: it is no sheet image\n",
+         "a.raw"},
+        {{"import", "Chars.raw", "--layout", "glyphs", "-o", "a.raw"}, 2,
+         "glyphsheet: Chars.raw: a raw sheet; --layout and --bits apply to include files and GNU as and C font tables "
+         "only\n",
+         "a.raw"},
+        {{"import", "font.bdf", "--bits", "msb-top", "-o", "a.raw"}, 2,
+         "glyphsheet: font.bdf: a font; --layout and --bits apply to include files and GNU as and C font tables "
+         "only\n",
+         "a.raw"},
+        {{"import", "table.h", "--layout", "planes", "-o", "a.raw"}, 1,
+         "glyphsheet: table.h: a C table, but its bounds say --layout glyphs, not the --layout planes given\n",
+         "a.raw"},
+        {{"import", "Chars.inc", "--layout", "rows", "-o", "a.raw"}, 2,
+         "glyphsheet: --layout is glyphs or planes, not 'rows'; see glyphsheet --help\n", "a.raw"},
         {{"preview", "folder", "-o", "p.pgm"}, 1, nullptr, "p.pgm"},
         {{"import", "sheet.pgm", "-o", "no/such/folder/a.raw"}, 1,
          "glyphsheet: cannot write no/such/folder/a.raw: No such file or directory\n", nullptr},
@@ -186,6 +247,7 @@ TEST_F(Cli, EachFailureIsOneLineAndLeavesNoOutput) {
         EXPECT_FALSE(IsTemporaryName(name)) << name;
     }
     EXPECT_EQ(ReadFileBytes("old.raw"), "old");
+    EXPECT_TRUE(ReadFileBytes("Chars.raw") == std::string(12288, '\xFF'));
     EXPECT_TRUE(std::filesystem::is_directory("folder"));
 }
 
@@ -194,7 +256,7 @@ TEST_F(Cli, HelpGoesToStandardOutput) {
         SCOPED_TRACE(flag);
         EXPECT_EQ(Run({flag}), 0);
         EXPECT_EQ(out.str().rfind("Usage:\n  glyphsheet import SOURCE [-o SHEET]", 0), 0u);
-        EXPECT_NE(out.str().find("glyphsheet preview INCLUDE -o IMAGE [--text TEXT] [--scale N]"), std::string::npos);
+        EXPECT_NE(out.str().find("glyphsheet preview SOURCE -o IMAGE [--text TEXT] [--scale N]"), std::string::npos);
         EXPECT_EQ(err.str(), "");
     }
 }
@@ -268,12 +330,13 @@ TEST_F(Cli, FilesThatAreNotWhatTheCommandTakesAreRefusedWithTheRightCommand) {
          "glyphsheet: image.bmp: BMP: 0 bits per pixel; glyphsheet reads 1-, 4- and 8-bit palette BMP and 16-, 24- and 32-bit colour\n",
          "x.png"},
         {{"export", "Chars.inc", "-o", "x.png"}, 1,
-         "glyphsheet: Chars.inc: an include file, but line 2, column 12289: expected \".db\", found the end of the file\n",
+         "glyphsheet: Chars.inc: an include file, but line 2, column 12289: expected 1,536 values (256 codes x 6 "
+         "columns), found the end of the file after 0\n",
          "x.png"},
         {{"export", "notes.txt", "-o", "x.png"}, 1,
          "glyphsheet: notes.txt: no format glyphsheet reads; it reads BDF, PCF, PSF 1 and 2 and unifont .hex fonts, "
-         "TrueType outline fonts (with --size), PNG, BMP and PGM images of the sheet, include files and raw sheets, "
-         "each plain or gzip-compressed\n",
+         "TrueType outline fonts (with --size), PNG, BMP and PGM images of the sheet, include files, "
+         "GNU as and C font tables and raw sheets, each plain or gzip-compressed\n",
          "x.png"},
     };
     for (const FailureCase& c : cases) {
@@ -303,9 +366,10 @@ TEST_F(Cli, EachCommandHasItsOwnHelpAndTheVersionIsShown) {
     };
     const HelpCase cases[] = {
         {{"import", "--help"}, "Usage:\n  glyphsheet import SOURCE [-o SHEET] ", "glyphsheet export"},
-        {{"export", "Chars.raw", "-h"}, "Usage:\n  glyphsheet export SHEET -o IMAGE [--scale N] ", "glyphsheet import"},
-        {{"help", "preview"}, "Usage:\n  glyphsheet preview INCLUDE -o IMAGE [--text TEXT] [--scale N]\n                     [--codepage NAME]",
+        {{"export", "Chars.raw", "-h"}, "Usage:\n  glyphsheet export SOURCE -o IMAGE [--scale N] ", "glyphsheet import"},
+        {{"help", "preview"}, "Usage:\n  glyphsheet preview SOURCE -o IMAGE [--text TEXT] [--scale N]\n                     [--labels]",
          "glyphsheet export"},
+        {{"help", "show"}, "Usage:\n  glyphsheet show SOURCE [CODES] [--text TEXT] [SOURCE OPTIONS]\n", "glyphsheet preview"},
         {{"--help", "import"}, "Usage:\n  glyphsheet import SOURCE [-o SHEET] ", "glyphsheet preview"},
     };
     for (const HelpCase& c : cases) {
@@ -366,29 +430,34 @@ TEST_F(Cli, EachWrongOptionIsOneLine) {
         {{"import", "font.bdf", "-o", "a.raw", "--shift", "0,65"}, 2,
          "glyphsheet: --shift takes X,Y, two whole numbers from -64 to 64 (such as 0,-2), not '0,65'; see glyphsheet "
          "--help\n"},
+        {{"import", "font.bdf", "-o", "a.raw", "--shift", "-65,0"}, 2,
+         "glyphsheet: --shift takes X,Y, two whole numbers from -64 to 64 (such as 0,-2), not '-65,0'; see glyphsheet "
+         "--help\n"},
         {{"import", "font.bdf", "-o", "a.raw", "--shift", "+1,x"}, 2,
          "glyphsheet: --shift takes X,Y, two whole numbers from -64 to 64 (such as 0,-2), not '+1,x'; see glyphsheet "
          "--help\n"},
         {{"import", "font.bdf", "-o", "a.raw", "--labels"}, 2,
          "glyphsheet: unknown option '--labels' for import; see glyphsheet --help\n"},
         {{"export", "Chars.raw", "-o", "a.pgm", "--codepage", "cp437"}, 2,
-         "glyphsheet: unknown option '--codepage' for export; see glyphsheet --help\n"},
+         "glyphsheet: Chars.raw: a raw sheet; --codepage, --map, --shift, --join-lines and --fit apply to fonts only\n"},
+        {{"show", "Chars.inc", "--shift", "1,0"}, 2,
+         "glyphsheet: Chars.inc: an include file; --codepage, --map, --shift, --join-lines and --fit apply to fonts only\n"},
         {{"export", "Chars.raw", "-o", "a.pgm", "--grid", "--grid"}, 2,
          "glyphsheet: --grid is given twice; see glyphsheet --help\n"},
         {{"preview", "Chars.inc", "-o", "a.pgm", "--codepage", "cp1251", "--text", "Жé"}, 2,
          "glyphsheet: --text: character 2 (U+00E9) has no code in cp1251; see glyphsheet --help\n"},
         {{"preview", "Chars.inc", "-o", "a.pgm", "--codepage", "cp1251", "--text", std::string(65, 'A')}, 2,
-         "glyphsheet: --text holds 65 characters; 64 at most; see glyphsheet --help\n"},
+         "glyphsheet: --text holds 65 codes; 64 a line at most; see glyphsheet --help\n"},
         {{"import", "font.bdf", "-o", "a.raw", "--map", "missing.map"}, 1,
          "glyphsheet: missing.map: cannot open it: No such file or directory\n"},
         {{"import", "font.bdf", "-o", "a.raw", "--map", "bad.map"}, 1,
          "glyphsheet: bad.map: line 2: code 0xC0 is named a second time\n"},
-        {{"import", "sheet.pgm", "-o", "a.raw", "--codepage", "cp437"}, 1,
-         "glyphsheet: sheet.pgm: a PGM image; --codepage, --map, --shift, --join-lines and --fit apply to fonts only\n"},
-        {{"show"}, 2, "glyphsheet: show takes a sheet or include file and, if wanted, the codes to show; see "
-                      "glyphsheet --help\n"},
+        {{"import", "sheet.pgm", "-o", "a.raw", "--codepage", "cp437"}, 2,
+         "glyphsheet: sheet.pgm: a PGM image; --codepage, --map, --shift, --join-lines and --fit apply to fonts "
+         "only\n"},
+        {{"show"}, 2, "glyphsheet: show takes a SOURCE and, if wanted, the codes to show; see glyphsheet --help\n"},
         {{"show", "Chars.inc", "0x41", "0x42"}, 2,
-         "glyphsheet: show takes a sheet or include file and, if wanted, the codes to show; see glyphsheet --help\n"},
+         "glyphsheet: show takes a SOURCE and, if wanted, the codes to show; see glyphsheet --help\n"},
         {{"show", "--codes", "Chars.inc"}, 2, "glyphsheet: unknown option '--codes' for show; see glyphsheet --help\n"},
         {{"show", "Chars.inc", "0x41-0x3F"}, 2,
          "glyphsheet: '0x41-0x3F' is no code or range of codes from 0 to 255 (such as 65, 0x41 or 0x41-0x5A); see "
@@ -397,8 +466,8 @@ TEST_F(Cli, EachWrongOptionIsOneLine) {
         {{"show", "missing.inc"}, 1, "glyphsheet: missing.inc: cannot open it: No such file or directory\n"},
         {{"show", "bad.map"}, 1,
          "glyphsheet: bad.map: no format glyphsheet reads; it reads BDF, PCF, PSF 1 and 2 and unifont .hex fonts, "
-         "TrueType outline fonts (with --size), PNG, BMP and PGM images of the sheet, include files and raw sheets, "
-         "each plain or gzip-compressed\n"},
+         "TrueType outline fonts (with --size), PNG, BMP and PGM images of the sheet, include files, "
+         "GNU as and C font tables and raw sheets, each plain or gzip-compressed\n"},
     };
     for (const OptionFailure& c : cases) {
         std::string command;
@@ -417,23 +486,33 @@ TEST_F(Cli, CodePageAndMapChooseTheGlyphOfEachCode) {
     std::string sheet = ReadFileBytes("cp1251.raw");
     EXPECT_TRUE(SheetInk(sheet, 0xC6, 0, 0));  // Ж
     EXPECT_TRUE(SheetInk(sheet, 0x41, 2, 0));
+    // cp1251 has no character at 0x98: that code is blank by the page, not for want of a glyph.
     EXPECT_EQ(err.str(),
-              "glyphsheet: warning: cyrillic.bdf: 2 of 256 codes filled; 254 have no glyph in this font (0x00-0x40, "
-              "0x42-0xC5, 0xC7-0xFF); 1 character of the font is on no code; origin at column 0, baseline under row "
-              "6\n");
+              "glyphsheet: warning: cyrillic.bdf: 2 of 256 codes filled; 253 have no glyph in this font (0x00-0x40, "
+              "0x42-0x97, 0x99-0xC5, 0xC7-0xFF); 1 left blank, as cp1251 has no character there (0x98); 1 character "
+              "of the font is on no code; origin at column 0, baseline under row 6\n");
 
     ASSERT_EQ(Run({"import", "cyrillic.bdf", "-o", "cp437.raw", "--codepage", "cp437", "--shift", "2,-0"}), 0);
     sheet = ReadFileBytes("cp437.raw");
     EXPECT_TRUE(SheetInk(sheet, 0x01, 3, 0));  // ☺, moved two columns right
     EXPECT_TRUE(SheetInk(sheet, 0x41, 4, 0));
 
+    // The largest moves either way are taken, and take every glyph off its cell.
+    for (const char* shift : {"64,-64", "-64,64"}) {
+        SCOPED_TRACE(shift);
+        ASSERT_EQ(Run({"import", "cyrillic.bdf", "-o", "far.raw", "--codepage", "cp437", "--shift", shift}), 0)
+            << err.str();
+        EXPECT_TRUE(ReadFileBytes("far.raw") == std::string(12288, '\xFF'));
+    }
+
     ASSERT_EQ(Run({"import", "cyrillic.bdf", "-o", "map.raw", "--map", "my.map", "--verbose"}), 0);
     sheet = ReadFileBytes("map.raw");
     EXPECT_TRUE(SheetInk(sheet, 0x80, 0, 0));
     EXPECT_TRUE(SheetInk(sheet, 0x81, 1, 0));
     EXPECT_FALSE(SheetInk(sheet, 0x41, 2, 0));  // the map leaves code 0x41 empty
-    // The map names two codes: those are the ones counted and listed.
-    EXPECT_EQ(err.str(), "glyphsheet: warning: cyrillic.bdf: 2 of 2 codes named by --map filled; 1 character of the "
+    // The map names two codes: those are the ones counted and listed. Both
+    // are filled and no ink is lost, so the summary is no warning.
+    EXPECT_EQ(err.str(), "glyphsheet: cyrillic.bdf: 2 of 2 codes named by --map filled; 1 character of the "
                          "font is on no code; origin at column 0, baseline under row 6\n");
 
     ASSERT_EQ(Run({"import", "cyrillic.bdf", "-o", "notepad.raw", "--map", "notepad.map"}), 0) << err.str();
@@ -455,9 +534,12 @@ TEST_F(Cli, AMapChangesAFewCodesOfAPage) {
     EXPECT_FALSE(SheetInk(sheet, 0x01, 1, 0));  // the map took ☺ off its code
     EXPECT_TRUE(SheetInk(sheet, 0x41, 2, 0));   // A, from the page
     const std::string listed = err.str();
-    EXPECT_EQ(listed.rfind("glyphsheet: warning: cyrillic.bdf: 2 of 256 codes filled; 254 have no glyph in this font "
-                           "(0x00-0x40, 0x42-0x7F, 0x81-0xFF); 1 character of the font is on no code; origin at "
-                           "column 0, baseline under row 6\n",
+    // The code the map leaves without a character is blank on purpose, not
+    // for want of a glyph.
+    EXPECT_EQ(listed.rfind("glyphsheet: warning: cyrillic.bdf: 2 of 256 codes filled; 253 have no glyph in this font "
+                           "(0x00, 0x02-0x40, 0x42-0x7F, 0x81-0xFF); 1 left blank, as cp437 with --map has no "
+                           "character there (0x01); 1 character of the font is on no code; origin at column 0, "
+                           "baseline under row 6\n",
                            0),
               0u)
         << listed;
@@ -580,7 +662,7 @@ TEST_F(Cli, ExportWritesFontSourcesByNameOrFormat) {
     WriteInputs();
     const FailureCase cases[] = {
         {{"export", "Chars.raw", "-o", "-", "--format", "asm"}, 2,
-         "glyphsheet: --format is png, bmp, pgm, h, c, s or inc, not 'asm'; see glyphsheet --help\n", nullptr},
+         "glyphsheet: --format is png, bmp, pgm, h, c, s, inc or arduino, not 'asm'; see glyphsheet --help\n", nullptr},
         {{"export", "Chars.raw", "-o", "font.png", "--format", "h"}, 2,
          "glyphsheet: font.png is named as png, but --format is h; see glyphsheet --help\n", "font.png"},
         {{"export", "Chars.raw", "-o", "font.h", "--format", "h", "--format", "h"}, 2,
@@ -600,12 +682,15 @@ TEST_F(Cli, ExportWritesFontSourcesByNameOrFormat) {
          "glyphsheet: --label is for an avra include (.inc); name the table with --name; see glyphsheet --help\n",
          "font.h"},
         {{"export", "Chars.raw", "-o", "font.c", "--org", "0x100"}, 2,
-         "glyphsheet: --org is for an avra include (.inc); name the table with --name; see glyphsheet --help\n",
+         "glyphsheet: --org is for an avra include (.inc); a table in C or GNU as is placed by the linker; see "
+         "glyphsheet --help\n",
          "font.c"},
-        {{"export", "Chars.raw", "-o", "out.inc", "--name", "font"}, 2,
-         "glyphsheet: an avra include (.inc) has no table name: give it a label with --label; see glyphsheet "
+        {{"export", "Chars.raw", "-o", "out.inc", "--name", "font", "--label", "Font"}, 2,
+         "glyphsheet: --name and --label both name the label of an avra include (.inc); give one; see glyphsheet "
          "--help\n",
          "out.inc"},
+        {{"export", "Chars.raw", "-o", "out.inc", "--name", "ZL"}, 2,
+         "glyphsheet: --name 'ZL' is the name of a register; see glyphsheet --help\n", "out.inc"},
         {{"export", "Chars.raw", "-o", "font.h", "--name", "my-font"}, 2,
          "glyphsheet: --name 'my-font' is no C identifier (letters, digits and _, not starting with a digit); see "
          "glyphsheet --help\n",
@@ -625,7 +710,7 @@ TEST_F(Cli, ExportWritesFontSourcesByNameOrFormat) {
         {{"export", "short.raw", "-o", "font.h"}, 1,
          "glyphsheet: short.raw: 12287 bytes of no format glyphsheet reads (a raw sheet has 12288); it reads BDF, PCF, "
          "PSF 1 and 2 and unifont .hex fonts, TrueType outline fonts (with --size), PNG, BMP and PGM images of the "
-         "sheet, include files and raw sheets, each plain or gzip-compressed\n",
+         "sheet, include files, GNU as and C font tables and raw sheets, each plain or gzip-compressed\n",
          "font.h"},
     };
     for (const FailureCase& c : cases) {
@@ -651,8 +736,112 @@ TEST_F(Cli, ExportWritesFontSourcesByNameOrFormat) {
               0)
         << err.str();
     EXPECT_NE(ReadFileBytes("oled.h").find("static const uint8_t oled[6][256] OLED_FLASH = {\n"), std::string::npos);
+    // --name names an avra include's table as --label does.
+    EXPECT_EQ(Run({"export", "Chars.raw", "-o", "named.inc", "--name", "Font"}), 0) << err.str();
+    EXPECT_TRUE(ReadFileBytes("named.inc") == ".org\t0x80\r\nFont:\r\n" + BlankSheetInclude().substr(11));
     EXPECT_EQ(Run({"export", "Chars.raw", "-o", "font.S"}), 0) << err.str();
     EXPECT_NE(ReadFileBytes("font.S").find("\t.global font6x8\n"), std::string::npos);
+}
+
+// The lines "key=value" of a properties file, and whether key is among them.
+bool HasProperty(const std::string& properties, const std::string& line) {
+    return ("\n" + properties).find("\n" + line + "\n") != std::string::npos;
+}
+
+// The "0x.." values between the table's "= {" and its closing "};".
+std::vector<std::string> TableValues(const std::string& source) {
+    std::vector<std::string> values;
+    const size_t open = source.find("= {\n"), close = source.find("\n};");
+    if (open == std::string::npos || close == std::string::npos) return values;
+    std::string body = source.substr(open, close - open);
+    // Comments name codes and columns: not values.
+    for (size_t at = body.find("/*"); at != std::string::npos; at = body.find("/*"))
+        body.erase(at, body.find("*/", at) + 2 - at);
+    for (size_t at = body.find("0x"); at != std::string::npos; at = body.find("0x", at + 1))
+        values.push_back(body.substr(at, 4));
+    return values;
+}
+
+TEST_F(Cli, ExportWritesAnArduinoLibraryFolderAndReplacesOnlyItsOwn) {
+    WriteInputs();
+    std::filesystem::create_directories("theirs/src");
+    WriteFileBytes("theirs/library.properties", "name=theirs\nversion=2.0\n");
+    WriteFileBytes("theirs/src/theirs.h", "/* their own */\n");
+    const FailureCase cases[] = {
+        {{"export", "Chars.raw", "-o", "lib", "--format", "arduino", "--name", "my-font"}, 2,
+         "glyphsheet: --name 'my-font' is no C identifier (letters, digits and _, not starting with a digit); see "
+         "glyphsheet --help\n",
+         "lib"},
+        {{"export", "Chars.raw", "-o", "lib", "--format", "arduino", "--name", "setup"}, 2,
+         "glyphsheet: --name 'setup' is a name every sketch, Wire or the library's example already uses; see "
+         "glyphsheet --help\n",
+         "lib"},
+        {{"export", "Chars.raw", "-o", "-", "--format", "arduino"}, 2,
+         "glyphsheet: an Arduino library is a folder: name it with -o FOLDER, not -; see glyphsheet --help\n",
+         nullptr},
+        {{"export", "Chars.raw", "-o", "lib", "--format", "arduino", "--label", "Font"}, 2,
+         "glyphsheet: --label is for an avra include (.inc); name the table with --name; see glyphsheet --help\n",
+         "lib"},
+        {{"export", "Chars.raw", "-o", "lib", "--format", "arduino", "--scale", "2"}, 2,
+         "glyphsheet: --scale is for images; an Arduino library has no picture; see glyphsheet --help\n", "lib"},
+        {{"export", "Chars.raw", "-o", "notes.txt", "--format", "arduino"}, 1,
+         "glyphsheet: notes.txt: it is there and is not a folder; an Arduino library is a folder\n", nullptr},
+        {{"export", "Chars.raw", "-o", "folder", "--format", "arduino"}, 1,
+         "glyphsheet: folder: a folder glyphsheet did not write is there; name a new folder, or remove that one\n",
+         nullptr},
+        {{"export", "Chars.raw", "-o", "theirs", "--format", "arduino"}, 1,
+         "glyphsheet: theirs: a folder glyphsheet did not write is there; name a new folder, or remove that one\n",
+         nullptr},
+        {{"export", "short.raw", "-o", "lib", "--format", "arduino"}, 1, nullptr, "lib"},
+        {{"export", "Chars.raw", "-o", "no/such/lib", "--format", "arduino"}, 1,
+         "glyphsheet: cannot write no/such/lib: No such file or directory\n", nullptr},
+    };
+    for (const FailureCase& c : cases) {
+        std::string line;
+        for (const std::string& arg : c.args) line += arg + " ";
+        SCOPED_TRACE(line);
+        const int status = Run(c.args);
+        ExpectRefusedRun({c.status, c.error, c.output}, status, out.str(), err.str());
+    }
+    EXPECT_EQ(ReadFileBytes("notes.txt"), "hello\n");
+    EXPECT_TRUE(FolderEntries("folder").empty());
+    EXPECT_EQ(FolderEntries("theirs"), (std::vector<std::string>{"library.properties", "src"}));
+    EXPECT_EQ(ReadFileBytes("theirs/src/theirs.h"), "/* their own */\n");
+
+    ASSERT_EQ(Run({"export", "Chars.raw", "-o", "lib", "--format", "arduino"}), 0) << err.str();
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(FolderEntries("lib"), (std::vector<std::string>{"examples", "library.properties", "src"}));
+    EXPECT_EQ(FolderEntries("lib/src"), (std::vector<std::string>{"font6x8.c", "font6x8.h"}));
+    EXPECT_EQ(FolderEntries("lib/examples"), (std::vector<std::string>{"Hello"}));
+    EXPECT_EQ(FolderEntries("lib/examples/Hello"), (std::vector<std::string>{"Hello.ino"}));
+    const std::string properties = ReadFileBytes("lib/library.properties");
+    for (const char* line : {"name=font6x8", "version=1.0.0", "architectures=avr", "includes=font6x8.h"})
+        EXPECT_TRUE(HasProperty(properties, line)) << line << " in\n" << properties;
+    const size_t sentence = properties.find("\nsentence=");
+    ASSERT_NE(sentence, std::string::npos);
+    EXPECT_GT(properties.find('\n', sentence + 1), sentence + 20) << "a sentence of some words";
+    const std::string header = ReadFileBytes("lib/src/font6x8.h");
+    EXPECT_NE(header.find("extern const uint8_t font6x8[FONT6X8_COUNT][6] FONT6X8_FLASH;"), std::string::npos);
+    EXPECT_NE(header.find("#define FONT6X8_FIRST 0\n"), std::string::npos);
+    EXPECT_NE(header.find("#define FONT6X8_COUNT 256\n"), std::string::npos);
+    const std::string source = ReadFileBytes("lib/src/font6x8.c");
+    EXPECT_NE(source.find("const uint8_t font6x8[FONT6X8_COUNT][6] FONT6X8_FLASH = {"), std::string::npos);
+    const std::vector<std::string> values = TableValues(source);
+    EXPECT_EQ(values.size(), 1536u);
+    EXPECT_EQ(std::count(values.begin(), values.end(), "0x00"), 1536) << "the blank sheet's values";
+    EXPECT_NE(ReadFileBytes("lib/examples/Hello/Hello.ino").find("#include <font6x8.h>"), std::string::npos);
+
+    // glyphsheet's own folder is replaced whole: what it held is gone, and
+    // nothing of the run is left beside it.
+    WriteFileBytes("lib/src/extra.c", "/* gone */\n");
+    ASSERT_EQ(Run({"export", "Chars.raw", "-o", "lib/", "--format", "arduino", "--name", "oled", "--layout", "planes"}),
+              0)
+        << err.str();
+    EXPECT_EQ(FolderEntries("lib/src"), (std::vector<std::string>{"oled.c", "oled.h"}));
+    EXPECT_NE(ReadFileBytes("lib/src/oled.h").find("extern const uint8_t oled[6][OLED_COUNT] OLED_FLASH;"),
+              std::string::npos);
+    EXPECT_EQ(TableValues(ReadFileBytes("lib/src/oled.c")).size(), 1536u);
+    for (const std::string& name : FolderEntries(Folder)) EXPECT_FALSE(IsTemporaryName(name)) << name;
 }
 
 // export and show take what import takes and draw what import puts down.
@@ -707,7 +896,8 @@ TEST_F(Cli, CodesBaseFitAndThresholdRefuseWhatTheyCannotDo) {
         {{"import", "font.bdf", "-o", "a.raw", "--base", "short.raw"}, 1,
          "glyphsheet: short.raw: --base takes a sheet; 12287 bytes of no format glyphsheet reads (a raw sheet has "
          "12288); it reads BDF, PCF, PSF 1 and 2 and unifont .hex fonts, TrueType outline fonts (with --size), PNG, "
-         "BMP and PGM images of the sheet, include files and raw sheets, each plain or gzip-compressed\n",
+         "BMP and PGM images of the sheet, include files, GNU as and C font tables and raw sheets, each plain or "
+         "gzip-compressed\n",
          "a.raw"},
         {{"import", "font.bdf", "-o", "a.raw", "--base", "missing.raw"}, 1,
          "glyphsheet: missing.raw: cannot open it: No such file or directory\n", "a.raw"},
@@ -717,7 +907,7 @@ TEST_F(Cli, CodesBaseFitAndThresholdRefuseWhatTheyCannotDo) {
          "glyphsheet: --fit is common, each or centre, not 'left'; see glyphsheet --help\n", "a.raw"},
         {{"show", "font.bdf", "--fit", "each", "--fit", "common"}, 2,
          "glyphsheet: --fit is given twice; see glyphsheet --help\n", nullptr},
-        {{"import", "sheet.pgm", "-o", "a.raw", "--fit", "each"}, 1,
+        {{"import", "sheet.pgm", "-o", "a.raw", "--fit", "each"}, 2,
          "glyphsheet: sheet.pgm: a PGM image; --codepage, --map, --shift, --join-lines and --fit apply to fonts "
          "only\n",
          "a.raw"},
@@ -727,7 +917,7 @@ TEST_F(Cli, CodesBaseFitAndThresholdRefuseWhatTheyCannotDo) {
         {{"import", "pixel.ttf", "--size", "8", "-o", "a.raw", "--threshold", "100"}, 2,
          "glyphsheet: --threshold takes one whole number of percent from 1 to 99, not '100'; see glyphsheet --help\n",
          "a.raw"},
-        {{"import", "font.bdf", "-o", "a.raw", "--threshold", "40"}, 1,
+        {{"import", "font.bdf", "-o", "a.raw", "--threshold", "40"}, 2,
          "glyphsheet: font.bdf: --threshold applies to outline fonts (TrueType) only; this is not one, and its "
          "pixels are taken as they are\n",
          "a.raw"},
@@ -761,7 +951,7 @@ TEST_F(Cli, FontsMergeOneImportAtATime) {
     ASSERT_EQ(Run({"import", boxes, "--codepage", "cp437", "-o", "boxes.raw"}), 0) << err.str();
     ASSERT_EQ(Run({"import", ascii, "--codepage", "cp437", "--codes", "0x20-0x7E", "-o", "merged.raw"}), 0)
         << err.str();
-    EXPECT_EQ(err.str().rfind("glyphsheet: warning: " + ascii + ": 95 of 95 codes named by --codes filled", 0), 0u)
+    EXPECT_EQ(err.str().rfind("glyphsheet: " + ascii + ": 95 of 95 codes named by --codes filled", 0), 0u)
         << err.str();
     // The base is the output itself.
     ASSERT_EQ(Run({"import", boxes, "--codepage", "cp437", "--codes", "0xB0-0xDF", "--base", "merged.raw", "-o",
@@ -839,4 +1029,69 @@ TEST_F(Cli, ExportOfSomeCodesAndFitForEveryCommandThatReadsAFont) {
     ASSERT_EQ(Run({"export", helvetica, "--fit", "each", "-o", "each.pgm", "--scale", "1"}), 0) << err.str();
     ASSERT_EQ(Run({"export", "each.raw", "-o", "sheet.pgm", "--scale", "1"}), 0) << err.str();
     EXPECT_TRUE(ReadFileBytes("each.pgm") == ReadFileBytes("sheet.pgm"));
+}
+
+// Every command that reads a source takes the same source options and reads
+// it as import does: a font through a page, shifted, drawn by export, preview
+// and show exactly as from the sheet import makes of it.
+TEST_F(Cli, EveryCommandReadsASourceThroughTheSameOptions) {
+    WriteInputs();
+    const std::vector<std::string> through = {"--codepage", "cp1251", "--shift", "1,0"};
+    const auto with = [&](std::vector<std::string> args) {
+        args.insert(args.end(), through.begin(), through.end());
+        return args;
+    };
+    ASSERT_EQ(Run(with({"import", "cyrillic.bdf", "-o", "font.raw"})), 0) << err.str();
+    const std::string summary = err.str();
+    struct SameCase {
+        std::vector<std::string> fromFont, fromSheet;
+        const char* output;  // the file both write, or nullptr for standard output
+    };
+    const SameCase cases[] = {
+        {with({"export", "cyrillic.bdf", "-o", "a.pgm", "--scale", "1"}), {"export", "font.raw", "-o", "a.pgm", "--scale", "1"}, "a.pgm"},
+        {with({"export", "cyrillic.bdf", "-o", "a.h"}), {"export", "font.raw", "-o", "a.h"}, "a.h"},
+        {with({"preview", "cyrillic.bdf", "-o", "p.pgm", "--text", "\\xC6A"}),
+         {"preview", "font.raw", "-o", "p.pgm", "--text", "\\xC6A"}, "p.pgm"},
+        {with({"show", "cyrillic.bdf", "0xC6"}), {"show", "font.raw", "0xC6"}, nullptr},
+        {with({"show", "cyrillic.bdf", "--text", "\xD0\x96" "A"}), {"show", "font.raw", "--text", "\\xC6A"}, nullptr},
+    };
+    for (const SameCase& c : cases) {
+        SCOPED_TRACE(c.fromFont[0] + " " + c.fromFont[1] + " " + c.fromFont[2]);
+        ASSERT_EQ(Run(c.fromFont), 0) << err.str();
+        EXPECT_EQ(err.str(), summary);  // what import says of the font, each time
+        const std::string fromFont = c.output ? ReadFileBytes(c.output) : out.str();
+        ASSERT_EQ(Run(c.fromSheet), 0) << err.str();
+        EXPECT_EQ(err.str(), "");
+        EXPECT_TRUE((c.output ? ReadFileBytes(c.output) : out.str()) == fromFont);
+        EXPECT_FALSE(fromFont.empty());
+    }
+    // preview draws any source, a sheet and an image among them.
+    ASSERT_EQ(Run({"export", "font.raw", "-o", "sheet.png", "--scale", "2"}), 0) << err.str();
+    ASSERT_EQ(Run({"preview", "font.raw", "-o", "from-raw.pgm"}), 0) << err.str();
+    ASSERT_EQ(Run({"preview", "sheet.png", "-o", "from-png.pgm"}), 0) << err.str();
+    EXPECT_TRUE(ReadFileBytes("from-raw.pgm") == ReadFileBytes("from-png.pgm"));
+    // --codepage reads --text even where the source is no font.
+    ASSERT_EQ(Run({"show", "font.raw", "--codepage", "cp1251", "--text", "\xD0\x96"}), 0) << err.str();
+    const std::string shown = out.str();
+    ASSERT_EQ(Run({"show", "font.raw", "--text", "\\xC6"}), 0) << err.str();
+    EXPECT_EQ(out.str(), shown);
+}
+
+// show draws text as the display shows it; preview takes several lines.
+TEST_F(Cli, TextIsDrawnOnTheTerminalAndInLinesOnThePreview) {
+    WriteInputs();
+    ASSERT_EQ(Run({"show", "Chars.inc", "--text", "A A"}), 0) << err.str();
+    EXPECT_EQ(out.str(),
+              "\u2584\u2580\u2580\u2580\u2584       \u2584\u2580\u2580\u2580\u2584\n"
+              "\u2588\u2584\u2584\u2584\u2588       \u2588\u2584\u2584\u2584\u2588\n"
+              "\u2588   \u2588       \u2588   \u2588\n"
+              "\u2580   \u2580       \u2580   \u2580\n");
+    EXPECT_EQ(err.str(), "");
+    // Two lines: the preview grows by one cell row for each.
+    ASSERT_EQ(Run({"preview", "Chars.inc", "-o", "one.pgm", "--scale", "1", "--text", "A"}), 0) << err.str();
+    ASSERT_EQ(Run({"preview", "Chars.inc", "-o", "two.pgm", "--scale", "1", "--text", "A\\nA"}), 0) << err.str();
+    EXPECT_EQ(ReadFileBytes("one.pgm").substr(0, 11), "P5\n104 152\n");
+    EXPECT_EQ(ReadFileBytes("two.pgm").substr(0, 11), "P5\n104 160\n");
+    ASSERT_EQ(Run({"preview", "Chars.inc", "-o", "plain.pgm", "--plain", "--text", "AA\nA"}), 0) << err.str();
+    EXPECT_EQ(ReadFileBytes("plain.pgm").substr(0, 9), "P5\n48 64\n");
 }

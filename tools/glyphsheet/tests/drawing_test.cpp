@@ -71,7 +71,7 @@ TEST(Drawing, ExportKeepsEachGreyAndTintsOnlyTheCellEdges) {
 
 TEST(Drawing, PreviewShowsEachGlyphDotForDotInItsCell) {
     const uint32_t scale = 4;
-    const Image image = DrawPreview(LetterTable(), "", scale);
+    const Image image = DrawPreview(LetterTable(), {}, scale);
     // The chart is 96x128 display pixels inside a margin of 4 on every side.
     ASSERT_EQ(image.Width, (96 + 8) * scale);
     ASSERT_EQ(image.Height, (128 + 8) * scale);
@@ -93,7 +93,7 @@ TEST(Drawing, PreviewShowsEachGlyphDotForDotInItsCell) {
 TEST(Drawing, PreviewTextRunsBelowTheChartInItsOwnCodes) {
     const uint32_t scale = 2;
     const std::string text = std::string("\x41\x20\xFF", 3) + std::string(17, 'B');  // 20 codes: wider than the chart
-    const Image image = DrawPreview(LetterTable(), text, scale);
+    const Image image = DrawPreview(LetterTable(), {text}, scale);
     ASSERT_EQ(image.Width, (20 * 6 + 8) * scale);
     ASSERT_EQ(image.Height, (128 + 8 + 8 + 8) * scale);
     // One blank cell row below the chart, then the text.
@@ -106,6 +106,38 @@ TEST(Drawing, PreviewTextRunsBelowTheChartInItsOwnCodes) {
             EXPECT_TRUE(Dark(image, (4 + 12 + column) * scale, (top + row) * scale));
             EXPECT_FALSE(Dark(image, (4 + 18 + column) * scale, (top + row) * scale));
             EXPECT_FALSE(Dark(image, (4 + column) * scale, (top - 8 + row) * scale));
+        }
+    }
+}
+
+// Lines stack a cell row apart, as on the display, each from the left edge.
+TEST(Drawing, PreviewTextLinesStackBelowOneAnother) {
+    const uint32_t scale = 1;
+    const Image image = DrawPreview(LetterTable(), {"A", "", " A"}, scale);
+    ASSERT_EQ(image.Width, (96 + 8) * scale);
+    ASSERT_EQ(image.Height, (128 + 8 + 8 + 3 * 8) * scale);
+    const uint32_t top = 4 + 128 + 8;
+    for (uint32_t row = 0; row < 8; ++row) {
+        for (uint32_t column = 0; column < 6; ++column) {
+            SCOPED_TRACE("column " + std::to_string(column) + " row " + std::to_string(row));
+            const bool a = LetterA[row][column] == '#';
+            EXPECT_EQ(Dark(image, 4 + column, top + row), a);
+            EXPECT_FALSE(Dark(image, 4 + column, top + 8 + row));  // the empty line
+            EXPECT_FALSE(Dark(image, 4 + column, top + 16 + row));
+            EXPECT_EQ(Dark(image, 4 + 6 + column, top + 16 + row), a);
+        }
+    }
+    // Plain: the lines alone, as wide as the longest, the short one padded with paper.
+    const Image plain = DrawPlainLines(LetterTable(), {"A", " A"}, scale);
+    ASSERT_EQ(plain.Width, 12u);
+    ASSERT_EQ(plain.Height, 16u);
+    for (uint32_t row = 0; row < 8; ++row) {
+        for (uint32_t column = 0; column < 6; ++column) {
+            const bool a = LetterA[row][column] == '#';
+            EXPECT_EQ(plain.Pixels[row * 12 + column] == 0x00, a);
+            EXPECT_EQ(plain.Pixels[row * 12 + 6 + column], 0xFF);
+            EXPECT_EQ(plain.Pixels[(8 + row) * 12 + column], 0xFF);
+            EXPECT_EQ(plain.Pixels[(8 + row) * 12 + 6 + column] == 0x00, a);
         }
     }
 }

@@ -26,11 +26,11 @@ TEST_F(Examples, SheetIncludeFileAndPreviewAgree) {
     const std::string sheet = ReadFileBytes(ExamplesFolder + "/Chars.raw");
     ASSERT_EQ(sheet.size(), 12288u);
 
-    Warnings warnings;
+    Remarks remarks;
     std::string error;
-    ASSERT_TRUE(ImportSheet(ExamplesFolder + "/font/5x8-ISO8859-1.bdf", "Chars.raw", ImportOptions(), warnings, error)) << error;
-    ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_EQ(warnings[0], ExamplesFolder + "/font/5x8-ISO8859-1.bdf: 223 of 256 codes filled; 33 have no glyph in this "
+    ASSERT_TRUE(ImportSheet(ExamplesFolder + "/font/5x8-ISO8859-1.bdf", "Chars.raw", ReadOptions(), remarks, error)) << error;
+    ASSERT_EQ(remarks.Warnings.size(), 1u);
+    EXPECT_EQ(remarks.Warnings[0], ExamplesFolder + "/font/5x8-ISO8859-1.bdf: 223 of 256 codes filled; 33 have no glyph in this "
                                             "font (0x7F-0x9F); origin at column 0, baseline under row 6");
     EXPECT_TRUE(ReadFileBytes("Chars.raw") == sheet) << "examples/Chars.raw is not the font's sheet";
 
@@ -59,13 +59,15 @@ TEST_F(Examples, AUnicodeFontThroughCp437) {
     if (!PathExists(font)) GTEST_SKIP() << "no " << font;
     CodeMap cp437;
     ASSERT_TRUE(FindCodePage("cp437", cp437));
-    ImportOptions options;
+    ReadOptions options;
     options.CodePage = &cp437;
-    Warnings warnings;
+    Remarks remarks;
     std::string error;
-    ASSERT_TRUE(ImportSheet(font, "cp437.raw", options, warnings, error)) << error;
-    ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_EQ(warnings[0], font + ": 256 of 256 codes filled; 1170 characters of the font are on no code; origin at "
+    ASSERT_TRUE(ImportSheet(font, "cp437.raw", options, remarks, error)) << error;
+    // Every code filled and no ink lost: a note, not a warning.
+    EXPECT_TRUE(remarks.Warnings.empty());
+    ASSERT_EQ(remarks.Notes.size(), 1u);
+    EXPECT_EQ(remarks.Notes[0], font + ": 256 of 256 codes filled; 1170 characters of the font are on no code; origin at "
                                   "column 0, baseline under row 6");
     const std::string sheet = ReadFileBytes("cp437.raw");
     ASSERT_EQ(sheet.size(), 12288u);
@@ -110,15 +112,35 @@ TEST_F(Examples, AUnicodeFontThroughCp437) {
 TEST_F(Examples, TheCDemosHeaderIsWhatExportWritesFromTheSampleSheet) {
     const std::string header = ExamplesFolder + "/avr/c/font6x8.h";
     if (!PathExists(header)) GTEST_SKIP() << "no " << header;
-    Warnings warnings;
+    Remarks remarks;
     std::string error;
     // --codes 0x20-0xFF: the demo's text has no control codes.
     FontSourceOptions options;
     options.FirstCode = 0x20;
     options.CodeCount = 0x100 - 0x20;
-    ASSERT_TRUE(ExportFontSource(ExamplesFolder + "/Chars.raw", "font6x8.h", "h", options, warnings, error)) << error;
-    EXPECT_TRUE(warnings.empty());
+    ASSERT_TRUE(ExportFontSource(ExamplesFolder + "/Chars.raw", "font6x8.h", "h", options, ReadOptions(), remarks,
+                                 error))
+        << error;
+    EXPECT_TRUE(remarks.Warnings.empty());
     EXPECT_TRUE(ReadFileBytes("font6x8.h") == ReadFileBytes(header))
         << header << " is out of date: glyphsheet export examples/Chars.raw -o examples/avr/c/font6x8.h --codes "
                      "0x20-0xFF";
+}
+
+// The Arduino demo's library is what export writes from the sample sheet.
+TEST_F(Examples, TheArduinoDemosLibraryIsWhatExportWritesFromTheSampleSheet) {
+    const std::string library = ExamplesFolder + "/arduino/libraries/font6x8";
+    if (!PathExists(library)) GTEST_SKIP() << "no " << library;
+    Remarks remarks;
+    std::string error;
+    ASSERT_TRUE(ExportArduinoLibrary(ExamplesFolder + "/Chars.raw", "font6x8", FontSourceOptions(), 0, 256,
+                                     ReadOptions(), remarks, error))
+        << error;
+    EXPECT_TRUE(remarks.Warnings.empty());
+    for (const char* file : {"library.properties", "src/font6x8.h", "src/font6x8.c", "examples/Hello/Hello.ino"}) {
+        SCOPED_TRACE(file);
+        EXPECT_TRUE(ReadFileBytes(std::string("font6x8/") + file) == ReadFileBytes(library + "/" + file))
+            << library << " is out of date: glyphsheet export examples/Chars.raw -o " << library
+            << " --format arduino";
+    }
 }

@@ -119,9 +119,9 @@ TEST(GlyphPlacement, OneLineSaysWhatWasLeftOut) {
     ASSERT_EQ(warnings.size(), 1u);
     // The glyph without a code is no character: it is not counted.
     EXPECT_EQ(warnings[0],
-              "3 of 256 codes filled; 253 have no glyph in this font (0x00-0x40, 0x43-0xBF, 0xC1-0xFF); 2 characters "
-              "of the font are on no code; origin at column 0, baseline under row 6; 1 glyph clipped, 1 pixel of ink "
-              "lost (font box 6x8, cell 6x8)");
+              "3 of 256 codes filled; 252 have no glyph in this font (0x00-0x40, 0x43-0x97, 0x99-0xBF, 0xC1-0xFF); 1 "
+              "left blank, as cp1251 has no character there (0x98); 2 characters of the font are on no code; origin "
+              "at column 0, baseline under row 6; 1 glyph clipped, 1 pixel of ink lost (font box 6x8, cell 6x8)");
 
     // --verbose: the summary, then each empty code and each clipped glyph in
     // code order; the characters on no code are still only counted.
@@ -152,6 +152,115 @@ TEST(GlyphPlacement, TheSummaryNamesAFewRangesAndCountsTheRest) {
     EXPECT_TRUE(warnings.empty());
 }
 
+// What was lost (codes the font lacks, clipped ink) is a warning, and a glyph
+// left with no ink is named; codes the page or map leaves blank, characters on
+// no code and a --shift are only told, in a note.
+TEST(GlyphPlacement, TheSummaryWarnsOfLossesAndOtherwiseNotes) {
+    std::vector<std::string> every;
+    for (int code = 0; code < 256; ++code) every.push_back(Glyph("full", code, "5 8 0 -1", "F8\nF8\nF8\nF8\nF8\nF8\nF8\nF8\n"));
+    std::vector<std::string> withExtra = every;
+    withExtra.push_back(Glyph("extra", 0x2603, "1 1 0 0", "80\n"));
+    std::vector<std::string> underscore = every;
+    underscore[0x5F] = Glyph("underscore", 0x5F, "5 1 0 -4", "F8\n");  // three rows below the cell
+    underscore[0x27] = Glyph("quote", 0x27, "1 1 0 -4", "80\n");
+    CodeMap blankMap;
+    std::string error;
+    ASSERT_TRUE(ParseCodeMapFile("0x41 U+0041\n0x42\n", blankMap, error)) << error;
+    struct SummaryCase {
+        const char* name;
+        std::vector<std::string> glyphs;
+        const CodeMap* page;
+        int shiftX;
+        bool warning;
+        const char* summary;
+    };
+    const SummaryCase cases[] = {
+        {"characters on no code", withExtra, nullptr, 0, false,
+         "256 of 256 codes filled; 1 character of the font is on no code (--codepage chooses the characters); origin "
+         "at column 0, baseline under row 6"},
+        {"a shift", every, nullptr, 2, true,
+         "256 of 256 codes filled; origin at column 2, baseline under row 6 (moved 2 right by --shift); 256 glyphs "
+         "clipped, 2048 pixels of ink lost (font box 6x8, cell 6x8)"},
+        {"a shift that loses nothing", {Glyph("dot", 0x41, "1 1 0 0", "80\n")}, &blankMap, 1, false,
+         "1 of 2 codes named by --map filled; 1 left blank, as --map has no character there (0x42); origin at "
+         "column 1, baseline under row 6 (moved 1 right by --shift)"},
+        {"glyphs with no ink left", underscore, nullptr, 0, true,
+         "256 of 256 codes filled; origin at column 0, baseline under row 6; 2 glyphs clipped, 6 pixels of ink lost "
+         "(font box 6x8, cell 6x8); 0x27 (U+0027) and '_' (0x5F) lost all their ink"},
+    };
+    for (const SummaryCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlacementOptions options;
+        options.Page = c.page;
+        options.ShiftX = c.shiftX;
+        std::vector<std::string> notes;
+        options.Notes = &notes;
+        Sheet sheet;
+        const std::vector<std::string> warnings = Place(MakeFont(UnicodeHeader, c.glyphs), options, sheet);
+        const std::vector<std::string>& told = c.warning ? warnings : notes;
+        EXPECT_TRUE((c.warning ? notes : warnings).empty());
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0], c.summary);
+    }
+}
+
+// A font that puts nothing on the sheet is refused, not made a blank sheet.
+TEST(GlyphPlacement, AFontThatFillsNoCodeIsRefused) {
+    CodeMap cp437;
+    ASSERT_TRUE(FindCodePage("cp437", cp437));
+    struct EmptyCase {
+        const char* name;
+        std::vector<std::string> glyphs;
+        const CodeMap* page;
+        const char* error;
+    };
+    const EmptyCase cases[] = {
+        {"CJK through cp437", {Glyph("one", 0x4E00, "1 1 0 0", "80\n"), Glyph("two", 0x4E8C, "1 1 0 0", "80\n")},
+         &cp437,
+         "no code gets a glyph: none of the font's 2 characters is one that cp437 puts on a code (--map can name the "
+         "character of each code)"},
+        {"codes beyond 255", {Glyph("one", 0x4E00, "1 1 0 0", "80\n")}, nullptr,
+         "no code gets a glyph: the font's one character is not on a code from 0 to 255 (--codepage or --map chooses "
+         "the characters of the codes)"},
+        {"no glyph at all", {}, nullptr, "no code gets a glyph: the font has none"},
+    };
+    for (const EmptyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlacementOptions options;
+        options.Page = c.page;
+        Sheet sheet;
+        std::vector<std::string> warnings;
+        std::string error;
+        EXPECT_FALSE(PlaceFont(MakeFont(UnicodeHeader, c.glyphs), options, sheet, warnings, error));
+        EXPECT_EQ(error, c.error);
+    }
+    // One glyph is enough, even a blank one.
+    Sheet sheet;
+    Place(MakeFont(UnicodeHeader, {Glyph("space", 0x20, "1 1 0 0", "00\n")}), PlacementOptions(), sheet);
+}
+
+// PSF fonts have rows and no baseline: the summary says which rows and
+// columns of their box the cell shows.
+TEST(GlyphPlacement, AFontWithoutABaselineIsToldByItsRows) {
+    BdfFont font;
+    font.FontBox = BdfBox{8, 16, 0, 0};
+    font.WithoutBaseline = true;
+    BdfGlyph glyph;
+    glyph.Code = 0x41;
+    glyph.Box = font.FontBox;
+    glyph.Ink.assign(8 * 16, 0);
+    for (int row = 4; row < 12; ++row) glyph.Ink[row * 8 + 1] = 1;  // a bar in rows 4 to 11
+    font.Glyphs.push_back(glyph);
+    Sheet sheet;
+    const std::vector<std::string> warnings = Place(font, PlacementOptions(), sheet);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("; the cell shows rows 4-11 and columns 0-5 of the font's 8x16 (moved 4 up from where "
+                               "the font box put it, to keep the most ink)"),
+              std::string::npos)
+        << warnings[0];
+    EXPECT_EQ(warnings[0].find("baseline"), std::string::npos) << warnings[0];
+}
+
 TEST(GlyphPlacement, ShiftMovesEveryGlyphWithinItsCell) {
     struct ShiftCase {
         const char* name;
@@ -162,7 +271,8 @@ TEST(GlyphPlacement, ShiftMovesEveryGlyphWithinItsCell) {
     const ShiftCase cases[] = {
         {"none", 0, 0, 0, 0},       {"right", 1, 0, 1, 0},        {"down", 0, 2, 0, 2},
         {"to the far corner", 5, 7, 5, 7}, {"left, out", -1, 0, -1, -1}, {"right, out", 6, 0, -1, -1},
-        {"down, out", 0, 8, -1, -1},
+        {"down, out", 0, 8, -1, -1},       {"the largest move right", 64, 0, -1, -1},
+        {"the largest move up", 0, -64, -1, -1},
     };
     const BdfFont font = MakeFont(UnicodeHeader, {Glyph("dot", 0x2E, "1 1 0 6", "80\n")});
     for (const ShiftCase& c : cases) {
@@ -213,8 +323,9 @@ TEST(GlyphPlacement, ATallFontIsPlacedWhereMostInkFits) {
     warnings = Place(font, options, sheet);
     EXPECT_EQ(sheet[SheetIndex(0x27, 0, 0)], InkByte);
     ASSERT_EQ(warnings.size(), 1u);
+    // The summary tells the shift apart from the placement's own move.
     EXPECT_NE(warnings[0].find("; origin at column 0, baseline under row 9 (moved 3 up from where the ascent and "
-                               "font box put it, to keep the most ink); 2 glyphs clipped, 2 pixels of ink lost "
+                               "font box put it, to keep the most ink, then 3 down by --shift); 2 glyphs clipped, 2 pixels of ink lost "
                                "(font box 6x13, cell 6x8)"),
               std::string::npos)
         << warnings[0];
@@ -342,6 +453,7 @@ TEST(GlyphPlacement, ClipsWhatDoesNotFitAndSaysSo) {
         {"two rows below", "1 3 0 -3", "80\n80\n80\n", nullptr, 3},
         {"left of the cell", "2 1 -1 6", "C0\n", nullptr, 2},
         {"all outside", "1 1 9 0", "80\n", nullptr, 1},
+        {"wholly below the cell", "1 2 0 -14", "80\n80\n", nullptr, 2},
     };
     for (const ClipCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -368,8 +480,9 @@ TEST(GlyphPlacement, KeepsTheFirstGlyphOfACodeAndIgnoresCodesBeyond255) {
     BdfFont font;
     std::string error;
     ASSERT_TRUE(ReadBdfFont(BoxFont(glyphs, 4), font, error)) << error;
-    ASSERT_EQ(font.Warnings.size(), 1u);
-    EXPECT_EQ(font.Warnings[0], "glyph 'second' at line 13 repeats code 0x42; the first glyph with that code is kept");
+    EXPECT_TRUE(font.Warnings.empty());
+    ASSERT_EQ(font.Repeats.size(), 1u);
+    EXPECT_EQ(font.Repeats[0], "glyph 'second' at line 13 repeats code 0x42");
     std::vector<std::string> warnings;
     const Sheet sheet = PlaceFontOnSheet(font, warnings);
     int ink = 0;

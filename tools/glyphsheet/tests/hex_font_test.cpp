@@ -66,14 +66,24 @@ TEST(HexFont, MalformedLinesAreRefusedWithTheirNumber) {
          "line 2: glyph 0042 should have 32 or 64 hexadecimal digits"},
         {"no colon", std::string(LetterA) + "\n0042 " + std::string(32, '0') + "\n",
          "line 2: expected a code of 4 to 6 hexadecimal digits and ':'"},
-        {"beyond Unicode", std::string(LetterA) + "\n110000:" + std::string(32, '0') + "\n",
-         "line 2: code 110000 is beyond Unicode"},
+        {"beyond Unicode", std::string(LetterA) + "\n10FFFF:" + std::string(32, '0') + "\n110000:" +
+                               std::string(32, '0') + "\n",
+         "line 3: code 110000 is beyond Unicode"},
         {"empty", "\n\n", "the file holds no glyph"},
     };
     ExpectRefusals(cases, [](const std::string& text, std::string& error) {
         BdfFont font;
         return ReadHexFont(text, font, error);
     });
+}
+
+TEST(HexFont, CodesReachTheLastOfUnicode) {
+    const std::string text = std::string(LetterA) + "\n10FFFF:" + std::string(32, 'F') + "\n";
+    BdfFont font;
+    std::string error;
+    ASSERT_TRUE(ReadHexFont(text, font, error)) << error;
+    ASSERT_EQ(2u, font.Glyphs.size());
+    EXPECT_EQ(0x10FFFF, font.Glyphs[1].Code);
 }
 
 TEST(HexFont, RepeatedCodeKeepsTheFirstWithAWarning) {
@@ -83,8 +93,9 @@ TEST(HexFont, RepeatedCodeKeepsTheFirstWithAWarning) {
     ASSERT_TRUE(ReadHexFont(text, font, error)) << error;
     ASSERT_EQ(1u, font.Glyphs.size());
     EXPECT_EQ(0, font.Glyphs[0].Ink[0]);
-    ASSERT_EQ(1u, font.Warnings.size());
-    EXPECT_EQ("line 2 repeats code 0041; the first glyph with that code is kept", font.Warnings[0]);
+    EXPECT_TRUE(font.Warnings.empty());
+    ASSERT_EQ(1u, font.Repeats.size());
+    EXPECT_EQ("line 2 repeats code 0041", font.Repeats[0]);
 }
 
 }  // namespace

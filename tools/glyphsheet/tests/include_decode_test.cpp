@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <string>
 #include <vector>
 
 #include "fonts/include_decode.h"
 #include "tests/support/refusals.h"
+#include "tests/support/sheets.h"
 
 using namespace glyphsheet;
 
@@ -127,38 +130,229 @@ TEST(IncludeDecode, AcceptsTheFileAsEditorsLeaveIt) {
 TEST(IncludeDecode, RefusesOtherTextAtItsFirstFault) {
     const std::string good = PatternText();
     const std::vector<Refusal> cases = {
-        {"empty", "", "line 1, column 1: expected \".org\", found the end of the file"},
-        {"byte-order mark and nothing", "\xEF\xBB\xBF", "line 1, column 1: expected \".org\", found the end of the file"},
-        {"byte-order mark takes no column", "\xEF\xBB\xBF.orx", "line 1, column 4: expected \".org\", found 'x'"},
-        {"upper-case directive", Replace(good, 1, "O", 1), "line 1, column 2: expected \".org\", found 'O'"},
-        {"no blank after .org", Replace(good, 4, "", 1), "line 1, column 5: expected a TAB, found '0'"},
-        {"other origin", Replace(good, 6, "X", 1), "line 1, column 7: expected \"0x80\", found 'X'"},
+        {"empty", "", "line 1, column 1: expected 1,536 values (256 codes x 6 columns), found the end of the file after 0"},
+        {"byte-order mark and nothing", "\xEF\xBB\xBF",
+         "line 1, column 1: expected 1,536 values (256 codes x 6 columns), found the end of the file after 0"},
+        {"byte-order mark takes no column", "\xEF\xBB\xBF.orx", "line 1, column 1: expected .org, .db or .byte, found .orx"},
+        {"no blank after .org", Replace(good, 4, "", 1), "line 1, column 1: expected .org, .db or .byte, found .org0x80"},
+        {"origin not a number", Replace(good, 5, "X", 1), "line 1, column 6: expected a value, found 'X'"},
         {"CR alone", Replace(good, 10, "", 1),
-         "line 1, column 10: expected the end of the line after .org 0x80, found CR"},
+         "line 1, column 10: expected the end of the line after .org's address, found CR"},
         {"NUL byte", Replace(good, 12, std::string(1, '\0'), 1),
-         "line 2, column 2: expected \".db\", found byte 0x00"},
-        {"no dollar", Replace(good, 15, "#", 1), "line 2, column 5: expected '$', found '#'"},
-        {"one digit", Replace(good, 17, "", 1), "line 2, column 7: expected a hexadecimal digit, found ','"},
+         "line 2, column 1: expected .org, .db or .byte, found ."},
+        {"no blank after .db", Replace(good, 14, "", 1), "line 2, column 4: expected a TAB or a space after .db, found '$'"},
+        {"no value sign", Replace(good, 15, "#", 1), "line 2, column 5: expected a value, found '#'"},
+        {"no digit", Replace(good, 16, "", 2), "line 2, column 6: expected a hexadecimal digit, found ','"},
         {"not a digit", Replace(good, 16, "g", 1), "line 2, column 6: expected a hexadecimal digit, found 'g'"},
-        {"three digits", Replace(good, 18, "0", 0),
-         "line 2, column 8: expected ',' before value 2 of 256, found '0'"},
-        {"comment among the values", Replace(good, 18, ";", 1),
-         "line 2, column 8: expected ',' before value 2 of 256, found ';'"},
-        {"two commas", Replace(good, 19, ",", 0), "line 2, column 9: expected '$', found ','"},
+        {"a digit too many", Replace(good, 16, "1", 0), "line 2, column 5: expected a value from 0 to 255, found $100"},
+        {"decimal 256", Replace(good, 15, "256", 3), "line 2, column 5: expected a value from 0 to 255, found 256"},
+        {"no comma", Replace(good, 18, " ", 1), "line 2, column 9: expected ',' or the end of the line, found '$'"},
+        {"two commas", Replace(good, 19, ",", 0), "line 2, column 9: expected a value, found ','"},
         {"high byte", Replace(good, 3000, "\xE9", 1),
-         "line 4, column 932: expected ',' before value 233 of 256, found byte 0xE9"},
-        {"255 values", Replace(good, 1034, "", 4),
-         "line 2, column 1024: expected ',' before value 256 of 256, found CR"},
-        {"257 values", Replace(good, 6183, ",$00", 0),
-         "line 7, column 1028: expected the end of the line after the 256th value, found ','"},
-        {"cut inside a line", good.substr(0, 6000), "line 7, column 845: expected '$', found the end of the file"},
-        {"five data lines", good.substr(0, 5156), "line 7, column 1: expected \".db\", found the end of the file"},
+         "line 4, column 932: expected ',' or the end of the line, found '<byte 0xE9>'"},
+        {"a string", Replace(good, 15, "\"A\"", 3), "line 2, column 5: expected a value, found '\"'"},
+        {"another directive", Replace(good, 11, ".dw", 3), "line 2, column 1: expected .org, .db or .byte, found .dw"},
+        {"a word that is no label", Replace(good, 11, "db", 3),
+         "line 2, column 1: expected a label or a directive (.org, .db, .byte), found db"},
+        {"open block comment", good + "/* end", "line 8, column 7: expected \"*/\" to end the comment, found the end of the file"},
+        {"a value short", Replace(good, 1034, "", 4),
+         "line 8, column 1: expected 1,536 values (256 codes x 6 columns), found the end of the file after 1535"},
+        {"a value over", Replace(good, 6183, ",$00", 0),
+         "line 7, column 1029: expected the end of the table after 1,536 values (256 codes x 6 columns), found '$'"},
+        {"cut inside a value", good.substr(0, 6001),
+         "line 7, column 846: expected a hexadecimal digit, found the end of the file"},
+        {"five data lines", good.substr(0, 5156),
+         "line 7, column 1: expected 1,536 values (256 codes x 6 columns), found the end of the file after 1280"},
         {"a seventh data line", good + ".db\t$00\r\n",
-         "line 8, column 1: expected the end of the file after the sixth .db line, found '.'"},
+         "line 8, column 5: expected the end of the table after 1,536 values (256 codes x 6 columns), found '$'"},
         {"Ctrl-Z inside", Replace(good, 100, "\x1A", 0),
-         "line 2, column 90: expected a hexadecimal digit, found byte 0x1A"},
+         "line 2, column 90: expected a hexadecimal digit, found '<U+001A>'"},
         {"two Ctrl-Z", good + "\x1A\x1A",
-         "line 8, column 1: expected the end of the file after the sixth .db line, found byte 0x1A"},
+         "line 8, column 1: expected a label or a directive (.org, .db, .byte), found '<U+001A>'"},
+    };
+    ExpectRefusals(cases, [](const std::string& text, std::string& error) {
+        ColumnTable table;
+        return DecodeIncludeFile(text, table, error);
+    });
+}
+
+namespace {
+
+// The pattern's 1,536 values as a table of that layout and bit order lists
+// them: glyphs, code by code, six each; planes, column by column, 256 each.
+std::vector<uint8_t> PatternValues(bool glyphs, bool msbTop) {
+    std::vector<uint8_t> values(1536);
+    for (int k = 0; k < 6; ++k) {
+        for (int code = 0; code < 256; ++code) {
+            const uint8_t value = static_cast<uint8_t>(code * 31 + k * 7);
+            values[glyphs ? code * 6 + k : k * 256 + code] = msbTop ? MirroredBits(value) : value;
+        }
+    }
+    return values;
+}
+
+std::string Hex0x(uint8_t value) {
+    static const char digits[] = "0123456789ABCDEF";
+    return std::string("0x") + digits[value >> 4] + digits[value & 15];
+}
+std::string Dollar(uint8_t value) { return "$" + Hex0x(value).substr(2); }
+std::string Decimal(uint8_t value) { return std::to_string(value); }
+std::string Binary(uint8_t value) {
+    std::string text = "0b";
+    for (int bit = 7; bit >= 0; --bit) text += (value >> bit) & 1 ? '1' : '0';
+    return text;
+}
+
+// Lines of "prefix v, v, ...", perLine values each, after head; suffix ends each line.
+std::string ValueLines(const std::string& head, const std::vector<uint8_t>& values, size_t perLine,
+                       const std::string& prefix, std::string (*spell)(uint8_t), const std::string& suffix) {
+    std::string text = head;
+    for (size_t at = 0; at < values.size(); at += perLine) {
+        text += prefix;
+        for (size_t i = at; i < at + perLine && i < values.size(); ++i) text += (i > at ? ", " : "") + spell(values[i]);
+        text += suffix;
+    }
+    return text;
+}
+
+// A C table: rows of the layout's inner bound in braces, after head, as declared.
+std::string CTable(const std::string& head, const std::string& declaration, bool glyphs, bool msbTop,
+                   std::string (*spell)(uint8_t)) {
+    const std::vector<uint8_t> values = PatternValues(glyphs, msbTop);
+    return ValueLines(head + declaration + " = {\n", values, glyphs ? 6 : 256, "    {", spell, "}, /* row */\n") + "};\n";
+}
+
+}  // namespace
+
+// Every form export writes and the spellings other tools and hands use; each
+// gives the pattern's columns in place.
+TEST(IncludeDecode, ReadsEveryFormExportWritesAndTheCommonSpellings) {
+    const std::string glyphsMsbWords =
+        "; Byte 6 * code + k is pixel column k (0 = left) of the glyph of code; bit 7 of a byte is the top pixel row.\n";
+    struct FormCase {
+        const char* name;
+        std::string text;
+    };
+    const FormCase cases[] = {
+        {"capitals and 0x values", ValueLines(".ORG 0x80\r\n", PatternValues(false, false), 256, ".DB ", Hex0x, "\r\n")},
+        {"decimal, 16 a line, comments after values",
+         ValueLines(".org 0x80\n", PatternValues(false, false), 16, "\t.db\t", Decimal, " ; sixteen codes\n")},
+        {"binary, one a line, // comments",
+         ValueLines(".org $80\n", PatternValues(false, false), 1, ".db ", Binary, " // one\n")},
+        {"a label and another origin",
+         ValueLines(".org 0x100\r\nFont:\r\n", PatternValues(false, false), 256, ".db\t", Dollar, "\r\n")},
+        {"a label on the data line", ValueLines("Font: ", PatternValues(false, false), 1536, ".db ", Dollar, "\n")},
+        {"no .org, block comments",
+         ValueLines("/* a font */\n", PatternValues(false, false), 8, ".db ", Dollar, " /* eight */\n")},
+        {"export's glyphs, msb-top include",
+         ValueLines(glyphsMsbWords + ".org\t0x80\r\n", PatternValues(true, true), 6, ".db\t", Dollar, "\r\n")},
+        {"GNU as, glyphs by default",
+         ValueLines("/* f */\n\t.section .progmem.data,\"a\",@progbits\n\t.global f\n\t.type f, @object\n"
+                    "\t.size f, 1536\nf:\n",
+                    PatternValues(true, false), 6, "\t.byte ", Hex0x, "\t/* code */\n")},
+        {"GNU as, planes and msb-top as its comment says",
+         ValueLines("/* Byte 256 * k + code is pixel column k (0 = left) of the glyph of code;\n"
+                    "   bit 7 of a byte is the top pixel row. */\n\t.section .progmem.data\nf:\n",
+                    PatternValues(false, true), 16, "\t.byte ", Hex0x, "\n")},
+        {"C header, glyphs",
+         CTable("/* f */\n#ifndef F_H\n#define F_H\n#include <stdint.h>\n#define F_FLASH\n", "static const uint8_t f[256][6] F_FLASH",
+                true, false, Hex0x) + "\n#endif\n"},
+        {"C header, planes, msb-top as its comment says",
+         CTable("/* bit 7 of a value is the top pixel row */\n", "static const uint8_t f[6][256]", false, true, Hex0x)},
+        {"C unit, extern first",
+         CTable("#include <stdint.h>\nextern const uint8_t f[256][6];\n", "const uint8_t f[256][6]", true, false, Decimal)},
+        {"C, one bound, binary", CTable("", "const unsigned char f[1536]", true, false, Binary)},
+        {"C, open bound, macro over two lines",
+         CTable("#define F_FLASH \\\n  PROGMEM\n", "const uint8_t f[][6] F_FLASH", true, false, Hex0x)},
+    };
+    ColumnTable expected;
+    std::string error;
+    ASSERT_TRUE(DecodeIncludeFile(PatternText(), expected, error)) << error;
+    for (const FormCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ColumnTable table;
+        ASSERT_TRUE(DecodeIncludeFile(c.text, table, error)) << error;
+        EXPECT_EQ(0, memcmp(&table, &expected, sizeof table));
+    }
+}
+
+// What import's --layout and --bits give a table that says nothing, and what
+// they meet in one that does.
+TEST(IncludeDecode, FormGivenFillsWhatTheFileLeavesOpenAndMustAgreeWithWhatItSays) {
+    const std::string msbWords = "; bit 7 of a byte is the top pixel row\n";
+    TableForm glyphsMsb;
+    glyphsMsb.LayoutGiven = glyphsMsb.BitsGiven = true;
+    glyphsMsb.Layout = FontLayout::Glyphs;
+    glyphsMsb.Bits = FontBits::MsbTop;
+    TableForm planesLsb;
+    planesLsb.LayoutGiven = planesLsb.BitsGiven = true;
+    ColumnTable expected;
+    std::string error;
+    ASSERT_TRUE(DecodeIncludeFile(PatternText(), expected, error)) << error;
+    struct FormCase {
+        const char* name;
+        std::string text;
+        TableForm given;
+        const char* error;  // nullptr: the pattern comes back
+    };
+    const FormCase cases[] = {
+        {"include file given its form", ValueLines("", PatternValues(true, true), 6, ".db ", Dollar, "\n"), glyphsMsb,
+         nullptr},
+        {"the converter's form given", PatternText(), planesLsb, nullptr},
+        {"given as the comment says", ValueLines(msbWords, PatternValues(true, true), 6, ".db ", Dollar, "\n"),
+         glyphsMsb, nullptr},
+        {"C bounds agree", CTable("", "const uint8_t f[256][6]", true, true, Hex0x), glyphsMsb, nullptr},
+        {"C bounds disagree", CTable("", "const uint8_t f[256][6]", true, false, Hex0x), planesLsb,
+         "its bounds say --layout glyphs, not the --layout planes given"},
+        {"comment disagrees on bits", ValueLines(msbWords, PatternValues(false, true), 256, ".db ", Dollar, "\n"),
+         planesLsb, "its comments say --bits msb-top, not the --bits lsb-top given"},
+        {"comment disagrees on layout",
+         ValueLines("; Byte 256 * k + code is pixel column k\n", PatternValues(false, false), 256, ".db ", Dollar, "\n"),
+         glyphsMsb, "its comments say --layout planes, not the --layout glyphs given"},
+        {"comments say both bit orders",
+         ValueLines(msbWords + "; bit 0 of a value is the top pixel row\n", PatternValues(false, false), 256, ".db ",
+                    Dollar, "\n"),
+         TableForm(), "its comments say both bit orders; give the one it has with --bits"},
+        {"bounds and comment disagree",
+         CTable("/* Byte 256 * k + code is pixel column k */\n", "const uint8_t f[256][6]", true, false, Hex0x),
+         TableForm(), "its bounds say --layout glyphs but its comments the other"},
+    };
+    for (const FormCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ColumnTable table;
+        const bool read = DecodeFontTable(c.text, c.given, table, error);
+        if (c.error) {
+            EXPECT_FALSE(read);
+            EXPECT_EQ(error, c.error);
+        } else {
+            ASSERT_TRUE(read) << error;
+            EXPECT_EQ(0, memcmp(&table, &expected, sizeof table));
+        }
+    }
+}
+
+TEST(IncludeDecode, RefusesACTableAtItsFirstFault) {
+    const std::string good = CTable("", "const uint8_t f[256][6]", true, false, Hex0x);
+    const std::vector<Refusal> cases = {
+        {"no table", "#include <stdint.h>\nextern const uint8_t f[256][6];\n",
+         "line 3, column 1: expected a table such as font6x8[256][6] = { ... }, found the end of the file"},
+        {"a part of the font", CTable("", "const uint8_t f[96][6]", true, false, Hex0x),
+         "line 1, column 16: expected a table of [256][6], [6][256] or [1536] bytes, found [96][6]"},
+        {"no bounds", "const uint8_t f = {1};\n",
+         "line 1, column 1: expected a table of [256][6], [6][256] or [1536] bytes, found no bounds"},
+        {"a second table", good + "const uint8_t g[1536] = {0};\n",
+         "line 259, column 25: expected the one table and no second, found '{'"},
+        {"a value over 255", Replace(good, 33, "0x100", 4),
+         "line 2, column 6: expected a value from 0 to 255, found 0x100"},
+        {"a name among the values", Replace(good, 33, "X", 4), "line 2, column 6: expected a value, ',' or '}', found 'X'"},
+        {"a value short", Replace(good, 33, "", 6),
+         "line 258, column 1: expected 1,536 values (256 codes x 6 columns), found '}' after 1535"},
+        {"a value over", Replace(good, 33, "0, ", 0),
+         "line 257, column 36: expected the end of the table after 1,536 values (256 codes x 6 columns), found '0'"},
+        {"no ';' after it", good.substr(0, good.size() - 2),
+         "line 258, column 2: expected ';' after the table, found the end of the file"},
+        {"unended bound", "const uint8_t f[256",
+         "line 1, column 20: expected ']', found the end of the file"},
     };
     ExpectRefusals(cases, [](const std::string& text, std::string& error) {
         ColumnTable table;

@@ -126,22 +126,32 @@ TEST(LineJoins, OnlyRightAndBelowInsideTheCell) {
     tight.Ink = {1, 1, 1};
     BdfGlyph full = bar;  // █
     full.Ink.assign(9, 1);
+    BdfGlyph dots = bar;  // a shade's pattern, which repeats every two pixels either way
+    dots.Ink = {0, 1, 0, 1, 1, 1, 0, 1, 0};
     struct BoxCase {
         const char* name;
         const BdfGlyph* glyph;
         int32_t character;
         int left, top;
         const char* rows;  // the cell's rows 1 to 4 after it, '#' ink
+        int inkBelow;      // ink in rows 5 to 7
     };
     const BoxCase cases[] = {
-        {"a corner that reaches no right or bottom edge", &corner, 0x2518, 1, 1, "......|......|......|......"},
-        {"a bar goes to the right edge", &bar, 0x2500, 1, 1, "......|....##|......|......"},
-        {"a bar at the edge", &bar, 0x2500, 3, 1, "......|......|......|......"},
-        {"a bar past the edge", &bar, 0x2500, 4, 1, "......|......|......|......"},
-        {"a box cut to its ink: right, not down", &tight, 0x2500, 1, 2, "......|....##|......|......"},
-        {"a block goes right and down", &full, 0x2588, 1, 1, "....##|....##|....##|.#####"},
-        {"a letter is no line", &full, 0x0041, 1, 1, "......|......|......|......"},
-        {"past U+259F is no line", &full, 0x25A0, 1, 1, "......|......|......|......"},
+        {"a corner that reaches no right or bottom edge", &corner, 0x2518, 1, 1, "......|......|......|......", 0},
+        {"a bar goes to the right edge", &bar, 0x2500, 1, 1, "......|....##|......|......", 0},
+        {"a bar at the edge", &bar, 0x2500, 3, 1, "......|......|......|......", 0},
+        {"a bar past the edge", &bar, 0x2500, 4, 1, "......|......|......|......", 0},
+        {"a box cut to its ink: right, not down", &tight, 0x2500, 1, 2, "......|....##|......|......", 0},
+        {"a block goes right and down", &full, 0x2588, 1, 1, "....##|....##|....##|.#####", 15},
+        {"the last block element U+259F goes on", &full, 0x259F, 1, 1, "....##|....##|....##|.#####", 15},
+        {"a letter is no line", &full, 0x0041, 1, 1, "......|......|......|......", 0},
+        {"past U+259F is no line", &full, 0x25A0, 1, 1, "......|......|......|......", 0},
+        // Shades (U+2591 to U+2593) go on with their pattern, pixel for
+        // pixel; the blocks either side of them with their last pixel.
+        {"the dark shade goes on with its pattern", &dots, 0x2593, 1, 1, "....#.|....##|....#.|.#####", 9},
+        {"the light shade too", &dots, 0x2591, 1, 1, "....#.|....##|....#.|.#####", 9},
+        {"the block before the shades: its last pixel", &dots, 0x2590, 1, 1, "......|....##|......|..#...", 3},
+        {"the block after the shades: its last pixel", &dots, 0x2594, 1, 1, "......|....##|......|..#...", 3},
     };
     for (const BoxCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -153,8 +163,7 @@ TEST(LineJoins, OnlyRightAndBelowInsideTheCell) {
                   c.rows);
         int ink = 0;
         for (uint8_t byte : sheet) ink += byte == InkByte;
-        EXPECT_EQ(ink, static_cast<int>(std::count(c.rows, c.rows + strlen(c.rows), '#')) +
-                           (c.glyph == &full && c.character == 0x2588 ? 3 * 5 : 0))
+        EXPECT_EQ(ink, static_cast<int>(std::count(c.rows, c.rows + strlen(c.rows), '#')) + c.inkBelow)
             << "ink outside rows 1 to 4";
     }
 }

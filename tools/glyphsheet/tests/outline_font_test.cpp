@@ -3,13 +3,18 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli/cli.h"
 #include "font_fixtures.h"
 #include "fonts/source_formats.h"
 #include "fonts/outline_font.h"
 #include "model/codepage.h"
+#include "tests/support/files.h"
+#include "tests/support/refusals.h"
+#include "tests/support/scratch.h"
 
 using namespace glyphsheet;
 using glyphsheet_test::Be16;
@@ -236,74 +241,296 @@ TEST(OutlineFont, ThroughACodePageCompressedOrInACollection) {
     }
 }
 
+// Either way the options are at fault, not the bytes: the report says so,
+// and the command line makes it a usage error.
 TEST(OutlineFont, SizeIsRequiredForOutlinesAndRefusedForAllElse) {
-    Sheet sheet;
+    const auto refusedForOptions = [](const std::string& bytes, int size, std::string& error) {
+        SourceOptions options;
+        options.Size = size;
+        SourceReport report;
+        options.Report = &report;
+        Sheet sheet;
+        std::vector<std::string> warnings;
+        const bool read = SheetFromSourceBytes(bytes, options, sheet, warnings, error);
+        return !read && report.OptionsRefused;
+    };
     std::string error;
-    EXPECT_FALSE(Import(TestFont({{'A', SquaresOf(DesignA)}}), 0, sheet, error));
+    EXPECT_TRUE(refusedForOptions(TestFont({{'A', SquaresOf(DesignA)}}), 0, error));
     // It says which size fits: A reaches 600 units up and 100 down, 8 rows
     // at size 8 (6 + 1), 9 at size 9 (7 + 2).
-    EXPECT_NE(error.find("import it with --size N"), std::string::npos) << error;
+    EXPECT_NE(error.find("give --size N"), std::string::npos) << error;
     EXPECT_NE(error.find("; --size 8 is the largest at which its glyphs' ink fits the 8 rows"), std::string::npos)
         << error;
     error.clear();
     const std::string bdf = "STARTFONT 2.1\nFONTBOUNDINGBOX 1 1 0 0\nCHARS 0\nENDFONT\n";
     const std::string hex = "0041:20508888F8888800" "0000000000000000\n";
     for (const std::string& other : {bdf, hex, std::string(SheetSize, '\xFF')}) {
-        EXPECT_FALSE(Import(other, 8, sheet, error));
+        EXPECT_TRUE(refusedForOptions(other, 8, error));
         EXPECT_NE(error.find("--size applies to outline fonts"), std::string::npos) << error;
     }
+    // A font that is wrong in itself is no usage error.
+    EXPECT_FALSE(refusedForOptions(bdf, 0, error));
+    EXPECT_EQ(error, "no code gets a glyph: the font has none");
 }
+
+uint32_t ReadBe32(const std::string& bytes, size_t at) {
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<uint8_t>(bytes[at + i]);
+    return value;
+}
+
+// One contour of count points, the first at the origin, the others one
+// design pixel up and right of it: a flag for each run of up to 256 points
+// (on or off the curve, both coordinates "the same as the last"), so only
+// the second point has coordinate bytes. stb makes a line to each point on
+// the curve (the first point's is the line that closes the contour), and a
+// curve through each point off it; each curve is drawn as 16 edges.
+std::string ContourOfPoints(uint32_t count, bool onCurve) {
+    const uint8_t on = onCurve ? 0x01 : 0x00, same = 0x10 | 0x20, repeated = 0x08, shortPositive = 0x02 | 0x04 | 0x10 | 0x20;
+    std::string flags(1, static_cast<char>(on | same)), xs, ys;
+    if (count > 1) {
+        flags += static_cast<char>(on | shortPositive);
+        xs += static_cast<char>(Unit);
+        ys += static_cast<char>(Unit);
+    }
+    for (uint32_t left = count > 2 ? count - 2 : 0; left > 0;) {
+        const uint32_t run = std::min<uint32_t>(left, 256);
+        flags += static_cast<char>(on | same | repeated);
+        flags += static_cast<char>(run - 1);
+        left -= run;
+    }
+    std::string glyph = Be16(1) + std::string(8, '\0') + Be16(count - 1) + Be16(0) + flags + xs + ys;
+    while (glyph.size() % 4 != 0) glyph += '\0';
+    return glyph;
+}
+
+// Characters first, first + 1, ... taking glyphs 1, 2, ... of outlines
+// (glyph 0 empty).
+std::string FontOfOutlines(int32_t first, const std::vector<std::string>& outlines) {
+    std::vector<TestGlyph> glyphs;
+    for (size_t i = 0; i < outlines.size(); ++i) glyphs.push_back({first + static_cast<int32_t>(i), {}});
+    std::vector<std::string> glyf{std::string()};
+    glyf.insert(glyf.end(), outlines.begin(), outlines.end());
+    return Assemble(FontTables(glyphs, glyf));
+}
+
+bool ReadCodes0To255(const std::string& bytes, BdfFont& font, std::string& error) {
+    OutlineRequest request;
+    request.Size = 8;
+    for (int32_t code = 0; code < 256; ++code) request.Characters.push_back(code);
+    return ReadOutlineFont(bytes, request, font, error);
+}
+
+const char* const CffRefusal =
+    "its outlines are CFF (PostScript), which glyphsheet does not read; convert the font to TrueType outlines "
+    "(glyf), e.g. with FontForge";
 
 TEST(OutlineFont, MalformedFontsAreRefusedWithTheirFault) {
     const std::vector<TestGlyph> glyphs{{'A', SquaresOf(DesignA)}};
     const std::string good = TestFont(glyphs);
-    // Directory record i: tag at 12 + 16i, offset at +8, length at +12.
+    // Directory record i: tag at 12 + 16i, offset at +8, length at +12, in
+    // the order cmap, glyf, head, hhea, hmtx, loca, maxp; the tables follow
+    // the directory's 124 bytes, each padded to 4 bytes.
     const auto withRecord = [&](size_t table, size_t field, uint32_t value) {
         std::string bytes = good;
         bytes.replace(12 + 16 * table + field, 4, Be32(value));
         return bytes;
     };
-    // A composite glyph 1 whose only part is itself.
-    const std::string composite = Be16(0xFFFF) + std::string(8, '\0') + Be16(0x0002) + Be16(1) + Be16(0);
-    std::vector<TableEntry> loop = FontTables(glyphs, {std::string(), composite});
+    const uint32_t glyfSize = ReadBe32(good, 12 + 16 + 12);
+    const uint32_t locaAt = ReadBe32(good, 12 + 16 * 5 + 8), hheaAt = ReadBe32(good, 12 + 16 * 3 + 8);
+    const uint32_t cmapSize = ReadBe32(good, 12 + 12), maxpAt = ReadBe32(good, 12 + 16 * 6 + 8);
+    const auto withBytes = [&](size_t at, const std::string& value) {
+        std::string bytes = good;
+        bytes.replace(at, value.size(), value);
+        return bytes;
+    };
+    // A composite glyph 1 whose only part is itself; one whose part is
+    // placed by matching points (no ARGS_ARE_XY_VALUES); one that stops
+    // after its part's flags; one whose part is past the font's glyphs.
+    const std::string header = Be16(0xFFFF) + std::string(8, '\0');
+    const std::vector<TableEntry> loop = FontTables(glyphs, {std::string(), header + Be16(0x0002) + Be16(1) + Be16(0)});
+    const std::vector<TableEntry> matching = FontTables(glyphs, {std::string(), header + Be16(0x0000) + Be16(0) + Be16(0)});
+    const std::vector<TableEntry> cutPart = FontTables(glyphs, {std::string(), header + Be16(0x0002) + Be16(0) + std::string(1, '\0')});
+    const std::vector<TableEntry> farPart = FontTables(glyphs, {std::string(), header + Be16(0x0002) + Be16(5) + Be16(0)});
+    const std::vector<TableEntry> cutGlyph = FontTables(glyphs, {std::string(), Be16(1) + std::string(8, '\0') + Be16(0)});
     std::vector<TableEntry> format6 = FontTables(glyphs);
     format6[0].Data.replace(12, 2, Be16(6));
+    std::vector<TableEntry> format12 = FontTables(glyphs);
+    // One group said, none there: 16 bytes of header and 12 of each group.
+    format12[0].Data = Be16(0) + Be16(1) + Be16(3) + Be16(10) + Be32(12) + Be16(12) + Be16(0) + Be32(16) + Be32(0) + Be32(1);
     std::vector<TableEntry> manyGlyphs = FontTables(glyphs);
     manyGlyphs[6].Data.replace(4, 2, Be16(0xFFFF));
     std::vector<TableEntry> noCmap = FontTables(glyphs);
     noCmap.erase(noCmap.begin());
-    std::vector<TableEntry> cff = FontTables(glyphs);
-    cff[1] = TableEntry{"CFF ", "\x01\x00\x04\x01"};
-    const struct {
-        const char* name;
-        std::string bytes;
-        const char* says;
-    } cases[] = {
-        {"a table past the end", withRecord(2, 8, 1u << 20), "past the end of the file"},
-        {"a table longer than the file", withRecord(2, 12, 1u << 20), "past the end of the file"},
-        {"too many tables", good.substr(0, 4) + Be16(0x7FFF) + good.substr(6), "more than the file holds"},
-        {"cut inside the directory", good.substr(0, 40), "more than the file holds"},
-        {"a glyph count the locations cannot hold", Assemble(manyGlyphs), "'loca' table is cut short"},
-        {"a composite glyph made of itself", Assemble(loop), "nest too deep"},
-        {"a cmap of another format", Assemble(format6), "format 6"},
-        {"no cmap", Assemble(noCmap), "no 'cmap'"},
-        {"CFF outlines", Assemble(cff, 0x4F54544F), "CFF"},
+    std::vector<TableEntry> otto = FontTables(glyphs);
+    otto[1] = TableEntry{"CFF ", "\x01\x00\x04\x01"};
+    // CFF outlines smuggled beside TrueType ones, which stb would read
+    // instead of glyf if glyf's record said offset 0.
+    std::vector<TableEntry> cffBeside = FontTables(glyphs);
+    cffBeside.insert(cffBeside.begin(), TableEntry{"CFF ", "\x01\x00\x04\x01"});
+    std::vector<TableEntry> cff2 = FontTables(glyphs);
+    cff2.push_back(TableEntry{"CFF2", "\x02\x00\x05\x00\x00"});
+    // Each glyph of 32768 points (the most one glyph may have) and 8 of them
+    // (the most a font's glyphs may have in all): one point more is refused.
+    std::vector<std::string> pointOver(8, ContourOfPoints(32768, true));
+    pointOver.push_back(ContourOfPoints(1, true));
+    // Curves through 32768 and 32767 points off the curve, and lines to 16
+    // points, make 2^20 edges, the most a font may make; one line more is refused.
+    const std::vector<std::string> edgeOver{ContourOfPoints(32768, false), ContourOfPoints(32767, false),
+                                            ContourOfPoints(17, true)};
+
+    const std::string size = std::to_string(good.size());
+    const std::string messages[] = {
+        "its 'head' table (54 bytes at 1048576) lies past the end of the file (" + size + " bytes)",
+        "its 'maxp' table (9 bytes at " + std::to_string(maxpAt) + ") lies past the end of the file (" + size + " bytes)",
+        "its 'glyf' table (" + std::to_string(glyfSize) + " bytes at 0) starts inside the file's header or table directory",
+        "its 'cmap' table (" + std::to_string(cmapSize) + " bytes at 123) starts inside the file's header or table directory",
+        "glyph 1 lies past the end of the 'glyf' table (" + std::to_string(glyfSize + 1) + " of " + std::to_string(glyfSize) + " bytes)",
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Sheet sheet;
-        std::string error;
-        EXPECT_FALSE(Import(c.bytes, 8, sheet, error));
-        EXPECT_NE(error.find(c.says), std::string::npos) << error;
-    }
+    const std::vector<Refusal> cases = {
+        {"a table past the end", withRecord(2, 8, 1u << 20), messages[0].c_str()},
+        {"a table one byte longer than the file", withRecord(6, 12, 9), messages[1].c_str()},
+        {"too many tables", good.substr(0, 4) + Be16(0x7FFF) + good.substr(6),
+         "its table directory names 32767 tables, more than the file holds"},
+        {"cut inside the directory", good.substr(0, 40), "its table directory names 7 tables, more than the file holds"},
+        {"glyf at offset 0", withRecord(1, 8, 0), messages[2].c_str()},
+        {"a table in the directory's last byte", withRecord(0, 8, 123), messages[3].c_str()},
+        {"CFF outlines", Assemble(otto, 0x4F54544F), CffRefusal},
+        {"CFF outlines beside glyf", Assemble(cffBeside), CffRefusal},
+        {"CFF2 outlines", Assemble(cff2), CffRefusal},
+        {"a glyph count the locations cannot hold", Assemble(manyGlyphs),
+         "its 'loca' table is cut short: 65535 glyphs need 262144 bytes, it has 12"},
+        {"locations that run backwards", withBytes(locaAt, Be32(8) + Be32(0)),
+         "its glyph locations run backwards at glyph 1 (0 after 8)"},
+        {"a location past glyf", withBytes(locaAt + 8, Be32(glyfSize + 1)), messages[4].c_str()},
+        {"no full horizontal metrics", withBytes(hheaAt + 34, Be16(0)), "its 'hhea' table counts no horizontal metrics"},
+        {"more metrics than hmtx holds", withBytes(hheaAt + 34, Be16(3)),
+         "its 'hmtx' table is cut short: 3 full metrics and 2 glyphs need 12 bytes, it has 8"},
+        {"a cmap of another format", Assemble(format6), "its Unicode 'cmap' is of format 6; glyphsheet reads formats 4 and 12"},
+        {"no cmap", Assemble(noCmap), "it has no 'cmap' table"},
+        {"more cmap subtables than it holds", withBytes(ReadBe32(good, 12 + 8) + 2, Be16(0xFFFF)), "its 'cmap' table is cut short"},
+        {"a cmap subtable past its table", withBytes(ReadBe32(good, 12 + 8) + 8, Be32(cmapSize - 1)),
+         "a 'cmap' subtable lies past the end of its table"},
+        {"more format 4 segments than it holds", withBytes(ReadBe32(good, 12 + 8) + 12 + 6, Be16(2 * 4)),
+         "its 'cmap' subtable of format 4 is cut short"},
+        {"more format 12 groups than it holds", Assemble(format12), "its 'cmap' subtable of format 12 is cut short"},
+        {"a glyph cut inside its header", Assemble(FontTables(glyphs, {std::string(), std::string(8, '\0')})),
+         "U+0041: glyph 1 is cut short"},
+        {"a glyph cut inside its contours", Assemble(cutGlyph), "U+0041: glyph 1 is cut short"},
+        {"a composite glyph made of itself", Assemble(loop), "U+0041: glyph 1: composite glyphs nest too deep (or in a loop)"},
+        {"a part placed by matching points", Assemble(matching),
+         "U+0041: glyph 1 places a part by matching points, which glyphsheet does not read"},
+        {"a part cut short", Assemble(cutPart), "U+0041: glyph 1 is cut short in its parts"},
+        {"a part past the font's glyphs", Assemble(farPart), "U+0041: a composite glyph uses glyph 5, past the font's glyphs"},
+        {"a glyph of 32769 points", FontOfOutlines('A', {ContourOfPoints(32769, true)}),
+         "U+0041: glyph 1 has more points than glyphsheet draws (32768)"},
+        {"glyphs of 262145 points in all", FontOfOutlines('A', pointOver),
+         "U+0049: glyph 9: the glyphs asked for hold more than 262144 points in all, more than glyphsheet draws from one "
+         "font"},
+        {"glyphs of 1048577 edges in all", FontOfOutlines('A', edgeOver),
+         "U+0043: the glyphs asked for make more than 1048576 edges at this size, more than glyphsheet draws from one "
+         "font"},
+    };
+    ExpectRefusals(cases, [](const std::string& bytes, std::string& error) {
+        BdfFont font;
+        return ReadCodes0To255(bytes, font, error);
+    });
     // Cut anywhere, the font is refused or read within its bytes (the
     // sanitizers watch the reads); never a crash.
     for (size_t length = 4; length < good.size(); ++length) {
-        Sheet sheet;
+        BdfFont font;
         std::string error;
-        if (!Import(good.substr(0, length), 8, sheet, error)) {
+        if (!ReadCodes0To255(good.substr(0, length), font, error)) {
             EXPECT_FALSE(error.empty());
         }
+    }
+}
+
+TEST(OutlineFont, BoundsTakeTheirLastValue) {
+    const std::string good = TestFont({{'A', SquaresOf(DesignA)}});
+    std::string maxpToTheEnd = good;
+    maxpToTheEnd.replace(12 + 16 * 6 + 12, 4, Be32(8));  // maxp's 6 bytes and the padding, to the file's last byte
+    // One glyph of 32768 points off the curve makes 32768 x 16 edges, half
+    // of what a font may make: taken by every code, it must be drawn once. Codes 0 to 255 are one segment of the format 4 cmap, through its
+    // array of glyphs (which starts right after the segments' range offsets).
+    std::vector<TableEntry> everyCode = FontTables({{0, {}}}, {std::string(), ContourOfPoints(32768, false)});
+    std::string glyphArray;
+    for (int code = 0; code < 256; ++code) glyphArray += Be16(1);
+    const std::string segments = Be16(255) + Be16(0xFFFF) + Be16(0) + Be16(0) + Be16(0xFFFF) + Be16(0) + Be16(1) +
+                                 Be16(4) + Be16(0);
+    everyCode[0].Data = Be16(0) + Be16(1) + Be16(3) + Be16(1) + Be32(12) + Be16(4) +
+                        Be16(static_cast<uint32_t>(14 + segments.size() + glyphArray.size())) + Be16(0) + Be16(4) +
+                        Be16(4) + Be16(1) + Be16(0) + segments + glyphArray;
+    const struct {
+        const char* name;
+        std::string bytes;
+        size_t glyphs;
+    } cases[] = {
+        {"the first table where the directory ends", good, 1},
+        {"a table to the file's last byte", maxpToTheEnd, 1},
+        {"eight glyphs of 32768 points", FontOfOutlines('A', std::vector<std::string>(8, ContourOfPoints(32768, true))), 8},
+        {"glyphs of 2^20 edges", FontOfOutlines('A', {ContourOfPoints(32768, false), ContourOfPoints(32767, false),
+                                                      ContourOfPoints(16, true)}), 3},
+        {"one glyph taken by every code", Assemble(everyCode), 256},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BdfFont font;
+        std::string error;
+        EXPECT_TRUE(ReadCodes0To255(c.bytes, font, error)) << error;
+        EXPECT_EQ(font.Glyphs.size(), c.glyphs);
+    }
+}
+
+TEST(OutlineFont, TheMissingGlyphLeavesCodesEmpty) {
+    // Glyph 0, which a font draws for characters it lacks, here a full box:
+    // only 'A' is mapped, so every other code stays blank and counts as
+    // having no glyph.
+    const char* const box[8] = {"#####.", "#####.", "#####.", "#####.", "#####.", "#####.", "#####.", "......"};
+    const std::vector<TestGlyph> glyphs{{'A', SquaresOf(DesignA)}};
+    const std::string font =
+        Assemble(FontTables(glyphs, {SimpleGlyph(SquaresOf(box)), SimpleGlyph(SquaresOf(DesignA))}));
+    Sheet sheet;
+    std::string error;
+    std::vector<std::string> warnings;
+    ASSERT_TRUE(Import(font, 8, sheet, error, &warnings)) << error;
+    EXPECT_EQ(CellPicture(sheet, 'A'), Picture(DesignA));
+    const std::vector<const char*> blank(8, "......");
+    for (int code : {0, static_cast<int>('B'), 0xFF}) EXPECT_EQ(CellPicture(sheet, code), Picture(blank.data())) << code;
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].rfind("1 of 256 codes filled; 255 have no glyph in this font (0x00-0x40, 0x42-0xFF)", 0), 0u)
+        << warnings[0];
+}
+
+class OutlineFontRun : public ScratchTest {};
+
+TEST_F(OutlineFontRun, HostileFontsEndTheRunWithOneLineAndNothingWritten) {
+    // CFF outlines beside a glyf table whose record says offset 0, which stb
+    // would take for no glyf; and glyphs of more points than a font may have.
+    std::vector<TableEntry> cff = FontTables({{'A', SquaresOf(DesignA)}});
+    cff.insert(cff.begin(), TableEntry{"CFF ", "\x01\x00\x04\x01"});
+    std::string smuggled = Assemble(cff);
+    smuggled.replace(12 + 16 * 2 + 8, 4, Be32(0));
+    std::vector<std::string> flood(8, ContourOfPoints(32768, true));
+    flood.push_back(ContourOfPoints(1, true));
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* error;
+    } cases[] = {
+        {"cff.ttf", smuggled,
+         "glyphsheet: cff.ttf: a TrueType font, but its outlines are CFF (PostScript), which glyphsheet does not "
+         "read; convert the font to TrueType outlines (glyf), e.g. with FontForge\n"},
+        {"flood.ttf", FontOfOutlines('A', flood),
+         "glyphsheet: flood.ttf: a TrueType font, but U+0049: glyph 9: the glyphs asked for hold more than 262144 "
+         "points in all, more than glyphsheet draws from one font\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFileBytes(c.name, c.bytes);
+        std::ostringstream out, err;
+        const int status = RunGlyphsheet({"import", c.name, "--size", "8", "-o", "Chars.raw"}, out, err);
+        ExpectRefusedRun({1, c.error, "Chars.raw"}, status, out.str(), err.str());
     }
 }
 

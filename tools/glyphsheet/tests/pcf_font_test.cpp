@@ -178,6 +178,53 @@ TEST(PcfFont, EveryTableFormatGivesTheSameGlyphs) {
     }
 }
 
+// One all-ink glyph of side x side pixels, named by the first `codes` codes
+// of two byte rows (0x0000-0x01FF): LSB bytes, MSB bits, rows padded to a
+// byte, no properties.
+std::string OneGlyphFont(int side, uint32_t codes) {
+    const uint32_t format = 8;
+    Tables t;
+    t.Properties = Le32(0) + Le32(0) + Le32(0);
+    t.Metrics = Le32(0) + Le32(1);
+    for (int v : {0, side, side, side, 0, 0}) t.Metrics += Le16(static_cast<uint32_t>(v));
+    const std::string data(static_cast<size_t>((side + 7) / 8 * side), '\xFF');
+    t.Bitmaps = Le32(format) + Le32(1) + Le32(0) + Le32(static_cast<uint32_t>(data.size())) + Le32(0) + Le32(0) +
+                Le32(0) + data;
+    t.Encodings = Le32(0) + Le16(0) + Le16(0xFF) + Le16(0) + Le16(1) + Le16(0);
+    for (uint32_t code = 0; code < 0x200; ++code) t.Encodings += Le16(code < codes ? 0 : 0xFFFF);
+    return Assemble(t);
+}
+
+bool OnlyLowercase(const BdfFont&, int code, void*) { return code >= 'a' && code <= 'z'; }
+bool Latin1(const BdfFont&, int code, void*) { return code < 0x100; }
+
+TEST(PcfFont, OnlyTheWantedCodesGetAGlyph) {
+    const std::string bytes = Assemble(MakeTables(Layouts[2]));
+    BdfFont font;
+    std::string error;
+    ASSERT_TRUE(ReadPcfFont(bytes, font, OnlyLowercase, nullptr, error)) << error;
+    ASSERT_EQ(font.Glyphs.size(), 1u);
+    EXPECT_EQ(font.Glyphs[0].Code, 'g');
+    EXPECT_EQ(font.SkippedGlyphs, 2u);  // 'A' and U+0141
+}
+
+// Every code of a 256x256 glyph costs its ink, shared or not: 256 such codes
+// are as many as a sheet can show, the 257th is refused before it is held.
+TEST(PcfFont, TheInkBudgetHoldsAGlyphOfTheLargestBoxAtEveryCode) {
+    const size_t pixels = size_t(MaxGlyphSide) * MaxGlyphSide;
+    BdfFont font;
+    std::string error;
+    ASSERT_TRUE(ReadPcfFont(OneGlyphFont(MaxGlyphSide, 256), font, error)) << error;
+    ASSERT_EQ(font.Glyphs.size(), 256u);
+    EXPECT_EQ(font.Glyphs[255].Code, 255);
+    EXPECT_EQ(font.Glyphs[255].Ink, std::vector<uint8_t>(pixels, 1));
+    EXPECT_FALSE(ReadPcfFont(OneGlyphFont(MaxGlyphSide, 257), font, error));
+    // Codes no caller wants cost nothing.
+    ASSERT_TRUE(ReadPcfFont(OneGlyphFont(MaxGlyphSide, 0x200), font, Latin1, nullptr, error)) << error;
+    EXPECT_EQ(font.Glyphs.size(), 256u);
+    EXPECT_EQ(font.SkippedGlyphs, 256u);
+}
+
 TEST(PcfFont, MalformedFontsAreRefused) {
     const Layout& layout = Layouts[2];
     const Tables good = MakeTables(layout);
@@ -190,6 +237,8 @@ TEST(PcfFont, MalformedFontsAreRefused) {
     badIndex.Encodings.replace(4 + 10 + 2 * 'A', 2, Le16(7));
     Tables badProperty = good;
     badProperty.Properties.replace(8, 4, Le32(999));
+    Tables unterminated = good;
+    unterminated.Properties.back() = '1';  // the NUL after the last value, "1"
     std::string offsetPastEnd = whole;
     offsetPastEnd.replace(8 + 16 * 3 + 12, 4, Le32(0x7FFFFFF0));
     std::string formatDisagrees = whole;
@@ -200,6 +249,10 @@ TEST(PcfFont, MalformedFontsAreRefused) {
         {"glyph index past the glyphs", Assemble(badIndex), "code 65 names glyph 7, but the font has 3"},
         {"property name outside the strings", Assemble(badProperty),
          "a property's name or value lies outside the properties table's strings"},
+        {"property value without its NUL", Assemble(unterminated),
+         "a property's name or value lies outside the properties table's strings"},
+        {"glyphs past the ink budget", OneGlyphFont(MaxGlyphSide, 257),
+         "its glyphs come to more than 16777216 pixels, as many as glyphsheet holds"},
         {"table offset past the end", offsetPastEnd, "the encodings table runs past the end of the file"},
         {"cut short", whole.substr(0, whole.size() - 40), "the encodings table runs past the end of the file"},
         {"table of contents cut short", whole.substr(0, 30), "the table of contents is cut short"},

@@ -33,17 +33,21 @@ TEST(PgmIo, RefusesMalformedImagesCleanly) {
          "PGM header: the width should be a whole number from 1 to 65535"},
         {"negative height", "P5 96 -128 255\n", "PGM header: the height should be a whole number from 1 to 65535"},
         {"glued fields", "P5 96x128 255\n", "PGM header: the width is followed by 'x'"},
+        {"a control byte after a field", "P5 96\x1B" "128 255\n", "PGM header: the width is followed by '<U+001B>'"},
         {"zero maxval", "P5 96 128 0\n", "PGM header: the maxval should be a whole number from 1 to 65535"},
         {"maxval too big", "P5 96 128 65536\n", "PGM header: the maxval should be a whole number from 1 to 65535"},
         {"not a sheet size", "P5 95 128 255\n",
          "image is 95x128 pixels; a sheet image is 96x128 or a whole-number enlargement of it "
-         "(192x256, 288x384, ... up to 3072x4096)"},
+         "(192x256, 288x384, ... up to 3072x4096), or with export's labels 104x136 "
+         "enlarged the same way (208x272, ... up to 3328x4352)"},
         {"uneven enlargement", "P5 192 384 255\n",
          "image is 192x384 pixels; a sheet image is 96x128 or a whole-number enlargement of it "
-         "(192x256, 288x384, ... up to 3072x4096)"},
+         "(192x256, 288x384, ... up to 3072x4096), or with export's labels 104x136 "
+         "enlarged the same way (208x272, ... up to 3328x4352)"},
         {"beyond the largest", "P5 3168 4224 255\n",
          "image is 3168x4224 pixels; a sheet image is 96x128 or a whole-number enlargement of it "
-         "(192x256, 288x384, ... up to 3072x4096)"},
+         "(192x256, 288x384, ... up to 3072x4096), or with export's labels 104x136 "
+         "enlarged the same way (208x272, ... up to 3328x4352)"},
         {"no space after maxval", "P5 96 128 255", "PGM header: no whitespace after the maxval"},
         {"short raster", "P5 96 128 255\n" + Bytes(100, '\0'), "PGM data ends after 100 of 12288 pixels"},
         {"one byte short", "P5 96 128 255\n" + Bytes(12287, '\0'), "PGM data ends after 12287 of 12288 pixels"},

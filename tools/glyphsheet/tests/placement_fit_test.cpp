@@ -156,6 +156,12 @@ TEST(PlacementFit, TheMostInkWinsAndTiesGoToTheFontBox) {
         {"too tall, below: up", {{&tall, 0, 3}}, 0, -3, 8, 10},
         {"two glyphs win over one", {{&dot, 0, 0}, {&dot, 0, 9}, {&dot, 1, 9}}, 0, -2, 2, 3},
         {"two against two: no move", {{&dot, 0, 0}, {&dot, 1, 0}, {&dot, 0, 9}, {&dot, 1, 9}}, 0, 0, 2, 4},
+        // Ties between two moves that keep as much ink, none of them no move.
+        {"as far sideways as down: sideways", {{&dot, 6, 0}, {&dot, 0, 8}}, -1, 0, 1, 2},
+        {"as far up as down: up", {{&dot, 0, -1}, {&dot, 0, 8}}, 0, -1, 1, 2},
+        {"as far left as right: left", {{&dot, -1, 0}, {&dot, 6, 0}}, -1, 0, 1, 2},
+        {"ink wholly below the cell moves up to its last row", {{&dot, 2, 12}}, 0, -5, 1, 1},
+        {"a glyph wholly below moves up as far as it must", {{&tall, 3, 8}}, 0, -8, 8, 10},
         {"no ink: no move", {}, 0, 0, 0, 0},
     };
     for (const FitCase& c : cases) {

@@ -232,11 +232,13 @@ TEST(PngIo, RefusesBrokenFilesAndOtherSizesCleanly) {
         {"header CRC", badCrc, "PNG: a chunk's CRC is wrong; the file is damaged"},
         {"other size", HeaderOnlyPng(100, 50),
          "image is 100x50 pixels; a sheet image is 96x128 or a whole-number enlargement of it (192x256, 288x384, ... "
-         "up to 3072x4096)"},
+         "up to 3072x4096), or with export's labels 104x136 "
+         "enlarged the same way (208x272, ... up to 3328x4352)"},
         // Refused from its header alone, before any memory is set aside for it.
         {"far too big", HeaderOnlyPng(96000, 128000),
          "image is 96000x128000 pixels; a sheet image is 96x128 or a whole-number enlargement of it (192x256, "
-         "288x384, ... up to 3072x4096)"},
+         "288x384, ... up to 3072x4096), or with export's labels 104x136 "
+         "enlarged the same way (208x272, ... up to 3328x4352)"},
         {"no pixel data", HeaderOnlyPng(96, 128), nullptr},
         {"not a zlib stream", Signature() + Header(96, 128, 8, GreyType, false) + Chunk("IDAT", "garbage") +
                                   Chunk("IEND", ""),

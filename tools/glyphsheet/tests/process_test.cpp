@@ -143,6 +143,9 @@ TEST_F(Process, ExitStatusesAreAsTheHelpSays) {
         {{"import", "font.bdf", "-o", "sheet.png"}, 1, false},
         {{"convert", "font.bdf"}, 2, false},
         {{"import", "font.bdf", "--frobnicate"}, 2, false},
+        // Options the source has no use for are the command line's mistake.
+        {{"import", "font.bdf", "--size", "8", "-o", "sheet.raw"}, 2, false},
+        {{"show", "font.bdf", "--size", "8"}, 2, false},
     };
     for (const StatusCase& c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.args[1 % c.args.size()]);
@@ -170,7 +173,41 @@ TEST_F(Process, AFullStandardOutputFailsTheRun) {
     }
 }
 
-// As compressors do, binary data is not sent to a terminal; text still is.
+// The sanitizers map far more than any limit here leaves a program.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define GLYPHSHEET_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+#define GLYPHSHEET_SANITIZED 1
+#endif
+#endif
+
+// Memory that cannot be had, however deep, ends the run with one line naming
+// the file, status 1 and nothing written: never an abort.
+TEST_F(Process, MemoryThatCannotBeHadFailsTheRunWithOneLine) {
+#ifdef GLYPHSHEET_SANITIZED
+    GTEST_SKIP() << "a sanitized program cannot run under a limit on its memory";
+#else
+    const size_t limit = size_t(64) << 20;
+    // A raw sheet the limit cannot hold while it is read; all of it is read.
+    WriteFileBytes("big.raw", std::string(limit - (size_t(1) << 20), '\0'));
+    Fd input = OpenForChild("/dev/null", O_RDONLY);
+    Fd out = OpenForChild("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC);
+    Fd err = OpenForChild("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC);
+    Launch launch = ProgramWith(GlyphsheetPath, {"import", "big.raw", "-o", "sheet.raw"});
+    launch.stdinFd = input.Get();
+    launch.stdoutFd = out.Get();
+    launch.stderrFd = err.Get();
+    launch.addressSpaceLimit = limit;
+    const ExitInfo info = WaitForExit(Spawn(launch), RunSeconds);
+    ASSERT_TRUE(info.exited) << Describe(info);
+    ExpectRefusedRun({1, "glyphsheet: big.raw: out of memory\n", "sheet.raw"}, info.status,
+                     ReadFileBytes("stdout.txt"), ReadFileBytes("stderr.txt"));
+#endif
+}
+
+// As compressors do, binary data (images, sheets) is not sent to a terminal;
+// text (show's glyphs, font sources) still is.
 TEST_F(Process, BinaryDataIsNotWrittenToATerminal) {
     WriteFileBytes("font.bdf", TestFontBdf);
     ASSERT_EQ(RunProgram(GlyphsheetPath, {"import", "font.bdf", "-o", "sheet.raw"}).Status, 0);
@@ -181,7 +218,12 @@ TEST_F(Process, BinaryDataIsNotWrittenToATerminal) {
     const TerminalCase cases[] = {
         {{"import", "font.bdf", "-o", "-"}, 1},
         {{"export", "sheet.raw", "-o", "-"}, 1},
+        {{"export", "sheet.raw", "-o", "-", "--format", "bmp"}, 1},
         {{"show", "sheet.raw"}, 0},
+        {{"show", "sheet.raw", "--text", "Ab"}, 0},
+        // A font source is text, and goes to a terminal as show's glyphs do.
+        {{"export", "sheet.raw", "-o", "-", "--format", "h"}, 0},
+        {{"export", "sheet.raw", "-o", "-", "--format", "inc"}, 0},
     };
     for (const TerminalCase& c : cases) {
         SCOPED_TRACE(c.args[0]);
@@ -276,6 +318,48 @@ TEST_F(Process, StandardOutputTakesTheBytesAFileWould) {
         EXPECT_EQ(run.Status, 0) << run.Err;
         EXPECT_EQ(WithoutWarnings(run.Err), "");
         EXPECT_TRUE(run.Out == ReadFileBytes(c.sameAs)) << run.Out.size() << " bytes";
+    }
+}
+
+// A font's own text on the error stream is escaped and cut short: a glyph
+// name or charset that would set the terminal's title, clear it or write its
+// clipboard (OSC 52) reaches it only as visible characters, in one short line.
+TEST_F(Process, TextFromAFontNeverReachesTheTerminalRaw) {
+    const std::string evil = "\x1B]0;owned\x07\x1B[2J\x1B]52;c;ZXZpbA==\x07";
+    const std::string glyph = "STARTCHAR " + evil + "\nENCODING 65\nBBX 5 9 0 -1\nBITMAP\n" + std::string("F8\n") +
+                              "F8\nF8\nF8\nF8\nF8\nF8\nF8\nF8\nENDCHAR\n";
+    WriteFileBytes("name.bdf", BoxFont("STARTCHAR " + evil + "\nENCODING 65\nENDCHAR\n", 1));
+    WriteFileBytes("repeat.bdf", BoxFont(glyph + glyph, 2));
+    WriteFileBytes("charset.bdf",
+                   "STARTFONT 2.1\nFONTBOUNDINGBOX 5 8 0 -1\nSTARTPROPERTIES 2\nCHARSET_REGISTRY \"" + evil +
+                       std::string(900000, 'R') + "\"\nCHARSET_ENCODING \"" + evil +
+                       "\"\nENDPROPERTIES\nCHARS 0\nENDFONT\n");
+    struct EscapeCase {
+        std::vector<std::string> args;
+        int status;
+    };
+    const EscapeCase cases[] = {
+        {{"import", "name.bdf", "-o", "name.raw"}, 1},
+        {{"import", "repeat.bdf", "-o", "repeat.raw", "--verbose"}, 0},  // a repeat, and a glyph clipped
+        {{"import", "charset.bdf", "-o", "charset.raw", "--codepage", "cp437"}, 1},
+    };
+    const size_t MaxLine = 400;
+    for (const EscapeCase& c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        const Outcome run = RunProgram(GlyphsheetPath, c.args);
+        EXPECT_EQ(run.Status, c.status) << run.Err;
+        EXPECT_NE(run.Err.find("<U+001B>]0;owned<U+0007>"), std::string::npos) << run.Err;
+        size_t lineStart = 0;
+        for (size_t i = 0; i < run.Err.size(); ++i) {
+            const unsigned char byte = static_cast<unsigned char>(run.Err[i]);
+            if (byte == '\n') {
+                EXPECT_LE(i - lineStart, MaxLine);
+                lineStart = i + 1;
+                continue;
+            }
+            ASSERT_TRUE(byte >= 0x20 && byte < 0x7F) << "byte " << static_cast<int>(byte) << " at " << i;
+        }
+        if (c.status != 0) ExpectRefusedRun({c.status, nullptr, c.args[3].c_str()}, run.Status, run.Out, run.Err);
     }
 }
 

@@ -102,6 +102,56 @@ TEST(PsfFont, Version1WithAndWithoutTable) {
     }
 }
 
+// One all-ink glyph of side x side pixels that the table gives the first
+// `characters` characters from U+0020 (the separator and sequence bytes are
+// no UTF-8, so no character's bytes are mistaken for them).
+std::string OneGlyphForMany(uint32_t side, uint32_t characters) {
+    const uint32_t bytesPerGlyph = (side + 7) / 8 * side;
+    std::string table;
+    for (uint32_t character = 0x20; character < 0x20 + characters; ++character) {
+        if (character < 0x80) {
+            table += static_cast<char>(character);
+        } else {
+            table += static_cast<char>(0xC0 | character >> 6);
+            table += static_cast<char>(0x80 | (character & 0x3F));
+        }
+    }
+    return Psf2Header(1, 1, bytesPerGlyph, side, side) + std::string(bytesPerGlyph, '\xFF') + table + "\xFF";
+}
+
+bool OnlyLatin1(const BdfFont&, int code, void*) { return code < 0x100; }
+
+TEST(PsfFont, OnlyTheWantedCharactersGetAGlyph) {
+    BdfFont font;
+    bool hasTable = false;
+    std::string error;
+    // U+00E9 and U+0391 are wanted or not; e inside the sequence is no character.
+    ASSERT_TRUE(ReadPsfFont(Psf2WithTable(), font, hasTable, OnlyLatin1, nullptr, error)) << error;
+    ASSERT_EQ(font.Glyphs.size(), 2u);
+    EXPECT_EQ(font.Glyphs[0].Code, 'A');
+    EXPECT_EQ(font.Glyphs[1].Code, 0xE9);
+    EXPECT_EQ(font.SkippedGlyphs, 1u);  // U+0391
+}
+
+// Every character of a 256x256 glyph costs its ink, shared or not: 256 such
+// characters are as many as a sheet can show, the 257th is refused before it
+// is held.
+TEST(PsfFont, TheInkBudgetHoldsAGlyphOfTheLargestBoxAtEveryCode) {
+    const uint32_t side = static_cast<uint32_t>(MaxGlyphSide);
+    BdfFont font;
+    bool hasTable = false;
+    std::string error;
+    ASSERT_TRUE(ReadPsfFont(OneGlyphForMany(side, 256), font, hasTable, error)) << error;
+    ASSERT_EQ(font.Glyphs.size(), 256u);
+    EXPECT_EQ(font.Glyphs[255].Code, 0x20 + 255);
+    EXPECT_EQ(font.Glyphs[255].Ink, std::vector<uint8_t>(size_t(side) * side, 1));
+    EXPECT_FALSE(ReadPsfFont(OneGlyphForMany(side, 257), font, hasTable, error));
+    // Characters no caller wants cost nothing.
+    ASSERT_TRUE(ReadPsfFont(OneGlyphForMany(side, 1000), font, hasTable, OnlyLatin1, nullptr, error)) << error;
+    EXPECT_EQ(font.Glyphs.size(), 0x100u - 0x20);
+    EXPECT_EQ(font.SkippedGlyphs, 1000u - (0x100 - 0x20));
+}
+
 TEST(PsfFont, MalformedFontsAreRefused) {
     const std::string good = Psf2WithTable();
     const std::vector<Refusal> cases = {
@@ -120,6 +170,16 @@ TEST(PsfFont, MalformedFontsAreRefused) {
          "glyphs of 32768x8 pixels; a glyph is 1 to 256 pixels each way"},
         {"bad UTF-8 in table", Psf2Header(1, 1, 8, 8, 6) + std::string(8, '\0') + "\xC3\xFF",
          "the Unicode table entry of glyph 0 is not UTF-8"},
+        {"overlong UTF-8 for A", Psf2Header(1, 1, 8, 8, 6) + std::string(8, '\0') + "\xC1\x81\xFF",
+         "the Unicode table entry of glyph 0 is not UTF-8"},
+        {"overlong UTF-8 for U+0000", Psf2Header(1, 1, 8, 8, 6) + std::string(8, '\0') + "\xE0\x80\x80\xFF",
+         "the Unicode table entry of glyph 0 is not UTF-8"},
+        {"a surrogate", Psf2Header(1, 1, 8, 8, 6) + std::string(8, '\0') + "\xED\xA0\x80\xFF",
+         "the Unicode table entry of glyph 0 is not UTF-8"},
+        {"past U+10FFFF", Psf2Header(1, 1, 8, 8, 6) + std::string(8, '\0') + "\xF4\x90\x80\x80\xFF",
+         "the Unicode table entry of glyph 0 is not UTF-8"},
+        {"glyphs past the ink budget", OneGlyphForMany(static_cast<uint32_t>(MaxGlyphSide), 257),
+         "its glyphs come to more than 16777216 pixels, as many as glyphsheet holds"},
         {"PSF 1 cut short", std::string("\x36\x04\x00\x08", 4) + std::string(100, '\0'),
          "the file ends inside its glyphs: 256 glyphs need 2048 bytes after the header, the file has 100"},
     };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "images/bmp_io.h"
 #include "cli/cli.h"
@@ -112,5 +113,45 @@ TEST_F(RoundTripFiles, ExportThenImportThroughTheCommandLineIsByteForByte) {
         ASSERT_EQ(RunGlyphsheet({"import", c.image, "-o", "back.raw"}, out, err), 0) << err.str();
         EXPECT_TRUE(ReadFileBytes("back.raw") == sheet);
         EXPECT_EQ(err.str(), "");
+    }
+}
+
+// Every font source export writes comes back to the same sheet: each format in
+// each layout and bit order, with the format's own naming options or without.
+TEST_F(RoundTripFiles, EveryFontSourceVariantImportsBackToTheSameSheet) {
+    std::string sheet = SheetBytes(PatternSheet());
+    for (char& pixel : sheet) pixel = static_cast<uint8_t>(pixel) < 128 ? '\x00' : '\xFF';
+    WriteFileBytes("Chars.raw", sheet);
+    struct FormatCase {
+        const char* output;
+        std::vector<std::string> naming;  // the options only this format takes
+    };
+    const FormatCase formats[] = {
+        {"font.h", {"--name", "oled_Font"}},
+        {"font.c", {"--name", "f"}},
+        {"font.s", {"--name", "font_table_2"}},
+        {"Chars.inc", {"--label", "Font", "--org", "0x100"}},
+    };
+    const std::vector<std::string> layouts[] = {{}, {"--layout", "glyphs"}, {"--layout", "planes"}};
+    const std::vector<std::string> bitOrders[] = {{}, {"--bits", "lsb-top"}, {"--bits", "msb-top"}};
+    for (const FormatCase& format : formats) {
+        for (const std::vector<std::string>& layout : layouts) {
+            for (const std::vector<std::string>& bits : bitOrders) {
+                for (const bool named : {false, true}) {
+                    std::vector<std::string> args = {"export", "Chars.raw", "-o", format.output};
+                    for (const auto* part : {&layout, &bits, named ? &format.naming : nullptr}) {
+                        if (part) args.insert(args.end(), part->begin(), part->end());
+                    }
+                    std::string trace;
+                    for (const std::string& arg : args) trace += arg + " ";
+                    SCOPED_TRACE(trace);
+                    std::ostringstream out, err;
+                    ASSERT_EQ(RunGlyphsheet(args, out, err), 0) << err.str();
+                    ASSERT_EQ(RunGlyphsheet({"import", format.output, "-o", "back.raw"}, out, err), 0) << err.str();
+                    EXPECT_TRUE(ReadFileBytes("back.raw") == sheet);
+                    EXPECT_EQ(err.str(), "");
+                }
+            }
+        }
     }
 }

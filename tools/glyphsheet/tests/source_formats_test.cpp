@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "font_fixtures.h"
 #include "fonts/source_formats.h"
@@ -38,6 +39,22 @@ std::string IncludeOfA() {
     return text;
 }
 
+// Comment lines, one more byte than the 64 KiB a first piece holds.
+std::string LongComment(char mark) {
+    const std::string line = std::string(1, mark) + " a comment of a line\r\n";
+    const size_t bytes = 65536 + 1;
+    std::string text;
+    while (text.size() + line.size() < bytes) text += line;
+    return text + mark + std::string(bytes - text.size() - 2, '-') + "\n";
+}
+
+// A BDF font of code 0x41 whose charset registry is given.
+std::string FontOfRegistry(const std::string& registry) {
+    return "STARTFONT 2.1\nFONTBOUNDINGBOX 5 8 0 -1\nSTARTPROPERTIES 2\nCHARSET_REGISTRY \"" + registry +
+           "\"\nCHARSET_ENCODING \"1\"\nENDPROPERTIES\nCHARS 1\nSTARTCHAR A\nENCODING 65\nBBX 1 1 0 0\nBITMAP\n80\n"
+           "ENDCHAR\nENDFONT\n";
+}
+
 bool Read(const std::string& bytes, const SourceOptions& options, Sheet& sheet, std::string& error) {
     std::vector<std::string> warnings;
     return SheetFromSourceBytes(bytes, options, sheet, warnings, error);
@@ -54,6 +71,8 @@ TEST(SourceFormats, EachKindIsKnownByItsContents) {
         {"hex", "0041:20508888F8888800" "0000000000000000\n"},
         {"gzip hex", GzipStored("0041:20508888F8888800" "0000000000000000\n")},
         {"include file", IncludeOfA()},
+        // Comments of any length before the first line that says something.
+        {"include file after more than 64 KiB of comments", LongComment(';') + IncludeOfA()},
         {"gzip include file", GzipStored(IncludeOfA())},
     };
     for (const Case& c : cases) {
@@ -116,6 +135,14 @@ TEST(SourceFormats, RefusalsSayWhatTheBytesAre) {
          "leave out --codepage and --map"},
         {"broken include", ".org\t0x80\r\n", SourceOptions(), ""},
         {"PPM", "P6\n96 128\n255\n", SourceOptions(), "a PPM colour image; save it as PNG, BMP or grey PGM"},
+        {".hex line of 31 digits", "0041:" + std::string(31, '0') + "\n", SourceOptions(),
+         "a .hex font, but line 1: glyph 0041 should have 32 or 64 hexadecimal digits"},
+        {"escapes in a charset", FontOfRegistry("\x1B]52;c;ZXZpbA==\x07"), paged,
+         "the font's charset is <U+001B>]52;c;ZXZpbA==<U+0007>-1, for which glyphsheet has no table, so its glyphs "
+         "cannot be placed by cp437; without --codepage each ENCODING 0 to 255 is taken as the code"},
+        {"a charset of 900 KB", FontOfRegistry(std::string(900000, 'R')), paged,
+         "the font's charset is " + std::string(40, 'R') + "<...>-1, for which glyphsheet has no table, so its glyphs "
+         "cannot be placed by cp437; without --codepage each ENCODING 0 to 255 is taken as the code"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -234,4 +261,39 @@ TEST(SourceFormats, BdfGlyphsOnNoCodeAreSkippedButCounted) {
     ASSERT_TRUE(SheetFromSourceBytes(font, SourceOptions(), sheet, warnings, error)) << error;
     ASSERT_EQ(1u, warnings.size());
     EXPECT_NE(std::string::npos, warnings[0].find("; 2 characters of the font are on no code")) << warnings[0];
+}
+
+// A code repeated thousands of times is one warning line; --verbose lists each.
+TEST(SourceFormats, RepeatedCodesAreSummedUpInOneLine) {
+    const std::string glyph = "0041:20508888F8888800" "0000000000000000\n";
+    std::string hex;
+    for (int i = 0; i < 4; ++i) hex += glyph;
+    const std::string summary =
+        "3 glyphs repeat a code an earlier glyph has, the first: line 2 repeats code 0041; the first glyph of each "
+        "code is kept";
+    for (const bool verbose : {false, true}) {
+        SCOPED_TRACE(verbose ? "verbose" : "plain");
+        SourceOptions options;
+        options.Verbose = verbose;
+        Sheet sheet;
+        std::vector<std::string> warnings;
+        std::string error;
+        ASSERT_TRUE(SheetFromSourceBytes(hex, options, sheet, warnings, error)) << error;
+        std::vector<std::string> repeats;
+        for (const std::string& warning : warnings) {
+            if (warning.find("repeat") != std::string::npos) repeats.push_back(warning);
+        }
+        const std::vector<std::string> expected =
+            verbose ? std::vector<std::string>{summary, "line 2 repeats code 0041", "line 3 repeats code 0041",
+                                               "line 4 repeats code 0041"}
+                    : std::vector<std::string>{summary + " (import --verbose lists them all)"};
+        EXPECT_EQ(repeats, expected);
+    }
+    // One repeat is said as it is.
+    std::vector<std::string> warnings;
+    Sheet sheet;
+    std::string error;
+    ASSERT_TRUE(SheetFromSourceBytes(glyph + glyph, SourceOptions(), sheet, warnings, error)) << error;
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_EQ(warnings[0], "line 2 repeats code 0041; the first glyph with that code is kept");
 }

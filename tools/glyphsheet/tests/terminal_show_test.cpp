@@ -59,6 +59,24 @@ TEST(TerminalShow, HalfBlocksTwoPixelRowsToALine) {
     EXPECT_EQ(nine, "0x20   0x20   0x20   0x20   0x20   0x20   0x20   0x20\n\n\n\n\n0x20\n\n\n\n\n");
 }
 
+// Text as the display shows it: no gap between glyphs or lines.
+TEST(TerminalShow, TextIsDrawnGlyphBesideGlyphAndLineUnderLine) {
+    ColumnTable table = {};
+    const uint8_t a[6] = {0x7E, 0x09, 0x09, 0x09, 0x7E, 0x00};
+    for (int column = 0; column < 6; ++column) table.Columns[column][0x41] = a[column];
+    table.Columns[0][0x7C] = 0xFF;  // a bar down the left column
+    EXPECT_EQ(ShowText(table, {"AA", "|A"}),
+              "\u2584\u2580\u2580\u2580\u2584 \u2584\u2580\u2580\u2580\u2584\n"
+              "\u2588\u2584\u2584\u2584\u2588 \u2588\u2584\u2584\u2584\u2588\n"
+              "\u2588   \u2588 \u2588   \u2588\n"
+              "\u2580   \u2580 \u2580   \u2580\n"
+              "\u2588     \u2584\u2580\u2580\u2580\u2584\n"
+              "\u2588     \u2588\u2584\u2584\u2584\u2588\n"
+              "\u2588     \u2588   \u2588\n"
+              "\u2588     \u2580   \u2580\n");
+    EXPECT_EQ(ShowText(table, {""}), "\n\n\n\n");
+}
+
 TEST(TerminalShow, ASheetGivesTheColumnBytesTheConverterWrites) {
     Sheet sheet;
     sheet.fill(0x80);  // 128 is paper, 127 ink

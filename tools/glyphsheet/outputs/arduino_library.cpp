@@ -1,0 +1,217 @@
+#include "outputs/arduino_library.h"
+
+#include <ctype.h>
+
+namespace glyphsheet {
+
+const char ArduinoLibraryMark[] = "# Written by glyphsheet export, which replaces this folder when run again.";
+
+namespace {
+
+const char LibraryVersion[] = "1.0.0";
+const char ExampleName[] = "Hello";
+// Names the example sketch gives to things of its own, and those every sketch
+// or the Wire library has: a table of one of these names would not build.
+const char* const SketchNames[] = {"setup", "loop", "main", "Wire", "TwoWire", "Serial", "displayAddress",
+                                   "initCommands", "sendCommand", "setCursor", "drawGlyph", "drawText"};
+
+std::string Upper(const std::string& text) {
+    std::string upper = text;
+    for (char& c : upper) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+    return upper;
+}
+
+std::string HexByte(uint32_t value) {
+    static const char Digits[] = "0123456789ABCDEF";
+    return std::string("0x") + Digits[(value >> 4) & 15] + Digits[value & 15];
+}
+
+std::string Properties(const std::string& name, uint32_t first, uint32_t count) {
+    return std::string(ArduinoLibraryMark) + "\nname=" + name + "\nversion=" + LibraryVersion +
+           "\nauthor=glyphsheet export\nmaintainer=glyphsheet export\n" +
+           "sentence=A font of " + std::to_string(count) + " glyphs of 6 x 8 pixels, codes " + std::to_string(first) +
+           " to " + std::to_string(first + count - 1) + ", for monochrome displays such as the SSD1306.\n" +
+           "paragraph=The table " + name + " is in flash; each value is one pixel column of a glyph.\n" +
+           "category=Display\nurl=\narchitectures=avr\nincludes=" + name + ".h\n";
+}
+
+std::string Header(const std::string& name, bool glyphs, FontBits bits, uint32_t first, uint32_t count) {
+    const std::string prefix = Upper(name);
+    const std::string index = glyphs ? "[code - " + prefix + "_FIRST][k]" : "[k][code - " + prefix + "_FIRST]";
+    std::string text = "/* " + name + ": " + std::to_string(count) + " glyphs of 6 x 8 pixels, codes " +
+                       std::to_string(first) + " to " + std::to_string(first + count - 1) +
+                       ", written by glyphsheet export.\n";
+    text += "   " + name + index + " is pixel column k (0 = left) of the glyph of code;\n";
+    text += std::string("   ") + (bits == FontBits::LsbTop ? "bit 0" : "bit 7") +
+            " of a value is the top pixel row. On AVR the table is in flash:\n";
+    text += "   read it with pgm_read_byte(&" + name + index + "). */\n";
+    text += "#ifndef " + prefix + "_H\n#define " + prefix + "_H\n\n#include <stdint.h>\n\n";
+    text += "#ifdef __AVR__\n#include <avr/pgmspace.h>\n#define " + prefix + "_FLASH PROGMEM\n#else\n#define " +
+            prefix + "_FLASH\n#endif\n\n";
+    text += "#define " + prefix + "_WIDTH 6\n#define " + prefix + "_HEIGHT 8\n#define " + prefix + "_FIRST " +
+            std::to_string(first) + "\n#define " + prefix + "_COUNT " + std::to_string(count) + "\n\n";
+    text += "#ifdef __cplusplus\nextern \"C\" {\n#endif\n\n";
+    text += "extern const uint8_t " + name + (glyphs ? "[" + prefix + "_COUNT][6] " : "[6][" + prefix + "_COUNT] ") +
+            prefix + "_FLASH;\n\n";
+    text += "#ifdef __cplusplus\n}\n#endif\n\n#endif\n";
+    return text;
+}
+
+std::string Definition(const std::string& name, bool glyphs, const std::vector<uint8_t>& all, uint32_t first,
+                       uint32_t count) {
+    const std::string prefix = Upper(name);
+    std::string text = "/* The table of " + name + ".h, written by glyphsheet export. */\n#include \"" + name +
+                       ".h\"\n\nconst uint8_t " + name +
+                       (glyphs ? "[" + prefix + "_COUNT][6] " : "[6][" + prefix + "_COUNT] ") + prefix +
+                       "_FLASH = {\n";
+    if (glyphs) {
+        for (uint32_t code = first; code < first + count; ++code) {
+            text += "    {";
+            for (uint32_t k = 0; k < GlyphWidth; ++k) {
+                text += HexByte(all[code * GlyphWidth + k]);
+                if (k + 1 < GlyphWidth) text += ", ";
+            }
+            text += "}, /* " + HexByte(code) + " */\n";
+        }
+    } else {
+        // Eight values a line, each line opened with the code of its first.
+        const uint32_t perLine = 8;
+        for (uint32_t k = 0; k < GlyphWidth; ++k) {
+            text += "    { /* pixel column " + std::to_string(k) + " */\n";
+            for (uint32_t i = 0; i < count; ++i) {
+                if (i % perLine == 0) text += "        /* " + HexByte(first + i) + " */ ";
+                text += HexByte(all[k * CharacterCount + first + i]);
+                text += i + 1 == count ? "\n" : i % perLine == perLine - 1 ? ",\n" : ", ";
+            }
+            text += "    },\n";
+        }
+    }
+    return text + "};\n";
+}
+
+// The sketch: the same SSD1306 set-up as the project's demos, its commands
+// and data sent through Wire, whose buffer holds 32 bytes a transmission.
+std::string Example(const std::string& name, bool glyphs, FontBits bits, uint32_t first, uint32_t count) {
+    const std::string prefix = Upper(name);
+    // A line the font can draw: "Hello, world!" where it has those codes.
+    std::string line = "Hello, world!";
+    for (char c : line) {
+        const uint32_t code = static_cast<unsigned char>(c);
+        if (code < first || code >= first + count) {
+            line.clear();
+            for (uint32_t i = 0; i < count && i < 21; ++i) {
+                const uint32_t shown = first + i;
+                line += shown >= 0x20 && shown < 0x7F && shown != '"' && shown != '\\' && shown != '?'
+                            ? std::string(1, static_cast<char>(shown))
+                            : "\\x" + HexByte(shown).substr(2) + "\" \"";
+            }
+            break;
+        }
+    }
+    std::string text =
+        "// Writes one line with the font " + name + " on a 128x64 SSD1306 OLED module at\n"
+        "// I2C address 0x3C: on an Uno or Nano SDA is A4 and SCL is A5. Written by glyphsheet export.\n"
+        "#include <Wire.h>\n#include <" + name + ".h>\n\n"
+        "const uint8_t displayAddress = 0x3C;\n"
+        "// The control byte before the bytes of one transmission.\n"
+        "const uint8_t CommandsFollow = 0x00;\n"
+        "const uint8_t DataFollows = 0x40;\n\n"
+        "// A 128x64 module with its own charge pump, mounted the usual way round.\n"
+        "const uint8_t initCommands[] PROGMEM = {\n"
+        "    0xAE, 0xD5, 0x80, 0xA8, 63, 0xD3, 0, 0x8D, 0x14, 0x20, 0, 0xA1, 0xC8,\n"
+        "    0xDA, 0x12, 0x81, 0xCF, 0xD9, 0xF1, 0xDB, 0x40, 0xA4, 0xA6, 0x2E, 0xAF,\n"
+        "};\n\n"
+        "void sendCommand(uint8_t command) {\n"
+        "  Wire.beginTransmission(displayAddress);\n"
+        "  Wire.write(CommandsFollow);\n"
+        "  Wire.write(command);\n"
+        "  Wire.endTransmission();\n"
+        "}\n\n"
+        "// Horizontal addressing from (page, column) to the end of the display.\n"
+        "void setCursor(uint8_t page, uint8_t column) {\n"
+        "  sendCommand(0x21);\n  sendCommand(column);\n  sendCommand(127);\n"
+        "  sendCommand(0x22);\n  sendCommand(page);\n  sendCommand(7);\n"
+        "}\n\n"
+        "// One transmission a glyph: its six column bytes, one page column each.\n"
+        "void drawGlyph(uint8_t code) {\n"
+        "  Wire.beginTransmission(displayAddress);\n"
+        "  Wire.write(DataFollows);\n"
+        "  for (uint8_t k = 0; k < " + prefix + "_WIDTH; k++) {\n"
+        "    // Below the first code the index wraps round past the last.\n"
+        "    const uint16_t index = (uint16_t)(code - " + prefix + "_FIRST);\n"
+        "    uint8_t column = 0;  // codes the font does not hold stay blank\n"
+        "    if (index < " + prefix + "_COUNT) column = pgm_read_byte(&" + name +
+        (glyphs ? "[index][k]" : "[k][index]") + ");\n";
+    if (bits == FontBits::MsbTop) {
+        text += "    // The font was written with bit 7 on top; the SSD1306 takes bit 0 there.\n"
+                "    uint8_t turned = 0;\n"
+                "    for (uint8_t bit = 0; bit < 8; bit++)\n"
+                "      if (column & (1 << bit)) turned |= 0x80 >> bit;\n"
+                "    column = turned;\n";
+    }
+    text +=
+        "    Wire.write(column);\n"
+        "  }\n"
+        "  Wire.endTransmission();\n"
+        "}\n\n"
+        "void drawText(uint8_t page, uint8_t column, const char *text) {\n"
+        "  setCursor(page, column);\n"
+        "  while (*text) drawGlyph((uint8_t)*text++);\n"
+        "}\n\n"
+        "void setup() {\n"
+        "  Wire.begin();\n"
+        "  for (uint8_t i = 0; i < sizeof initCommands; i++) sendCommand(pgm_read_byte(&initCommands[i]));\n"
+        "  // Clear every page: the controller keeps its RAM over a reset.\n"
+        "  setCursor(0, 0);\n"
+        "  for (uint16_t i = 0; i < 128 * 8 / 16; i++) {\n"
+        "    Wire.beginTransmission(displayAddress);\n"
+        "    Wire.write(DataFollows);\n"
+        "    for (uint8_t k = 0; k < 16; k++) Wire.write((uint8_t)0);\n"
+        "    Wire.endTransmission();\n"
+        "  }\n"
+        "  drawText(0, 0, \"" + line + "\");\n"
+        "}\n\n"
+        "void loop() {\n"
+        "}\n";
+    return text;
+}
+
+}  // namespace
+
+bool CheckArduinoLibraryName(const std::string& name, std::string& error) {
+    if (!CheckSourceName(name, error)) return false;
+    for (const char* taken : SketchNames) {
+        if (name == taken) {
+            error = "--name '" + name + "' is a name every sketch, Wire or the library's example already uses";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ArduinoLibraryFiles(const ColumnTable& table, const FontSourceOptions& options, uint32_t first,
+                         uint32_t count, std::vector<LibraryFile>& files, std::string& error) {
+    if (!options.Label.empty() || options.OriginWord != DefaultOriginWord) {
+        error = "--label and --org are for an avra include (.inc); name the library with --name";
+        return false;
+    }
+    if (!CheckArduinoLibraryName(options.Name, error)) return false;
+    if (count == 0 || first >= CharacterCount || count > CharacterCount - first) {
+        error = "the codes " + std::to_string(first) + " and on, " + std::to_string(count) +
+                " of them, are not within 0 to 255";
+        return false;
+    }
+    const bool glyphs = LayoutFor("h", options) == FontLayout::Glyphs;
+    const std::vector<uint8_t> all = FontTableBytesInOrder(table, glyphs ? FontLayout::Glyphs : FontLayout::Planes,
+                                                           options.Bits);
+    const std::string& name = options.Name;
+    files.clear();
+    files.push_back({ArduinoPropertiesName, Properties(name, first, count)});
+    files.push_back({"src/" + name + ".h", Header(name, glyphs, options.Bits, first, count)});
+    files.push_back({"src/" + name + ".c", Definition(name, glyphs, all, first, count)});
+    files.push_back({std::string("examples/") + ExampleName + "/" + ExampleName + ".ino",
+                     Example(name, glyphs, options.Bits, first, count)});
+    return true;
+}
+
+}  // namespace glyphsheet

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "outputs/arduino_library.h"
+#include "sample_font.h"
+#include "tests/support/sheets.h"
+
+using namespace glyphsheet;
+using glyphsheet_test::HexValuesIn;
+using glyphsheet_test::WithoutComments;
+
+namespace {
+
+class ArduinoLibrary : public glyphsheet_test::SampleFontTest {
+protected:
+    // The file at path among files; fails the test when it is not there.
+    std::string FileAt(const std::vector<LibraryFile>& files, const std::string& path) {
+        for (const LibraryFile& file : files)
+            if (file.Path == path) return file.Bytes;
+        ADD_FAILURE() << "no " << path;
+        return "";
+    }
+};
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+}  // namespace
+
+// The range of codes at its edges: all 256, the last code alone; none, one
+// past the last, a first code past 255.
+TEST_F(ArduinoLibrary, CodesRunFromFirstForCountWithinTheSheet) {
+    struct RangeCase {
+        uint32_t First;
+        uint32_t Count;
+        bool Taken;
+    };
+    const RangeCase cases[] = {
+        {0, 256, true},  {255, 1, true},  {32, 95, true},  {0, 0, false},
+        {255, 2, false}, {0, 257, false}, {256, 1, false},
+    };
+    for (const RangeCase& row : cases) {
+        SCOPED_TRACE(std::to_string(row.First) + " for " + std::to_string(row.Count));
+        std::vector<LibraryFile> files;
+        std::string error;
+        EXPECT_EQ(ArduinoLibraryFiles(table, FontSourceOptions(), row.First, row.Count, files, error), row.Taken)
+            << error;
+        if (!row.Taken) {
+            EXPECT_EQ(error, "the codes " + std::to_string(row.First) + " and on, " + std::to_string(row.Count) +
+                                 " of them, are not within 0 to 255");
+            continue;
+        }
+        const std::string header = FileAt(files, "src/font6x8.h");
+        EXPECT_TRUE(Has(header, "#define FONT6X8_FIRST " + std::to_string(row.First) + "\n")) << header;
+        EXPECT_TRUE(Has(header, "#define FONT6X8_COUNT " + std::to_string(row.Count) + "\n")) << header;
+        EXPECT_TRUE(Has(FileAt(files, "library.properties"),
+                        "codes " + std::to_string(row.First) + " to " + std::to_string(row.First + row.Count - 1)));
+    }
+}
+
+// The definition's values are the converter's, for the codes asked for, in
+// either layout and bit order; the declaration matches the definition.
+TEST_F(ArduinoLibrary, TableValuesAreTheConvertersForTheCodesInEitherLayoutAndBitOrder) {
+    struct TableCase {
+        const char* Name;
+        FontLayout Layout;
+        FontBits Bits;
+        uint32_t First, Count;
+        const char* Declaration;  // in the .c file, and in the header with extern and ";"
+    };
+    const TableCase cases[] = {
+        {"font6x8", FontLayout::Glyphs, FontBits::LsbTop, 0, 256,
+         "const uint8_t font6x8[FONT6X8_COUNT][6] FONT6X8_FLASH"},
+        {"oled", FontLayout::Planes, FontBits::LsbTop, 32, 95, "const uint8_t oled[6][OLED_COUNT] OLED_FLASH"},
+        {"Big_2", FontLayout::Glyphs, FontBits::MsbTop, 0xC0, 64, "const uint8_t Big_2[BIG_2_COUNT][6] BIG_2_FLASH"},
+    };
+    for (const TableCase& row : cases) {
+        SCOPED_TRACE(row.Name);
+        FontSourceOptions options;
+        options.Name = row.Name;
+        options.LayoutGiven = true;
+        options.Layout = row.Layout;
+        options.Bits = row.Bits;
+        std::vector<LibraryFile> files;
+        std::string error;
+        ASSERT_TRUE(ArduinoLibraryFiles(table, options, row.First, row.Count, files, error)) << error;
+        const std::string name = row.Name;
+        EXPECT_TRUE(Has(FileAt(files, "src/" + name + ".h"), std::string("extern ") + row.Declaration + ";\n"));
+        const std::string source = FileAt(files, "src/" + name + ".c");
+        ASSERT_TRUE(Has(source, "#include \"" + name + ".h\"\n"));
+        ASSERT_TRUE(Has(source, std::string(row.Declaration) + " = {\n")) << source.substr(0, 400);
+        const std::vector<uint8_t> values = HexValuesIn(WithoutComments(source.substr(source.find(row.Declaration))));
+        ASSERT_EQ(values.size(), 6 * row.Count);
+        for (uint32_t k = 0; k < 6; ++k) {
+            for (uint32_t i = 0; i < row.Count; ++i) {
+                const uint8_t value = sample.Columns[k][row.First + i];
+                const size_t at = row.Layout == FontLayout::Glyphs ? i * 6 + k : k * row.Count + i;
+                ASSERT_EQ(values[at], row.Bits == FontBits::LsbTop ? value : MirroredBits(value))
+                    << "code " << row.First + i << " column " << k;
+            }
+        }
+        const std::string properties = FileAt(files, "library.properties");
+        EXPECT_EQ(properties.substr(0, properties.find('\n') + 1), std::string(ArduinoLibraryMark) + "\n");
+        EXPECT_TRUE(Has(properties, "\nname=" + name + "\n"));
+        EXPECT_TRUE(Has(properties, "\nincludes=" + name + ".h\n"));
+        EXPECT_TRUE(Has(properties, "\narchitectures=avr\n"));
+        const std::string example = FileAt(files, "examples/Hello/Hello.ino");
+        EXPECT_TRUE(Has(example, "#include <" + name + ".h>\n"));
+        // The sketch reads the table as it is laid out, and turns msb-top round.
+        EXPECT_TRUE(Has(example, row.Layout == FontLayout::Glyphs ? name + "[index][k]" : name + "[k][index]"));
+        EXPECT_EQ(Has(example, "turned |= 0x80 >> bit"), row.Bits == FontBits::MsbTop);
+    }
+}
+
+// The example's line uses codes the font holds: "Hello, world!" where it
+// can, else the font's own first codes.
+TEST_F(ArduinoLibrary, TheExamplesLineIsOneTheFontCanDraw) {
+    struct LineCase {
+        uint32_t First, Count;
+        const char* Call;
+    };
+    const LineCase cases[] = {
+        {0, 256, "drawText(0, 0, \"Hello, world!\");"},
+        {32, 95, "drawText(0, 0, \"Hello, world!\");"},
+        {0x41, 3, "drawText(0, 0, \"ABC\");"},
+        {0x20, 4, "drawText(0, 0, \" !\\x22\" \"#\");"},
+        {0xFE, 2, "drawText(0, 0, \"\\xFE\" \"\\xFF\" \"\");"},
+    };
+    for (const LineCase& row : cases) {
+        SCOPED_TRACE(row.Call);
+        std::vector<LibraryFile> files;
+        std::string error;
+        ASSERT_TRUE(ArduinoLibraryFiles(table, FontSourceOptions(), row.First, row.Count, files, error)) << error;
+        EXPECT_TRUE(Has(FileAt(files, "examples/Hello/Hello.ino"), row.Call));
+    }
+}
+
+TEST_F(ArduinoLibrary, NamesASketchCannotTakeAndAvraOptionsAreRefused) {
+    struct NameCase {
+        const char* Name;
+        const char* Error;  // "" when taken
+    };
+    const NameCase cases[] = {
+        {"font6x8", ""},
+        {"loop", "--name 'loop' is a name every sketch, Wire or the library's example already uses"},
+        {"Wire", "--name 'Wire' is a name every sketch, Wire or the library's example already uses"},
+        {"2font", "--name '2font' is no C identifier (letters, digits and _, not starting with a digit)"},
+        {"int", "--name 'int' is a keyword of C or C++"},
+    };
+    for (const NameCase& row : cases) {
+        SCOPED_TRACE(row.Name);
+        FontSourceOptions options;
+        options.Name = row.Name;
+        std::vector<LibraryFile> files;
+        std::string error;
+        EXPECT_EQ(ArduinoLibraryFiles(table, options, 0, 256, files, error), *row.Error == '\0');
+        EXPECT_EQ(error, row.Error);
+    }
+    FontSourceOptions avra;
+    avra.Label = "Font";
+    std::vector<LibraryFile> files;
+    std::string error;
+    EXPECT_FALSE(ArduinoLibraryFiles(table, avra, 0, 256, files, error));
+    EXPECT_EQ(error, "--label and --org are for an avra include (.inc); name the library with --name");
+}

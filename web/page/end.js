@@ -1,0 +1,3 @@
+  if (runtimeInitialized) Page.start();
+  else addOnPostRun(Page.start);
+})();

@@ -1,0 +1,130 @@
+  // import's and export's options as the page offers them: one row each,
+  // with its name on the command line (without the dashes), its control and
+  // the words the page uses for it. The controls, the scripting interface and
+  // the messages all go through these tables, so a new option is one row
+  // here and one in core_api.cpp.
+  (function () {
+    var $ = Page.$;
+    var MAX_PAGE_SHIFT = 8;
+
+    function fail(text) { throw new Error(text); }
+    function whole(text, low, high, what) {
+      text = String(text).trim();
+      if (!/^-?[0-9]+$/.test(text) || Number(text) < low || Number(text) > high) {
+        fail(what + ' takes a whole number from ' + low + ' to ' + high + ", not '" + text.slice(0, 20) + "'");
+      }
+      return String(Number(text));
+    }
+    function textControl(id) {
+      return { get: function () { return $(id).value.trim(); }, set: function (v) { $(id).value = v; } };
+    }
+
+    // applies: 'font' (bitmap and outline fonts) or 'outline' (outline fonts
+    // only). A value of '' (false for a switch) is an option not given.
+    Page.IMPORT_OPTIONS = [
+      Object.assign({ name: 'codepage', label: 'Code page', applies: 'font', initial: '',
+                      fromOption: String }, textControl('codepage')),
+      { name: 'map', label: 'Map', applies: 'font', initial: null, file: true,
+        fromOption: function (v) { return v === null || v === undefined ? null : { name: 'map', bytes: Page.toBytes(v) }; },
+        get: function () { return Page.state.settings.map; },
+        set: function (v) {
+          $('unmap').disabled = !v;
+          $('unmap').textContent = v ? 'No map (' + v.name + ')' : 'No map';
+        } },
+      { name: 'shift', label: 'Shift', applies: 'font', initial: '0,0',
+        fromOption: function (v) { return Array.isArray(v) ? v.join(',') : String(v); },
+        get: function () {
+          return whole($('shiftx').value || '0', -MAX_PAGE_SHIFT, MAX_PAGE_SHIFT, 'Shift x') + ',' +
+                 whole($('shifty').value || '0', -MAX_PAGE_SHIFT, MAX_PAGE_SHIFT, 'Shift y');
+        },
+        set: function (v) { var xy = v.split(','); $('shiftx').value = xy[0]; $('shifty').value = xy[1]; },
+        line: function (v) { return v === '0,0' ? '' : v; } },
+      { name: 'join-lines', label: 'Join lines', applies: 'font', initial: false,
+        fromOption: Boolean,
+        get: function () { return $('join').checked; },
+        set: function (v) { $('join').checked = v; },
+        line: function (v) { return v ? '1' : ''; } },
+      { name: 'size', label: 'Size', applies: 'outline', initial: '8',
+        fromOption: String,
+        get: function () { var v = $('size').value.trim(); return v === '' ? '' : whole(v, 1, 64, 'Size'); },
+        set: function (v) { $('size').value = v; } }
+    ];
+
+    // formats: the saves that take the option.
+    Page.EXPORT_OPTIONS = [
+      Object.assign({ name: 'bits', label: 'Bits', formats: ['h', 'c', 's', 'inc'] }, textControl('bits')),
+      Object.assign({ name: 'layout', label: 'Layout', formats: ['h', 'c', 's', 'inc'] }, textControl('layout')),
+      Object.assign({ name: 'name', label: 'Name', formats: ['h', 'c', 's'] }, textControl('table-name')),
+      Object.assign({ name: 'label', label: 'Label', formats: ['inc'] }, textControl('label')),
+      Object.assign({ name: 'org', label: 'Org', formats: ['inc'] }, textControl('org'))
+    ];
+
+    function row(table, name) {
+      for (var i = 0; i < table.length; ++i) if (table[i].name === name) return table[i];
+      return null;
+    }
+    Page.importOption = function (name) { return row(Page.IMPORT_OPTIONS, name); };
+
+    Page.defaultSettings = function () {
+      var settings = {};
+      Page.IMPORT_OPTIONS.forEach(function (r) { settings[r.name] = r.initial; });
+      return settings;
+    };
+    // A script's options ({size: 11, codepage: 'cp437'}) as settings: what it
+    // leaves out is import's default, not the controls'.
+    Page.settingsOfOptions = function (options) {
+      var settings = { codepage: '', map: null, shift: '0,0', 'join-lines': false, size: '' };
+      Object.keys(options).forEach(function (name) {
+        var r = row(Page.IMPORT_OPTIONS, name);
+        if (!r) fail("load: no option '" + name + "'; it takes " + Page.IMPORT_OPTIONS.map(function (o) { return o.name; }).join(', '));
+        settings[name] = r.fromOption(options[name]);
+      });
+      return settings;
+    };
+    // The NAME=VALUE lines core_api.cpp reads; the map goes apart, as bytes.
+    Page.importLines = function (settings) {
+      return Page.IMPORT_OPTIONS.filter(function (r) { return !r.file; }).map(function (r) {
+        var value = r.line ? r.line(settings[r.name]) : settings[r.name];
+        return value === '' ? '' : r.name + '=' + value + '\n';
+      }).join('');
+    };
+    Page.readImportControls = function () {
+      var settings = {};
+      Page.IMPORT_OPTIONS.forEach(function (r) { settings[r.name] = r.get(); });
+      return settings;
+    };
+    Page.showImportSettings = function (settings) {
+      Page.IMPORT_OPTIONS.forEach(function (r) { r.set(settings[r.name]); });
+    };
+
+    // The controls' export options for one format: those it takes, when set.
+    Page.exportLines = function (format, options) {
+      if (options) {
+        return Object.keys(options).map(function (name) {
+          if (!row(Page.EXPORT_OPTIONS, name)) fail("save: no option '" + name + "'; it takes " + Page.EXPORT_OPTIONS.map(function (o) { return o.name; }).join(', '));
+          return name + '=' + options[name] + '\n';
+        }).join('');
+      }
+      return Page.EXPORT_OPTIONS.filter(function (r) { return r.formats.indexOf(format) >= 0 && r.get() !== ''; })
+        .map(function (r) { return r.name + '=' + r.get() + '\n'; }).join('');
+    };
+    Page.readExportControls = function () {
+      var settings = {};
+      Page.EXPORT_OPTIONS.forEach(function (r) { settings[r.name] = r.get(); });
+      return settings;
+    };
+    Page.showExportSettings = function (settings) {
+      Page.EXPORT_OPTIONS.forEach(function (r) { r.set(settings[r.name] || ''); });
+    };
+
+    // The core speaks the command line's words; the page names its controls.
+    var PLACEHOLDERS = '(?: N| NAME| X,Y| ADDR| FILE)?';
+    Page.inPageWords = function (text) {
+      var rows = Page.IMPORT_OPTIONS.concat(Page.EXPORT_OPTIONS, [{ name: 'text', label: 'Display text' }]);
+      rows.sort(function (a, b) { return b.name.length - a.name.length; });
+      rows.forEach(function (r) {
+        text = text.replace(new RegExp('--' + r.name + PLACEHOLDERS + '(?![a-z-])', 'g'), '“' + r.label + '”');
+      });
+      return text;
+    };
+  })();
