@@ -484,7 +484,7 @@ bool RefusePartTable(const std::string& text, std::string& error) {
         const int64_t count = CountDefined(text.substr(start, end - start));
         if (count >= 0 && count != static_cast<int64_t>(CharacterCount)) {
             error = "line " + std::to_string(line) + ": a table of " + std::to_string(count) +
-                    " codes (as export --codes writes it); import reads a table of all 256 codes: export it again "
+                    (count == 1 ? " code" : " codes") + " (as export --codes writes it); import reads a table of all 256 codes: export it again "
                     "without --codes";
             return false;
         }

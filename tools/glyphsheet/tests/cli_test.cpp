@@ -782,6 +782,10 @@ TEST_F(Cli, ExportWritesAnArduinoLibraryFolderAndReplacesOnlyItsOwn) {
         {{"export", "Chars.raw", "-o", "lib", "--format", "arduino", "--label", "Font"}, 2,
          "glyphsheet: --label is for an avra include (.inc); name the table with --name; see glyphsheet --help\n",
          "lib"},
+        {{"export", "Chars.raw", "-o", "lib", "--format", "arduino", "--codes", "0x20-0x7E,0xB0"}, 2,
+         "glyphsheet: --codes 0x20-0x7E,0xB0: an Arduino library is one table indexed from its first code, so it "
+         "takes one range without gaps, such as 0x20-0x7E; see glyphsheet --help\n",
+         "lib"},
         {{"export", "Chars.raw", "-o", "lib", "--format", "arduino", "--scale", "2"}, 2,
          "glyphsheet: --scale is for images; an Arduino library has no picture; see glyphsheet --help\n", "lib"},
         {{"export", "Chars.raw", "-o", "notes.txt", "--format", "arduino"}, 1,
@@ -830,6 +834,15 @@ TEST_F(Cli, ExportWritesAnArduinoLibraryFolderAndReplacesOnlyItsOwn) {
     EXPECT_EQ(values.size(), 1536u);
     EXPECT_EQ(std::count(values.begin(), values.end(), "0x00"), 1536) << "the blank sheet's values";
     EXPECT_NE(ReadFileBytes("lib/examples/Hello/Hello.ino").find("#include <font6x8.h>"), std::string::npos);
+
+    // --codes: a library of printable ASCII alone, its table 95 glyphs from 0x20.
+    ASSERT_EQ(Run({"export", "Chars.raw", "-o", "ascii", "--format", "arduino", "--codes", "0x20-0x7E"}), 0)
+        << err.str();
+    const std::string asciiHeader = ReadFileBytes("ascii/src/font6x8.h");
+    EXPECT_NE(asciiHeader.find("#define FONT6X8_FIRST 32\n"), std::string::npos) << asciiHeader;
+    EXPECT_NE(asciiHeader.find("#define FONT6X8_COUNT 95\n"), std::string::npos) << asciiHeader;
+    EXPECT_EQ(TableValues(ReadFileBytes("ascii/src/font6x8.c")).size(), 95u * 6);
+    EXPECT_NE(ReadFileBytes("ascii/library.properties").find("95 glyphs"), std::string::npos);
 
     // glyphsheet's own folder is replaced whole: what it held is gone, and
     // nothing of the run is left beside it.
@@ -1000,6 +1013,19 @@ TEST_F(Cli, ExportOfSomeCodesAndFitForEveryCommandThatReadsAFont) {
                                                "Ascii:\r\n",
                                                0),
               0u);
+
+    // Import reads back no table of a part of the codes: it says so.
+    ASSERT_EQ(Run({"export", "font.raw", "-o", "ascii.s", "--codes", "0x20-0x7E"}), 0) << err.str();
+    ASSERT_EQ(Run({"export", "font.raw", "-o", "ascii.c", "--codes", "0x20-0x7E"}), 0) << err.str();
+    for (const char* part : {"ascii.h", "ascii.c", "ascii.s", "Ascii.inc"}) {
+        SCOPED_TRACE(part);
+        EXPECT_EQ(Run({"import", part, "-o", "part.raw"}), 1);
+        EXPECT_NE(err.str().find(": a table of 95 codes (as export --codes writes it); import reads a table of all "
+                                 "256 codes: export it again without --codes\n"),
+                  std::string::npos)
+            << err.str();
+        EXPECT_FALSE(PathExists("part.raw"));
+    }
 
     // An image of some codes: the others are blank.
     ASSERT_EQ(Run({"import", "font.bdf", "--codes", "0x41", "-o", "a.raw"}), 0) << err.str();

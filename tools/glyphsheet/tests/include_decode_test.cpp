@@ -276,6 +276,43 @@ TEST(IncludeDecode, ReadsEveryFormExportWritesAndTheCommonSpellings) {
     }
 }
 
+// A table of a part of the codes (export --codes) is refused by what it
+// says of itself, in each spelling; one that says it holds all 256 is read.
+TEST(IncludeDecode, RefusesATableOfAPartOfTheCodesByName) {
+    const std::string whole = ValueLines("", PatternValues(false, false), 256, ".db\t", Dollar, "\r\n");
+    struct PartCase {
+        const char* name;
+        std::string text;
+        const char* error;  // null: read
+    };
+    const PartCase cases[] = {
+        {"avra, .equ NAME = N", ".equ\tFONT_FIRST = 0x20\r\n.equ\tFONT_COUNT = 95\r\n.org\t0x80\r\nFont:\r\n.db\t$00\r\n",
+         "line 2: a table of 95 codes (as export --codes writes it); import reads a table of all 256 codes: export it "
+         "again without --codes"},
+        {"GNU as, .equ NAME, N", "/* f */\n\t.equ F_FIRST, 0x00\n\t.equ F_COUNT, 255\n\t.section .progmem.data\nf:\n",
+         "line 3: a table of 255 codes (as export --codes writes it); import reads a table of all 256 codes: export "
+         "it again without --codes"},
+        {"C, #define", "#include <stdint.h>\n#  define FONT_COUNT 1\nconst uint8_t f[1][6] = {{0, 0, 0, 0, 0, 0}};\n",
+         "line 2: a table of 1 code (as export --codes writes it); import reads a table of all 256 codes: export it "
+         "again without --codes"},
+        {"avra, all 256 said", ".equ\tFONT_FIRST = 0x00\r\n.equ\tFONT_COUNT = 256\r\n.org\t0x80\r\n" + whole, nullptr},
+        {"a COUNT of another name is no part", "#define COUNT 95\n" + CTable("", "const uint8_t f[256][6]", true, false, Hex0x),
+         nullptr},
+    };
+    for (const PartCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ColumnTable table;
+        std::string error;
+        const bool read = DecodeIncludeFile(c.text, table, error);
+        if (c.error == nullptr) {
+            EXPECT_TRUE(read) << error;
+        } else {
+            EXPECT_FALSE(read);
+            EXPECT_EQ(error, c.error);
+        }
+    }
+}
+
 // What import's --layout and --bits give a table that says nothing, and what
 // they meet in one that does.
 TEST(IncludeDecode, FormGivenFillsWhatTheFileLeavesOpenAndMustAgreeWithWhatItSays) {
