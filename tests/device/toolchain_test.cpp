@@ -320,12 +320,14 @@ TEST_F(Toolchain, ArduinoLibraryBuildsFromASketchbookWithItsTableInFlash) {
         std::vector<std::string> Options;
         bool Glyphs;
         bool MsbTop;
+        size_t First, Count;  // the codes the table holds (a part only in the glyphs layout)
     };
     const Library libraries[] = {
-        {"font6x8", {}, true, false},
-        {"Tiny_Font2", {"--name", "Tiny_Font2", "--layout", "planes", "--bits", "msb-top"}, false, true},
+        {"font6x8", {}, true, false, 0, 256},
+        {"Tiny_Font2", {"--name", "Tiny_Font2", "--layout", "planes", "--bits", "msb-top"}, false, true, 0, 256},
+        {"Ascii", {"--name", "Ascii", "--codes", "0x20-0x7E"}, true, false, 0x20, 95},
     };
-    TempDir core;  // the Arduino core, compiled once for both
+    TempDir core;  // the Arduino core, compiled once for all
     for (const Library& library : libraries) {
         SCOPED_TRACE(library.Name);
         TempDir dir;
@@ -352,8 +354,11 @@ TEST_F(Toolchain, ArduinoLibraryBuildsFromASketchbookWithItsTableInFlash) {
             }
         }
         ASSERT_EQ(RunTool({avrNm, "-S", dir / "build/Hello.ino.elf"}, dir.Path(), dir / "nm.txt"), "");
+        const std::vector<uint8_t> whole = ExpectedTable(font, library.Glyphs, library.MsbTop);
+        const std::vector<uint8_t> expected(whole.begin() + static_cast<long>(GlyphWidth * library.First),
+                                            whole.begin() + static_cast<long>(GlyphWidth * (library.First + library.Count)));
         ExpectTableInFlash(ReadFileBytes(dir / "nm.txt"), ReadFileBytes(dir / "build/Hello.ino.hex"), library.Name,
-                           't', ExpectedTable(font, library.Glyphs, library.MsbTop));
+                           't', expected);
     }
 }
 
