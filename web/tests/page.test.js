@@ -264,7 +264,7 @@ test('a BDF font with a code page and a shift gives the sheet glyphsheet import 
     // import's summary line is in the page's summary.
     const summary = await page.$eval('#summary', e => e.textContent);
     for (const line of said.split('\n').filter(Boolean)) {
-      assert.ok(summary.includes(line.replace(/^glyphsheet: warning: .*?5x8\.bdf: /, '')), `${c.page}: "${line}" in "${summary}"`);
+      assert.ok(summary.includes(line.replace(/^glyphsheet: (warning: )?.*?5x8\.bdf: /, '')), `${c.page}: "${line}" in "${summary}"`);
     }
   }
   // A --map file of the user's own: Cyrillic letters on the Latin capitals' codes.
@@ -371,7 +371,7 @@ test('save gives the sheet, the include file and glyphsheet export\'s PNG; error
     { name: 'notes.txt', bytes: Array.from(Buffer.from('not a font\n')), error: /notes\.txt: no format glyphsheet reads/ },
     { name: 'short.raw', bytes: [1, 2, 3], error: /short\.raw: 3 bytes of no format glyphsheet reads/ },
     { name: 'bad.bdf', bytes: Array.from(Buffer.from('STARTFONT 2.1\nCHARS x\n')), error: /bad\.bdf: line / },
-    { name: 'Chars.inc', bytes: Array.from(Buffer.from('.org\t0x80\r\n.db\t$00\r\n')), error: /Chars\.inc: an include file, but line 2/ },
+    { name: 'Chars.inc', bytes: Array.from(Buffer.from('.org\t0x80\r\n.db\t$00\r\n')), error: /Chars\.inc: an include file, but line 3, column 1: expected 1,536 values/ },
   ];
   for (const l of loads) {
     const result = await api((n, b) => window.glyphsheet.load(n, b), l.name, l.bytes);

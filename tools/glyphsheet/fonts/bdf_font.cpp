@@ -370,8 +370,8 @@ bool ReadGlyph(Parse& parse, BdfFont& font, const Words& startWords, std::set<in
     if (code < 0) return true;
     glyph.Code = static_cast<int>(code);
     if (!seenCodes.insert(glyph.Code).second) {
-        font.Repeats.push_back("glyph '" + name + "' at line " + std::to_string(startLine) + " repeats code " +
-                               CodeText(static_cast<uint32_t>(glyph.Code)));
+        NoteRepeat(font, "glyph '" + name + "' at line " + std::to_string(startLine) + " repeats code " +
+                             CodeText(static_cast<uint32_t>(glyph.Code)));
         return true;
     }
     font.Glyphs.push_back(std::move(glyph));

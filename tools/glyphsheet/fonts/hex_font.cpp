@@ -2,7 +2,7 @@
 
 #include <stdio.h>
 
-#include <set>
+#include <vector>
 
 #include "model/hex_digit.h"
 
@@ -43,13 +43,18 @@ bool LooksLikeHexFont(const std::string& text) {
 }
 
 bool ReadHexFont(const std::string& text, BdfFont& font, std::string& error) {
+    return ReadHexFont(text, font, nullptr, nullptr, error);
+}
+
+bool ReadHexFont(const std::string& text, BdfFont& font, GlyphWanted wanted, void* context, std::string& error) {
     font = BdfFont();
     font.FontBox = BdfBox{HexWideWidth, HexGlyphHeight, 0, -HexDescent};
     font.HasAscent = true;
     font.Ascent = HexAscent;
     font.CharsetRegistry = "ISO10646";
     font.CharsetEncoding = "1";
-    std::set<long> seen;
+    // One bit a character: its size is fixed, however many lines the file has.
+    std::vector<bool> seen(static_cast<size_t>(MaxUnicode) + 1, false);
     size_t at = 0;
     int number = 0;
     while (at < text.size()) {
@@ -82,8 +87,13 @@ bool ReadHexFont(const std::string& text, BdfFont& font, std::string& error) {
             return false;
         }
         at = next;
-        if (!seen.insert(code).second) {
-            font.Repeats.push_back("line " + std::to_string(number) + " repeats code " + CodeText(code));
+        if (seen[static_cast<size_t>(code)]) {
+            NoteRepeat(font, "line " + std::to_string(number) + " repeats code " + CodeText(code));
+            continue;
+        }
+        seen[static_cast<size_t>(code)] = true;
+        if (wanted != nullptr && !wanted(font, static_cast<int>(code), context)) {
+            ++font.SkippedGlyphs;
             continue;
         }
         BdfGlyph glyph;
@@ -101,7 +111,7 @@ bool ReadHexFont(const std::string& text, BdfFont& font, std::string& error) {
         }
         font.Glyphs.push_back(glyph);
     }
-    if (font.Glyphs.empty()) {
+    if (font.Glyphs.empty() && font.SkippedGlyphs == 0) {
         error = "the file holds no glyph";
         return false;
     }

@@ -14,8 +14,10 @@ namespace glyphsheet {
 // 6 hexadecimal digits, ':' and a hexadecimal digit.
 bool LooksLikeHexFont(const std::string& text);
 
-// On failure: "line N: ...".
+// On failure: "line N: ...". Every line is checked; only the codes wanted
+// (null: every code) get their glyph, as the BDF reader keeps them.
 bool ReadHexFont(const std::string& text, BdfFont& font, std::string& error);
+bool ReadHexFont(const std::string& text, BdfFont& font, GlyphWanted wanted, void* context, std::string& error);
 
 }  // namespace glyphsheet
 

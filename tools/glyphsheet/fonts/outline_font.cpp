@@ -59,6 +59,9 @@ const int MaxShapeVertices = 3 * MaxVertices;
 const int64_t MaxFontPoints = int64_t(1) << 18;
 const int64_t MaxFontEdges = int64_t(1) << 20;
 const int64_t MaxCrossings = int64_t(1) << 22;
+// stb puts a composite glyph together by copying every point so far at each
+// part, so its work grows with parts times points.
+const int64_t MaxCompositeCopies = int64_t(1) << 21;
 
 // Glyph flags of a simple glyph and of a composite's parts.
 const uint32_t PointOnCurve = 0x01, XShort = 0x02, YShort = 0x04, Repeat = 0x08, XSame = 0x10, YSame = 0x20;
@@ -93,6 +96,7 @@ struct Font {
     uint32_t CmapFormat = 0;
     uint32_t CmapRanges = 0;  // segments (format 4) or groups (format 12)
     int64_t PointsLeft = MaxFontPoints, EdgesLeft = MaxFontEdges, CrossingsLeft = MaxCrossings;
+    int64_t CopiesLeft = MaxCompositeCopies;
 
     bool Fail(const std::string& what) {
         Error = what;
@@ -479,6 +483,11 @@ bool CheckGlyph(Font& font, uint32_t glyph, int depth, int& parts, int64_t& poin
         }
         double partReach = 0;
         if (!CheckGlyph(font, part, depth + 1, parts, points, partReach)) return false;
+        font.CopiesLeft -= points;
+        if (font.CopiesLeft < 0) {
+            return font.Fail(name + ": putting the composite glyphs asked for together copies more than " +
+                             std::to_string(MaxCompositeCopies) + " points, more than glyphsheet draws from one font");
+        }
         // As stb transforms: the matrix's column lengths scale once more.
         const double sx = std::sqrt(m[0] * m[0] + m[1] * m[1]), sy = std::sqrt(m[2] * m[2] + m[3] * m[3]);
         const double rx = sx * ((std::fabs(m[0]) + std::fabs(m[2])) * partReach + std::abs(dx));

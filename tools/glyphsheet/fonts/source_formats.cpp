@@ -89,22 +89,27 @@ bool IsText(const std::string& bytes) {
 }
 
 // One line for a font's repeated codes, however many; --verbose adds each.
-void WarnRepeats(const std::vector<std::string>& repeats, bool verbose, std::vector<std::string>& warnings) {
+void WarnRepeats(const BdfFont& font, bool verbose, std::vector<std::string>& warnings) {
+    const std::vector<std::string>& repeats = font.Repeats;
     if (repeats.empty()) return;
     if (repeats.size() == 1) {
         warnings.push_back(repeats[0] + "; the first glyph with that code is kept");
         return;
     }
-    warnings.push_back(std::to_string(repeats.size()) + " glyphs repeat a code an earlier glyph has, the first: " +
+    warnings.push_back(std::to_string(repeats.size() + font.UnlistedRepeats) + " glyphs repeat a code an earlier glyph has, the first: " +
                        repeats[0] + "; the first glyph of each code is kept" +
-                       (verbose ? "" : " (import --verbose lists them all)"));
-    if (verbose) warnings.insert(warnings.end(), repeats.begin(), repeats.end());
+                       (verbose ? "" : " (import --verbose lists them)"));
+    if (!verbose) return;
+    warnings.insert(warnings.end(), repeats.begin(), repeats.end());
+    if (font.UnlistedRepeats > 0) {
+        warnings.push_back("and " + std::to_string(font.UnlistedRepeats) + " more, not listed");
+    }
 }
 
 bool PlaceOnSheet(const BdfFont& font, const SourceOptions& options, Sheet& sheet, std::vector<std::string>& warnings,
                   std::string& error) {
     warnings.insert(warnings.end(), font.Warnings.begin(), font.Warnings.end());
-    WarnRepeats(font.Repeats, options.Verbose, warnings);
+    WarnRepeats(font, options.Verbose, warnings);
     PlacementOptions placement;
     placement.Page = options.Page;
     placement.ShiftX = options.ShiftX;
@@ -306,7 +311,7 @@ bool SheetOfContents(const std::string& bytes, const SourceOptions& options, She
     }
     if (first == "STARTFONT") return SheetOfBdf(bytes, nullptr, options, sheet, warnings, error);
     if (LooksLikeHexFont(bytes)) {
-        if (!ReadHexFont(bytes, font, error)) {
+        if (!ReadHexFont(bytes, font, CodeCanBePlaced, &wanted, error)) {
             error = "a .hex font, but " + error;
             return false;
         }

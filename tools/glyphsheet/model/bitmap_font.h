@@ -18,6 +18,9 @@ const int MaxGlyphSide = 256;
 // at each of the sheet's 256 codes. A font that states more is refused before
 // any of it is held, however few bytes state it.
 const size_t KeptInkBudget = size_t(256) * MaxGlyphSide * MaxGlyphSide;
+// Repeated codes listed at the most; past these they are only counted, so a
+// font of a million repeats is held in the memory of a thousand.
+const size_t MaxListedRepeats = 1000;
 
 struct BdfBox {
     int Width = 0;
@@ -49,6 +52,7 @@ struct BdfFont {
     // line 33 repeats code 0x41"); the earlier glyph keeps the code. A font
     // may hold thousands, so they are summed up where they are shown.
     std::vector<std::string> Repeats;
+    size_t UnlistedRepeats = 0;  // past MaxListedRepeats
     // Glyphs a reader passed over because no code can take them; they count
     // among the font's characters that are on no code.
     size_t SkippedGlyphs = 0;
@@ -57,6 +61,14 @@ struct BdfFont {
     // (named in the summary); 0 when not known.
     int FittingSize = 0;
 };
+
+inline void NoteRepeat(BdfFont& font, std::string line) {
+    if (font.Repeats.size() < MaxListedRepeats) {
+        font.Repeats.push_back(std::move(line));
+    } else {
+        ++font.UnlistedRepeats;
+    }
+}
 
 }  // namespace glyphsheet
 

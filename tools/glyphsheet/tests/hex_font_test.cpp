@@ -99,3 +99,41 @@ TEST(HexFont, RepeatedCodeKeepsTheFirstWithAWarning) {
 }
 
 }  // namespace
+
+namespace {
+
+bool OnlyBelow0x100(const BdfFont&, int code, void*) { return code < 0x100; }
+
+}  // namespace
+
+// Only wanted codes get a glyph, and the rest are counted as passed over, so
+// a font of every plane holds no more than the sheet can take.
+TEST(HexFont, OnlyWantedCodesGetAGlyph) {
+    const std::string text = std::string(LetterA) + "\n00FF:" + std::string(32, '0') + "\n0100:" +
+                             std::string(32, '0') + "\n4E00:" + std::string(64, 'f') + "\n";
+    BdfFont font;
+    std::string error;
+    ASSERT_TRUE(ReadHexFont(text, font, OnlyBelow0x100, nullptr, error)) << error;
+    ASSERT_EQ(2u, font.Glyphs.size());
+    EXPECT_EQ(0xFF, font.Glyphs[1].Code);
+    EXPECT_EQ(2u, font.SkippedGlyphs);
+    // A font of passed-over glyphs alone is still a font: the placement says
+    // that no code got a glyph.
+    ASSERT_TRUE(ReadHexFont("4E00:" + std::string(64, 'f') + "\n", font, OnlyBelow0x100, nullptr, error)) << error;
+    EXPECT_TRUE(font.Glyphs.empty());
+}
+
+// Repeats are listed up to a bound and counted past it: the last listed and
+// the first only counted.
+TEST(HexFont, RepeatsPastTheListedBoundAreCounted) {
+    for (size_t repeats : {MaxListedRepeats, MaxListedRepeats + 1}) {
+        SCOPED_TRACE(repeats);
+        std::string text = std::string(LetterA) + "\n";
+        for (size_t i = 0; i < repeats; ++i) text += std::string(LetterA) + "\n";
+        BdfFont font;
+        std::string error;
+        ASSERT_TRUE(ReadHexFont(text, font, error)) << error;
+        EXPECT_EQ(MaxListedRepeats, font.Repeats.size());
+        EXPECT_EQ(repeats - MaxListedRepeats, font.UnlistedRepeats);
+    }
+}

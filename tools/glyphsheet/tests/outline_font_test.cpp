@@ -304,6 +304,16 @@ std::string ContourOfPoints(uint32_t count, bool onCurve) {
     return glyph;
 }
 
+// A composite glyph of parts, each glyph part where it stands.
+std::string CompositeOf(uint32_t part, uint32_t parts) {
+    std::string glyph = Be16(0xFFFF) + std::string(8, '\0');
+    for (uint32_t i = 0; i < parts; ++i) {
+        const uint32_t more = i + 1 < parts ? 0x0020 : 0;
+        glyph += Be16(0x0002 | more) + Be16(part) + std::string(2, '\0');  // byte offsets x and y, both 0
+    }
+    return glyph;
+}
+
 // Characters first, first + 1, ... taking glyphs 1, 2, ... of outlines
 // (glyph 0 empty).
 std::string FontOfOutlines(int32_t first, const std::vector<std::string>& outlines) {
@@ -378,6 +388,10 @@ TEST(OutlineFont, MalformedFontsAreRefusedWithTheirFault) {
     // points, make 2^20 edges, the most a font may make; one line more is refused.
     const std::vector<std::string> edgeOver{ContourOfPoints(32768, false), ContourOfPoints(32767, false),
                                             ContourOfPoints(17, true)};
+    // stb copies the points so far at each part of a composite: n parts of
+    // 64 points copy 32 n (n + 1) of them, 2^21 at most, so 255 parts are
+    // taken and 256 refused.
+    const std::vector<std::string> copyOver{ContourOfPoints(64, true), CompositeOf(1, 256)};
 
     const std::string size = std::to_string(good.size());
     const std::string messages[] = {
@@ -427,6 +441,9 @@ TEST(OutlineFont, MalformedFontsAreRefusedWithTheirFault) {
         {"glyphs of 262145 points in all", FontOfOutlines('A', pointOver),
          "U+0049: glyph 9: the glyphs asked for hold more than 262144 points in all, more than glyphsheet draws from one "
          "font"},
+        {"a composite glyph of 256 parts of 64 points", FontOfOutlines('A', copyOver),
+         "U+0042: glyph 2: putting the composite glyphs asked for together copies more than 2097152 points, more than "
+         "glyphsheet draws from one font"},
         {"glyphs of 1048577 edges in all", FontOfOutlines('A', edgeOver),
          "U+0043: the glyphs asked for make more than 1048576 edges at this size, more than glyphsheet draws from one "
          "font"},
@@ -469,6 +486,8 @@ TEST(OutlineFont, BoundsTakeTheirLastValue) {
         {"the first table where the directory ends", good, 1},
         {"a table to the file's last byte", maxpToTheEnd, 1},
         {"eight glyphs of 32768 points", FontOfOutlines('A', std::vector<std::string>(8, ContourOfPoints(32768, true))), 8},
+        {"a composite glyph of 255 parts of 64 points",
+         FontOfOutlines('A', {ContourOfPoints(64, true), CompositeOf(1, 255)}), 2},
         {"glyphs of 2^20 edges", FontOfOutlines('A', {ContourOfPoints(32768, false), ContourOfPoints(32767, false),
                                                       ContourOfPoints(16, true)}), 3},
         {"one glyph taken by every code", Assemble(everyCode), 256},

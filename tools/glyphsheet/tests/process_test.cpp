@@ -351,13 +351,13 @@ TEST_F(Process, TextFromAFontNeverReachesTheTerminalRaw) {
         EXPECT_NE(run.Err.find("<U+001B>]0;owned<U+0007>"), std::string::npos) << run.Err;
         size_t lineStart = 0;
         for (size_t i = 0; i < run.Err.size(); ++i) {
-            const unsigned char byte = static_cast<unsigned char>(run.Err[i]);
-            if (byte == '\n') {
+            const unsigned char value = static_cast<unsigned char>(run.Err[i]);
+            if (value == '\n') {
                 EXPECT_LE(i - lineStart, MaxLine);
                 lineStart = i + 1;
                 continue;
             }
-            ASSERT_TRUE(byte >= 0x20 && byte < 0x7F) << "byte " << static_cast<int>(byte) << " at " << i;
+            ASSERT_TRUE(value >= 0x20 && value < 0x7F) << "byte " << static_cast<int>(value) << " at " << i;
         }
         if (c.status != 0) ExpectRefusedRun({c.status, nullptr, c.args[3].c_str()}, run.Status, run.Out, run.Err);
     }

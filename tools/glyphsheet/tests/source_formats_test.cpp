@@ -286,7 +286,7 @@ TEST(SourceFormats, RepeatedCodesAreSummedUpInOneLine) {
         const std::vector<std::string> expected =
             verbose ? std::vector<std::string>{summary, "line 2 repeats code 0041", "line 3 repeats code 0041",
                                                "line 4 repeats code 0041"}
-                    : std::vector<std::string>{summary + " (import --verbose lists them all)"};
+                    : std::vector<std::string>{summary + " (import --verbose lists them)"};
         EXPECT_EQ(repeats, expected);
     }
     // One repeat is said as it is.
