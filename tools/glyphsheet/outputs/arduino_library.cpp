@@ -1,6 +1,6 @@
 #include "outputs/arduino_library.h"
 
-#include <ctype.h>
+#include "model/hex_digit.h"
 
 namespace glyphsheet {
 
@@ -15,17 +15,6 @@ const char ExampleName[] = "Hello";
 const char* const SketchNames[] = {"setup", "loop", "main", "Wire", "TwoWire", "Serial", "displayAddress",
                                    "initCommands", "sendCommand", "setCursor", "drawGlyph", "drawText"};
 
-std::string Upper(const std::string& text) {
-    std::string upper = text;
-    for (char& c : upper) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
-    return upper;
-}
-
-std::string HexByte(uint32_t value) {
-    static const char Digits[] = "0123456789ABCDEF";
-    return std::string("0x") + Digits[(value >> 4) & 15] + Digits[value & 15];
-}
-
 std::string Properties(const std::string& name, uint32_t first, uint32_t count) {
     return std::string(ArduinoLibraryMark) + "\nname=" + name + "\nversion=" + LibraryVersion +
            "\nauthor=glyphsheet export\nmaintainer=glyphsheet export\n" +
@@ -36,7 +25,7 @@ std::string Properties(const std::string& name, uint32_t first, uint32_t count) 
 }
 
 std::string Header(const std::string& name, bool glyphs, FontBits bits, uint32_t first, uint32_t count) {
-    const std::string prefix = Upper(name);
+    const std::string prefix = SymbolPrefix(name);
     const std::string index = glyphs ? "[code - " + prefix + "_FIRST][k]" : "[k][code - " + prefix + "_FIRST]";
     std::string text = "/* " + name + ": " + std::to_string(count) + " glyphs of 6 x 8 pixels, codes " +
                        std::to_string(first) + " to " + std::to_string(first + count - 1) +
@@ -59,7 +48,7 @@ std::string Header(const std::string& name, bool glyphs, FontBits bits, uint32_t
 
 std::string Definition(const std::string& name, bool glyphs, const std::vector<uint8_t>& all, uint32_t first,
                        uint32_t count) {
-    const std::string prefix = Upper(name);
+    const std::string prefix = SymbolPrefix(name);
     std::string text = "/* The table of " + name + ".h, written by glyphsheet export. */\n#include \"" + name +
                        ".h\"\n\nconst uint8_t " + name +
                        (glyphs ? "[" + prefix + "_COUNT][6] " : "[6][" + prefix + "_COUNT] ") + prefix +
@@ -68,10 +57,10 @@ std::string Definition(const std::string& name, bool glyphs, const std::vector<u
         for (uint32_t code = first; code < first + count; ++code) {
             text += "    {";
             for (uint32_t k = 0; k < GlyphWidth; ++k) {
-                text += HexByte(all[code * GlyphWidth + k]);
+                text += CodeText(all[code * GlyphWidth + k]);
                 if (k + 1 < GlyphWidth) text += ", ";
             }
-            text += "}, /* " + HexByte(code) + " */\n";
+            text += "}, /* " + CodeText(code) + " */\n";
         }
     } else {
         // Eight values a line, each line opened with the code of its first.
@@ -79,8 +68,8 @@ std::string Definition(const std::string& name, bool glyphs, const std::vector<u
         for (uint32_t k = 0; k < GlyphWidth; ++k) {
             text += "    { /* pixel column " + std::to_string(k) + " */\n";
             for (uint32_t i = 0; i < count; ++i) {
-                if (i % perLine == 0) text += "        /* " + HexByte(first + i) + " */ ";
-                text += HexByte(all[k * CharacterCount + first + i]);
+                if (i % perLine == 0) text += "        /* " + CodeText(first + i) + " */ ";
+                text += CodeText(all[k * CharacterCount + first + i]);
                 text += i + 1 == count ? "\n" : i % perLine == perLine - 1 ? ",\n" : ", ";
             }
             text += "    },\n";
@@ -92,7 +81,7 @@ std::string Definition(const std::string& name, bool glyphs, const std::vector<u
 // The sketch: the same SSD1306 set-up as the project's demos, its commands
 // and data sent through Wire, whose buffer holds 32 bytes a transmission.
 std::string Example(const std::string& name, bool glyphs, FontBits bits, uint32_t first, uint32_t count) {
-    const std::string prefix = Upper(name);
+    const std::string prefix = SymbolPrefix(name);
     // A line the font can draw: "Hello, world!" where it has those codes.
     std::string line = "Hello, world!";
     for (char c : line) {
@@ -103,7 +92,7 @@ std::string Example(const std::string& name, bool glyphs, FontBits bits, uint32_
                 const uint32_t shown = first + i;
                 line += shown >= 0x20 && shown < 0x7F && shown != '"' && shown != '\\' && shown != '?'
                             ? std::string(1, static_cast<char>(shown))
-                            : "\\x" + HexByte(shown).substr(2) + "\" \"";
+                            : "\\x" + CodeText(shown).substr(2) + "\" \"";
             }
             break;
         }

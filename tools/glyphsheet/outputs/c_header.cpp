@@ -1,6 +1,6 @@
 #include "outputs/c_header.h"
 
-#include <ctype.h>
+#include "model/hex_digit.h"
 
 namespace glyphsheet {
 
@@ -9,17 +9,6 @@ namespace {
 // Values on one line of a planes table: 16 codes, one row of the chart.
 const uint32_t ValuesPerLine = 16;
 
-std::string Upper(const std::string& text) {
-    std::string upper = text;
-    for (char& c : upper) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
-    return upper;
-}
-
-std::string HexByte(uint32_t value) {
-    static const char Digits[] = "0123456789ABCDEF";
-    return std::string("0x") + Digits[(value >> 4) & 15] + Digits[value & 15];
-}
-
 }  // namespace
 
 std::string CHeaderText(const ColumnTable& table, const FontSourceOptions& options, bool includeGuard) {
@@ -27,7 +16,7 @@ std::string CHeaderText(const ColumnTable& table, const FontSourceOptions& optio
     const uint32_t first = options.FirstCode, count = options.CodeCount;
     const std::vector<uint8_t> bytes = FontTableBytesInOrder(table, layout, options.Bits, first, count);
     const std::string& name = options.Name;
-    const std::string prefix = Upper(name);
+    const std::string prefix = SymbolPrefix(name);
     const bool glyphs = layout == FontLayout::Glyphs;
     const char* const topBit = options.Bits == FontBits::LsbTop ? "bit 0" : "bit 7";
     // The whole table is indexed by the code itself; a part of it from its first code.
@@ -35,7 +24,7 @@ std::string CHeaderText(const ColumnTable& table, const FontSourceOptions& optio
     const std::string counted = std::to_string(count);
 
     std::string text = "/* " + name + ": " + counted + " glyphs of 6 x 8 pixels";
-    if (HoldsSomeCodes(options)) text += ", codes " + HexByte(first) + " to " + HexByte(first + count - 1);
+    if (HoldsSomeCodes(options)) text += ", codes " + CodeText(first) + " to " + CodeText(first + count - 1);
     text += ", written by glyphsheet export.\n";
     text += glyphs ? "   " + name + "[" + index + "][k] is pixel column k (0 = left) of the glyph of code;\n"
                    : "   " + name + "[k][" + index + "] is pixel column k (0 = left) of the glyph of code;\n";
@@ -55,7 +44,7 @@ std::string CHeaderText(const ColumnTable& table, const FontSourceOptions& optio
     text += "#ifdef __AVR__\n#include <avr/pgmspace.h>\n#define " + prefix + "_FLASH PROGMEM\n#else\n#define " +
             prefix + "_FLASH\n#endif\n\n";
     text += "#define " + prefix + "_WIDTH 6\n#define " + prefix + "_HEIGHT 8\n#define " + prefix + "_FIRST " +
-            HexByte(first) + "\n#define " + prefix + "_COUNT " + counted + "\n\n";
+            CodeText(first) + "\n#define " + prefix + "_COUNT " + counted + "\n\n";
     // extern first: external linkage whether the unit is compiled as C or C++.
     if (!includeGuard) text += "extern const uint8_t " + declarator + prefix + "_FLASH;\n";
     text += std::string(includeGuard ? "static " : "") + "const uint8_t " + declarator + prefix + "_FLASH = {\n";
@@ -63,17 +52,17 @@ std::string CHeaderText(const ColumnTable& table, const FontSourceOptions& optio
         for (uint32_t i = 0; i < count; ++i) {
             text += "    {";
             for (uint32_t k = 0; k < GlyphWidth; ++k) {
-                text += HexByte(bytes[i * GlyphWidth + k]);
+                text += CodeText(bytes[i * GlyphWidth + k]);
                 if (k + 1 < GlyphWidth) text += ", ";
             }
-            text += "}, /* " + HexByte(first + i) + " */\n";
+            text += "}, /* " + CodeText(first + i) + " */\n";
         }
     } else {
         for (uint32_t k = 0; k < GlyphWidth; ++k) {
             text += "    { /* pixel column " + std::to_string(k) + " */\n";
             for (uint32_t i = 0; i < count; ++i) {
                 if (i % ValuesPerLine == 0) text += "        ";
-                text += HexByte(bytes[k * count + i]);
+                text += CodeText(bytes[k * count + i]);
                 text += i + 1 == count ? "\n" : i % ValuesPerLine == ValuesPerLine - 1 ? ",\n" : ", ";
             }
             text += "    },\n";

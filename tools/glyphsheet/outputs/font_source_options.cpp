@@ -181,4 +181,10 @@ bool ParseFontBits(const std::string& text, FontBits& bits, std::string& error) 
     return true;
 }
 
+std::string SymbolPrefix(const std::string& name) {
+    std::string upper = name;
+    for (char& c : upper) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+    return upper;
+}
+
 }  // namespace glyphsheet

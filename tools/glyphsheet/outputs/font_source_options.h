@@ -61,6 +61,10 @@ bool CheckSourceName(const std::string& name, std::string& error);
 // A label avra takes: the same characters, and no register name (r0 to r31,
 // X, Y, Z, XL ... ZH), which avra would read as the register.
 bool CheckAvraLabel(const std::string& label, std::string& error);
+
+// The name in capitals, which the symbols beside the table begin with
+// (FONT6X8_FIRST, FONT6X8_COUNT, FONT6X8_FLASH).
+std::string SymbolPrefix(const std::string& name);
 // "0x80", "$80" or "128": a word address on a 256-byte boundary with room
 // for the table below FlashWords.
 bool ParseOriginWord(const std::string& text, uint32_t& word, std::string& error);

@@ -1,25 +1,14 @@
 #include "outputs/gnu_as.h"
 
-#include <ctype.h>
-
 #include <algorithm>
+
+#include "model/hex_digit.h"
 
 namespace glyphsheet {
 
 namespace {
 
 const uint32_t ValuesPerLine = 16;
-
-std::string HexByte(uint32_t value) {
-    static const char Digits[] = "0123456789ABCDEF";
-    return std::string("0x") + Digits[(value >> 4) & 15] + Digits[value & 15];
-}
-
-std::string Upper(const std::string& text) {
-    std::string upper = text;
-    for (char& c : upper) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
-    return upper;
-}
 
 }  // namespace
 
@@ -28,12 +17,12 @@ std::string GnuAsText(const ColumnTable& table, const FontSourceOptions& options
     const uint32_t first = options.FirstCode, count = options.CodeCount, size = GlyphWidth * count;
     const std::vector<uint8_t> bytes = FontTableBytesInOrder(table, layout, options.Bits, first, count);
     const std::string& name = options.Name;
-    const std::string prefix = Upper(name);
+    const std::string prefix = SymbolPrefix(name);
     const bool glyphs = layout == FontLayout::Glyphs;
     const std::string index = HoldsSomeCodes(options) ? "(code - " + prefix + "_FIRST)" : "code";
 
     std::string text = "/* " + name + ": " + std::to_string(count) + " glyphs of 6 x 8 pixels";
-    if (HoldsSomeCodes(options)) text += ", codes " + HexByte(first) + " to " + HexByte(first + count - 1);
+    if (HoldsSomeCodes(options)) text += ", codes " + CodeText(first) + " to " + CodeText(first + count - 1);
     text += ", written by glyphsheet export.\n";
     // The whole table in the words import reads back; a part indexed from its first code.
     const std::string layoutWords = !HoldsSomeCodes(options) ? std::string(glyphs ? GlyphsLayoutWords : PlanesLayoutWords)
@@ -42,7 +31,7 @@ std::string GnuAsText(const ColumnTable& table, const FontSourceOptions& options
     text += "   " + layoutWords + " (0 = left) of the glyph of code;\n";
     text += std::string("   ") + (options.Bits == FontBits::LsbTop ? LsbTopWords : MsbTopWords) + "byte" +
             TopRowWords + ". In flash: read it with lpm. */\n";
-    text += "\t.equ " + prefix + "_FIRST, " + HexByte(first) + "\n";
+    text += "\t.equ " + prefix + "_FIRST, " + CodeText(first) + "\n";
     text += "\t.equ " + prefix + "_COUNT, " + std::to_string(count) + "\n";
     text += "\t.section .progmem.data,\"a\",@progbits\n";
     text += "\t.global " + name + "\n";
@@ -56,11 +45,11 @@ std::string GnuAsText(const ColumnTable& table, const FontSourceOptions& options
         const uint32_t inLine = at % lineLength, values = std::min(perLine, lineLength - inLine);
         text += "\t.byte ";
         for (uint32_t i = 0; i < values; ++i) {
-            text += HexByte(bytes[at + i]);
+            text += CodeText(bytes[at + i]);
             if (i + 1 < values) text += ",";
         }
         if (glyphs) {
-            text += "\t/* " + HexByte(first + at / GlyphWidth) + " */";
+            text += "\t/* " + CodeText(first + at / GlyphWidth) + " */";
         } else if (inLine == 0) {
             text += "\t/* pixel column " + std::to_string(at / count) + " */";
         }
