@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/option_values.h"
 #include "fonts/outline_font.h"
 #include "fonts/source_formats.h"
 #include "images/image_formats.h"
@@ -139,8 +140,45 @@ bool ImportSize(const std::string& value, ImportRequest& request, std::string& e
     return true;
 }
 
+bool ImportFit(const std::string& value, ImportRequest& request, std::string& error) {
+    const struct {
+        const char* Word;
+        GlyphFit Fit;
+    } fits[] = {{"common", GlyphFit::Common}, {"each", GlyphFit::Each}, {"centre", GlyphFit::Centre}};
+    for (const auto& fit : fits) {
+        if (value == fit.Word) {
+            request.Source.Fit = fit.Fit;
+            return true;
+        }
+    }
+    error = "--fit is common, each or centre, not '" + value.substr(0, 20) + "'";
+    return false;
+}
+bool ImportThreshold(const std::string& value, ImportRequest& request, std::string& error) {
+    uint32_t percent = 0;
+    if (!ParseScale(value, MaxCoverageThreshold, percent)) {
+        error = "--threshold takes one whole number of percent from 1 to " + std::to_string(MaxCoverageThreshold) +
+                ", not '" + value.substr(0, 20) + "'";
+        return false;
+    }
+    request.Source.Threshold = static_cast<int>(percent);
+    return true;
+}
+bool ImportCodes(const std::string& value, ImportRequest& request, std::string& error) {
+    return ParseCodeSet(value, request.Source.Codes, error);
+}
+// The page's base is the sheet on screen: base=1 merges into it.
+bool ImportBase(const std::string& value, ImportRequest& request, std::string& error) {
+    if (value != "1" && value != "0") {
+        error = "--base is 1 (the sheet on screen) or 0, not '" + value.substr(0, 20) + "'";
+        return false;
+    }
+    request.Source.Base = value == "1" ? &CurrentSheet : nullptr;
+    return true;
+}
+
 // What an option changes; with fontsOnly it is left out for other sources.
-enum class Applies { Fonts, OutlineFonts };
+enum class Applies { Fonts, OutlineFonts, All };
 struct ImportOptionRow {
     const char* Name;
     Applies To;
@@ -151,6 +189,10 @@ const ImportOptionRow ImportOptionTable[] = {
     {"shift", Applies::Fonts, ImportShift},
     {"join-lines", Applies::Fonts, ImportJoinLines},
     {"size", Applies::OutlineFonts, ImportSize},
+    {"fit", Applies::Fonts, ImportFit},
+    {"threshold", Applies::OutlineFonts, ImportThreshold},
+    {"codes", Applies::All, ImportCodes},
+    {"base", Applies::All, ImportBase},
 };
 const ImportOptionRow* FindImportOption(const std::string& name) {
     for (const ImportOptionRow& row : ImportOptionTable) {
@@ -161,7 +203,7 @@ const ImportOptionRow* FindImportOption(const std::string& name) {
 // An option set to what it is when not given, which changes nothing.
 bool IsIdle(const std::pair<std::string, std::string>& line) {
     return line.second.empty() || (line.first == "join-lines" && line.second == "0") ||
-           (line.first == "shift" && line.second == "0,0");
+           (line.first == "shift" && line.second == "0,0") || (line.first == "fit" && line.second == "common");
 }
 
 // What export is asked for, and which options were given, for the checks of
@@ -169,6 +211,7 @@ bool IsIdle(const std::pair<std::string, std::string>& line) {
 struct ExportRequest {
     FontSourceOptions Source;
     std::vector<std::string> Given;
+    std::string CodeSetText;
 };
 bool ExportName(const std::string& value, ExportRequest& request, std::string& error) {
     request.Source.Name = value;
@@ -188,6 +231,17 @@ bool ExportLabel(const std::string& value, ExportRequest& request, std::string& 
 bool ExportOrigin(const std::string& value, ExportRequest& request, std::string& error) {
     return ParseOriginWord(value, request.Source.OriginWord, error);
 }
+bool ExportCodes(const std::string& value, ExportRequest& request, std::string& error) {
+    std::vector<bool> codes;
+    if (!ParseCodeSet(value, codes, error)) return false;
+    if (!CodeRangeOf(codes, request.Source.FirstCode, request.Source.CodeCount)) {
+        error = "--codes " + value.substr(0, 40) +
+                ": a font source is one table indexed from its first code, so it takes one range without gaps, "
+                "such as 0x20-0x7E";
+        return false;
+    }
+    return true;
+}
 
 struct ExportOptionRow {
     const char* Name;
@@ -195,6 +249,7 @@ struct ExportOptionRow {
 };
 const ExportOptionRow ExportOptionTable[] = {
     {"name", ExportName}, {"layout", ExportLayout}, {"bits", ExportBits}, {"label", ExportLabel}, {"org", ExportOrigin},
+    {"codes", ExportCodes},
 };
 
 template <typename Row, size_t Count, typename Request>
@@ -281,7 +336,7 @@ int Load(const char* name, const uint8_t* bytes, uint32_t size, const char* opti
     }
     // The page's code page also labels the chart, so it is not a refusal when
     // the file is no font: it is read as it is, and the summary says so.
-    if (leftOut) notes.push_back("the code page, map, shift and line joins apply to fonts only");
+    if (leftOut) notes.push_back("the code page, map, shift, fit and line joins apply to fonts only");
     ImportRequest request;
     if (!ApplyOptions(ImportOptionTable, kept, request, error)) {
         Message = error;
@@ -370,6 +425,11 @@ int gs_save(const char* format, const char* options) {
     if (!avra && (given("label") || given("org"))) {
         Message = std::string(given("label") ? "--label" : "--org") +
                   " is for an avra include (.inc); name the table with --name";
+        return 0;
+    }
+    if (avra && given("codes") && !given("label")) {
+        Message = "--codes: an avra include (.inc) of a part of the codes names its first code and count after "
+                  "its label: give it --label";
         return 0;
     }
     if (kind == "raw") {

@@ -123,9 +123,9 @@
         var settings = settingsFromControls();
         if (settings) Page.changeSettings(Object.assign(settings, { map: null }), Page.ask);
       };
-      ['codepage', 'shiftx', 'shifty', 'join', 'size'].forEach(function (id) { $(id).addEventListener('change', settingChanged); });
+      ['codepage', 'shiftx', 'shifty', 'join', 'size', 'fit', 'threshold', 'import-codes', 'base'].forEach(function (id) { $(id).addEventListener('change', settingChanged); });
       Page.EXPORT_OPTIONS.forEach(function (r) {
-        var control = $({ name: 'table-name' }[r.name] || r.name);
+        var control = $({ name: 'table-name', codes: 'export-codes' }[r.name] || r.name);
         control.addEventListener('change', function () { Page.refreshSourceText(); Page.keep(); });
       });
       document.querySelectorAll('[data-save]').forEach(function (button) {

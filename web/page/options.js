@@ -19,8 +19,9 @@
       return { get: function () { return $(id).value.trim(); }, set: function (v) { $(id).value = v; } };
     }
 
-    // applies: 'font' (bitmap and outline fonts) or 'outline' (outline fonts
-    // only). A value of '' (false for a switch) is an option not given.
+    // applies: 'font' (bitmap and outline fonts), 'outline' (outline fonts
+    // only), 'all' (every source) or 'open' (every source, and only when a
+    // file is opened: it reads nothing again). A value of '' (false for a switch) is an option not given.
     Page.IMPORT_OPTIONS = [
       Object.assign({ name: 'codepage', label: 'Code page', applies: 'font', initial: '',
                       fromOption: String }, textControl('codepage')),
@@ -47,7 +48,24 @@
       { name: 'size', label: 'Size', applies: 'outline', initial: '8',
         fromOption: String,
         get: function () { var v = $('size').value.trim(); return v === '' ? '' : whole(v, 1, 64, 'Size'); },
-        set: function (v) { $('size').value = v; } }
+        set: function (v) { $('size').value = v; } },
+      { name: 'fit', label: 'Fit', applies: 'font', initial: 'common',
+        fromOption: String,
+        get: function () { return $('fit').value; },
+        set: function (v) { $('fit').value = v; },
+        line: function (v) { return v === 'common' ? '' : v; } },
+      { name: 'threshold', label: 'Threshold', applies: 'outline', initial: '',
+        fromOption: String,
+        get: function () { var v = $('threshold').value.trim(); return v === '' ? '' : whole(v, 1, 99, 'Threshold'); },
+        set: function (v) { $('threshold').value = v; } },
+      Object.assign({ name: 'codes', label: 'Codes', applies: 'all', initial: '', fromOption: String },
+                    textControl('import-codes')),
+      // The base is the sheet on screen: the source is merged into it.
+      { name: 'base', label: 'Merge', applies: 'open', initial: false,
+        fromOption: Boolean,
+        get: function () { return $('base').checked; },
+        set: function (v) { $('base').checked = v; },
+        line: function (v) { return v ? '1' : ''; } }
     ];
 
     // formats: the saves that take the option.
@@ -56,7 +74,8 @@
       Object.assign({ name: 'layout', label: 'Layout', formats: ['h', 'c', 's', 'inc'] }, textControl('layout')),
       Object.assign({ name: 'name', label: 'Name', formats: ['h', 'c', 's'] }, textControl('table-name')),
       Object.assign({ name: 'label', label: 'Label', formats: ['inc'] }, textControl('label')),
-      Object.assign({ name: 'org', label: 'Org', formats: ['inc'] }, textControl('org'))
+      Object.assign({ name: 'org', label: 'Org', formats: ['inc'] }, textControl('org')),
+      Object.assign({ name: 'codes', label: 'Save codes', formats: ['h', 'c', 's', 'inc'] }, textControl('export-codes'))
     ];
 
     function row(table, name) {
@@ -73,7 +92,8 @@
     // A script's options ({size: 11, codepage: 'cp437'}) as settings: what it
     // leaves out is import's default, not the controls'.
     Page.settingsOfOptions = function (options) {
-      var settings = { codepage: '', map: null, shift: '0,0', 'join-lines': false, size: '' };
+      var settings = { codepage: '', map: null, shift: '0,0', 'join-lines': false, size: '', fit: 'common',
+                       threshold: '', codes: '', base: false };
       Object.keys(options).forEach(function (name) {
         var r = row(Page.IMPORT_OPTIONS, name);
         if (!r) fail("load: no option '" + name + "'; it takes " + Page.IMPORT_OPTIONS.map(function (o) { return o.name; }).join(', '));
@@ -118,7 +138,7 @@
     };
 
     // The core speaks the command line's words; the page names its controls.
-    var PLACEHOLDERS = '(?: N| NAME| X,Y| ADDR| FILE)?';
+    var PLACEHOLDERS = '(?: N| NAME| X,Y| ADDR| FILE| PERCENT| LIST| SHEET)?';
     Page.inPageWords = function (text) {
       var rows = Page.IMPORT_OPTIONS.concat(Page.EXPORT_OPTIONS, [{ name: 'text', label: 'Display text' }]);
       rows.sort(function (a, b) { return b.name.length - a.name.length; });

@@ -126,7 +126,9 @@
     Page.rereads = function (settings) {
       var kind = state.source ? Page.core.sourceKind(state.source.bytes) : 0;
       return Page.IMPORT_OPTIONS.some(function (r) {
-        var applies = r.applies === 'outline' ? kind === 2 : kind > 0;
+        // Merging is how the next file is read, not what this one gives.
+        if (r.applies === 'open') return false;
+        var applies = r.applies === 'all' || (r.applies === 'outline' ? kind === 2 : kind > 0);
         return applies && !sameSetting(r, settings[r.name], state.settings[r.name]);
       });
     };

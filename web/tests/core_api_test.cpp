@@ -15,6 +15,8 @@ namespace {
 const std::string Examples = WEB_EXAMPLES_DIR;
 const uint32_t SheetBytes = 96 * 128;
 const uint32_t Width = 128, Height = 64;
+// Debian's DejaVu, as the page's tests use; its rows are left out where it is missing.
+const char OutlineFont[] = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -147,7 +149,15 @@ TEST_F(CoreApi, OptionLinesAreCheckedAsTheCommandLineChecksThem) {
         {"shift=1\n", "--shift takes X,Y"},
         {"codepage=cp999\n", "no code page 'cp999'"},
         {"join-lines=yes\n", "--join-lines is 1 or 0"},
-        {"fit=1\n", "no option 'fit'"},
+        {"scale=2\n", "no option 'scale'"},
+        {"fit=1\n", "--fit is common, each or centre"},
+        {"fit=Each\n", "--fit is common, each or centre"},
+        {"threshold=0\n", "--threshold takes one whole number of percent from 1 to 99"},  // the edges refused
+        {"threshold=100\n", "--threshold takes"},
+        {"codes=0x7E-0x20\n", "runs backwards"},
+        {"codes=0x41,0x41\n", "twice"},
+        {"codes=0x100\n", "--codes"},
+        {"base=yes\n", "--base is 1"},
         {"codepage\n", "an option is NAME=VALUE"},
     };
     for (const Refusal& refusal : loads) {
@@ -161,6 +171,19 @@ TEST_F(CoreApi, OptionLinesAreCheckedAsTheCommandLineChecksThem) {
     EXPECT_FALSE(LoadStrictly("Chars.raw", sample, "codepage=cp437\n"));
     EXPECT_NE(std::string(gs_message()).find("apply to fonts only"), std::string::npos) << gs_message();
 
+    // Each fit is taken, and a threshold at its edges with an outline font's size.
+    for (const char* fit : {"fit=common\n", "fit=each\n", "fit=centre\n"}) {
+        EXPECT_TRUE(LoadStrictly("5x8.bdf", bitmap, fit)) << fit << gs_message();
+    }
+    EXPECT_TRUE(LoadStrictly("5x8.bdf", bitmap, "codes=0xFF\n")) << gs_message();
+    const std::string outline = ReadFile(OutlineFont);
+    if (!outline.empty()) {
+        for (const char* threshold : {"size=8\nthreshold=1\n", "size=8\nthreshold=99\n"}) {
+            EXPECT_TRUE(LoadStrictly("mono.ttf", outline, threshold)) << threshold << gs_message();
+        }
+    }
+    ASSERT_TRUE(Load("Chars.raw", sample));
+
     const Refusal saves[] = {
         {"name=int\n", "keyword"},
         {"bits=msb\n", "--bits is lsb-top or msb-top"},
@@ -168,6 +191,9 @@ TEST_F(CoreApi, OptionLinesAreCheckedAsTheCommandLineChecksThem) {
         {"org=0x81\n", "256-byte boundary"},
         {"label=r16\n", "register"},
         {"scale=2\n", "no option 'scale'"},
+        {"label=Font\ncodes=0x20-0x30,0x40\n", "one range without gaps"},
+        {"label=Font\ncodes=0x30-0x20\n", "runs backwards"},
+        {"codes=0x20-0x7E\n", "give it --label"},
     };
     for (const Refusal& refusal : saves) {
         SCOPED_TRACE(refusal.options);
@@ -193,6 +219,32 @@ TEST_F(CoreApi, OptionLinesAreCheckedAsTheCommandLineChecksThem) {
     }
     EXPECT_NE(Saved("c", "name=tiny\nbits=msb-top\n").find("tiny[256][6]"), std::string::npos);
     EXPECT_NE(Saved("inc", "label=Font\norg=0x400\n").find("Font:"), std::string::npos);
+}
+
+// Merging: the codes the source fills take its glyphs, the rest keep the sheet on screen.
+TEST_F(CoreApi, BaseMergesIntoTheSheetOnScreen) {
+    const std::string font = ReadFile(Examples + "/font/5x8-ISO8859-1.bdf");
+    ASSERT_TRUE(LoadStrictly("5x8.bdf", font, "codes=0x41-0x42\n")) << gs_message();
+    const std::string alone = Sheet();
+    ASSERT_TRUE(Load("Chars.raw", sample));
+    ASSERT_TRUE(LoadStrictly("5x8.bdf", font, "codes=0x41-0x42\nbase=1\n")) << gs_message();
+    const std::string merged = Sheet();
+    bool fontInk = false;
+    for (int code = 0; code < 256; ++code)
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 6; ++x) {
+                const bool fromFont = code == 0x41 || code == 0x42;
+                if (fromFont) {
+                    fontInk = fontInk || Ink(alone, code, x, y);
+                } else {
+                    ASSERT_FALSE(Ink(alone, code, x, y)) << code;
+                }
+                ASSERT_EQ(Ink(merged, code, x, y), Ink(fromFont ? alone : sample, code, x, y)) << code << " " << x << "," << y;
+            }
+    EXPECT_TRUE(fontInk);
+    // base=0 is a blank start, as without it.
+    ASSERT_TRUE(LoadStrictly("5x8.bdf", font, "codes=0x41-0x42\nbase=0\n")) << gs_message();
+    EXPECT_TRUE(Sheet() == alone);
 }
 
 // The display: line l's k-th code at pixels (6k, 8l), each lit where the sheet has ink.
