@@ -261,10 +261,11 @@ test('a BDF font with a code page and a shift gives the sheet glyphsheet import 
     await openFile(unicodeFont);
     assert.equal(await page.$eval('#error', e => e.textContent), '', c.page);
     assert.ok((await sheet()).equals(fs.readFileSync(path.join(work, 'import.raw'))), `${c.page} ${c.shift}`);
-    // import's summary line is in the page's summary.
+    // import's summary line is in the page's summary, its options named as the page's controls.
     const summary = await page.$eval('#summary', e => e.textContent);
     for (const line of said.split('\n').filter(Boolean)) {
-      assert.ok(summary.includes(line.replace(/^glyphsheet: (warning: )?.*?5x8\.bdf: /, '')), `${c.page}: "${line}" in "${summary}"`);
+      const inPage = line.replace(/^glyphsheet: (warning: )?.*?5x8\.bdf: /, '').replace(/--shift\b/g, '“Shift”');
+      assert.ok(summary.includes(inPage), `${c.page}: "${line}" in "${summary}"`);
     }
   }
   // A --map file of the user's own: Cyrillic letters on the Latin capitals' codes.
@@ -374,6 +375,7 @@ test('save gives the sheet, the include file and glyphsheet export\'s PNG; error
     { name: 'Chars.inc', bytes: Array.from(Buffer.from('.org\t0x80\r\n.db\t$00\r\n')), error: /Chars\.inc: an include file, but line 3, column 1: expected 1,536 values/ },
   ];
   for (const l of loads) {
+    if (l.onSample) await api(bytes => window.glyphsheet.load('Chars.raw', bytes, {}), bytesOf(sampleSheet));
     const result = await api((n, b) => window.glyphsheet.load(n, b), l.name, l.bytes);
     assert.equal(result.ok, false, l.name);
     assert.match(result.message, l.error);
@@ -457,20 +459,34 @@ test('load and save take import\'s and export\'s options and give their bytes', 
     { file: unicodeFont, options: { codepage: 'koi8-r', shift: '1,-1', 'join-lines': true },
       args: ['--codepage', 'koi8-r', '--shift', '1,-1', '--join-lines'] },
     { file: unicodeFont, options: { shift: '-64,64' }, args: ['--shift', '-64,64'] },
+    // base: merged into the sheet on screen, as import merges into --base (the sample, read just before).
+    { file: unicodeFont, options: { codes: '0x41-0x5A,0xB0', base: true }, onSample: true,
+      args: ['--codes', '0x41-0x5A,0xB0', '--base', sampleSheet] },
+    { file: sampleSheet, options: { codes: '0x30-0x39', base: true }, onSample: true,
+      args: ['--codes', '0x30-0x39', '--base', sampleSheet] },
+    { file: unicodeFont, options: { fit: 'each' }, args: ['--fit', 'each'] },
+    { file: unicodeFont, options: { fit: 'centre', codes: '0x20-0x7E' }, args: ['--fit', 'centre', '--codes', '0x20-0x7E'] },
+    { file: unicodeFont, options: { codes: '0xFF' }, args: ['--codes', '0xFF'] },
   ];
   if (fs.existsSync(outlineFont)) {
-    loads.push({ file: outlineFont, options: { size: 11 }, args: ['--size', '11'] },
+    loads.push({ file: outlineFont, options: { size: 8, threshold: 1 }, args: ['--size', '8', '--threshold', '1'] },
+               { file: outlineFont, options: { size: 8, threshold: 99 }, args: ['--size', '8', '--threshold', '99'] },
+               { file: outlineFont, options: { size: 11, threshold: 30, fit: 'each' },
+                 args: ['--size', '11', '--threshold', '30', '--fit', 'each'] },
+               { file: outlineFont, options: { size: 11 }, args: ['--size', '11'] },
                { file: outlineFont, options: { size: 8, codepage: 'cp437' }, args: ['--size', '8', '--codepage', 'cp437'] },
                { file: outlineFont, options: { size: 64 }, args: ['--size', '64'] });
   }
   for (const l of loads) {
+    if (l.onSample) await api(bytes => window.glyphsheet.load('Chars.raw', bytes, {}), bytesOf(sampleSheet));
     const result = await api((n, b, o) => window.glyphsheet.load(n, b, o), path.basename(l.file), bytesOf(l.file), l.options);
     assert.equal(result.ok, true, `${l.args}: ${result.message}`);
     assert.ok((await sheet()).equals(imported(l.file, l.args)), l.args.join(' '));
   }
   // What import refuses, load refuses, and the sheet stays.
   const kept = await sheet();
-  for (const options of [{ size: 0 }, { size: 65 }, { shift: '65,0' }, { codepage: 'cp999' }]) {
+  for (const options of [{ size: 0 }, { size: 65 }, { shift: '65,0' }, { codepage: 'cp999' }, { threshold: 0 },
+                         { threshold: 100 }, { fit: 'middle' }, { codes: '0x7E-0x20' }, { codes: '0x100' }]) {
     const result = await api((b, o) => window.glyphsheet.load('5x8.bdf', b, o), bytesOf(unicodeFont), options);
     assert.equal(result.ok, false, JSON.stringify(options));
     assert.ok((await sheet()).equals(kept));
@@ -482,6 +498,16 @@ test('load and save take import\'s and export\'s options and give their bytes', 
     assert.ok((await sheet()).equals(imported(outlineFont, ['--size', '11'])), 'the Size control');
     await page.$eval('#size', e => { e.value = 8; });
   }
+  // The Codes and Merge controls and the Open picker: merged into the sheet on screen.
+  await api(bytes => window.glyphsheet.load('Chars.raw', bytes, {}), bytesOf(sampleSheet));
+  await page.$eval('#import-codes', e => { e.value = '0x61-0x7A'; e.dispatchEvent(new Event('change')); });
+  await page.$eval('#base', e => { e.checked = true; e.dispatchEvent(new Event('change')); });
+  const onScreen = path.join(work, 'on-screen.raw');
+  fs.writeFileSync(onScreen, await sheet());
+  await openFile(unicodeFont);
+  assert.ok((await sheet()).equals(imported(unicodeFont, ['--codes', '0x61-0x7A', '--base', onScreen])), 'Codes and Merge');
+  await page.$eval('#base', e => { e.checked = false; e.dispatchEvent(new Event('change')); });
+  await page.$eval('#import-codes', e => { e.value = ''; e.dispatchEvent(new Event('change')); });
 
   await api(bytes => window.glyphsheet.load('Chars.raw', bytes), bytesOf(sampleSheet));
   const sample = fs.readFileSync(sampleSheet);
@@ -491,6 +517,10 @@ test('load and save take import\'s and export\'s options and give their bytes', 
     { format: 'h', options: { layout: 'planes' }, args: ['--layout', 'planes'] },
     { format: 's', options: { bits: 'msb-top', layout: 'glyphs', name: 'font' }, args: ['--bits', 'msb-top', '--layout', 'glyphs', '--name', 'font'] },
     { format: 'inc', options: { org: '0x1FD00' }, args: ['--org', '0x1FD00'] },  // the last origin with room for the table
+    { format: 'h', options: { codes: '0x20-0x7E' }, args: ['--codes', '0x20-0x7E'] },
+    { format: 'c', options: { codes: '0xFF', name: 'last' }, args: ['--codes', '0xFF', '--name', 'last'] },
+    { format: 's', options: { codes: '0x00-0xFF' }, args: ['--codes', '0x00-0xFF'] },
+    { format: 'inc', options: { label: 'Font', codes: '0x30-0x39' }, args: ['--label', 'Font', '--codes', '0x30-0x39'] },
   ];
   for (const s of saves) {
     const bytes = Buffer.from(await api((f, o) => Array.from(window.glyphsheet.save(f, o)), s.format, s.options));
@@ -498,6 +528,8 @@ test('load and save take import\'s and export\'s options and give their bytes', 
   }
   await assert.rejects(api(() => window.glyphsheet.save('inc', { org: '0x1FD80' })), /“Org”/);
   await assert.rejects(api(() => window.glyphsheet.save('h', { label: 'Font' })), /“Label”/);
+  await assert.rejects(api(() => window.glyphsheet.save('h', { codes: '0x20,0x30' })), /one range without gaps/);
+  await assert.rejects(api(() => window.glyphsheet.save('inc', { codes: '0x20-0x7E' })), /give it “Label”/);
 
   // The controls and the Chars.c button: the same bytes, downloaded.
   await page.select('#bits', 'msb-top');
