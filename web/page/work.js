@@ -11,6 +11,7 @@
       source: null,          // {name, bytes}: the file the sheet was read from
       settings: Page.defaultSettings(),
       readSheet: null,       // the sheet as the source gave it: edits are what differs
+      mergedInto: null,      // with Merge, the sheet the source was read into
       savedSheet: null,      // the sheet as last opened from or saved to a file
       summary: '',
       undo: [], redo: []
@@ -19,13 +20,14 @@
 
     function snapshot() {
       return { sheet: Page.core.sheet(), source: state.source, settings: Object.assign({}, state.settings),
-               readSheet: state.readSheet, summary: state.summary };
+               readSheet: state.readSheet, mergedInto: state.mergedInto, summary: state.summary };
     }
     function apply(shot) {
       Page.core.setSheet(shot.sheet);
       state.source = shot.source;
       state.settings = Object.assign({}, shot.settings);
       state.readSheet = shot.readSheet;
+      state.mergedInto = shot.mergedInto;
       state.summary = shot.summary;
       Page.showImportSettings(state.settings);
     }
@@ -94,9 +96,13 @@
     };
 
     // Reads source with settings. A refusal changes nothing: not the sheet,
-    // not the source, not the settings; it is only said.
-    Page.read = function (source, settings, fontsOnly) {
+    // not the source, not the settings; it is only said. With Merge the
+    // source is read into base (a source read again: the sheet it was first
+    // merged into), or else into the sheet on screen.
+    Page.read = function (source, settings, fontsOnly, base) {
       var before = Page.core.sheet();
+      var into = settings.base ? base || before : null;
+      if (into) Page.core.setSheet(into);
       var result = Page.core.load(source.name, source.bytes, Page.importLines(settings),
                                   settings.map ? settings.map.bytes : null, fontsOnly);
       if (!result.ok) {
@@ -112,6 +118,7 @@
         state.source = source;
         state.settings = Object.assign({}, settings);
         state.readSheet = read;
+        state.mergedInto = into;
         state.summary = Page.inPageWords(result.message).trim() || source.name + ': read';
         Page.showImportSettings(state.settings);
         Page.showMessage('');
@@ -151,7 +158,7 @@
         Page.showImportSettings(state.settings);
         return false;
       }
-      var ok = Page.read(state.source, settings, true).ok;
+      var ok = Page.read(state.source, settings, true, state.mergedInto).ok;
       if (!ok) Page.showImportSettings(state.settings);
       return ok;
     };
@@ -161,7 +168,7 @@
     Page.startAfresh = function () {
       var blank = new Uint8Array(Page.SHEET_SIZE).fill(Page.PAPER);
       Page.core.setSheet(blank);
-      Object.assign(state, { source: null, settings: Page.defaultSettings(), readSheet: null, savedSheet: blank,
+      Object.assign(state, { source: null, settings: Page.defaultSettings(), readSheet: null, mergedInto: null, savedSheet: blank,
                              summary: 'New: a blank sheet.', undo: [], redo: [], code: 0x41, cursorX: 0, cursorY: 0 });
       Page.showImportSettings(state.settings);
       Page.showExportSettings({});

@@ -506,6 +506,9 @@ test('load and save take import\'s and export\'s options and give their bytes', 
   fs.writeFileSync(onScreen, await sheet());
   await openFile(unicodeFont);
   assert.ok((await sheet()).equals(imported(unicodeFont, ['--codes', '0x61-0x7A', '--base', onScreen])), 'Codes and Merge');
+  // Read again with other codes: into the sheet it was merged into, not into the merged one.
+  await page.$eval('#import-codes', e => { e.value = '0x41-0x42'; e.dispatchEvent(new Event('change')); });
+  assert.ok((await sheet()).equals(imported(unicodeFont, ['--codes', '0x41-0x42', '--base', onScreen])), 'merged again');
   await page.$eval('#base', e => { e.checked = false; e.dispatchEvent(new Event('change')); });
   await page.$eval('#import-codes', e => { e.value = ''; e.dispatchEvent(new Event('change')); });
 
