@@ -502,13 +502,18 @@ test('load and save take import\'s and export\'s options and give their bytes', 
   await api(bytes => window.glyphsheet.load('Chars.raw', bytes, {}), bytesOf(sampleSheet));
   await page.$eval('#import-codes', e => { e.value = '0x61-0x7A'; e.dispatchEvent(new Event('change')); });
   await page.$eval('#base', e => { e.checked = true; e.dispatchEvent(new Event('change')); });
-  const onScreen = path.join(work, 'on-screen.raw');
+  // A mark in the corner of each small letter, so that the sheet merged into is not the font's own letters.
+  await api(() => { for (let c = 0x61; c <= 0x7A; ++c) window.glyphsheet.setPixel(c, 5, 7, true); });
+  const onScreen = path.join(work, 'on-screen.raw'), merged = path.join(work, 'merged.raw');
   fs.writeFileSync(onScreen, await sheet());
   await openFile(unicodeFont);
   assert.ok((await sheet()).equals(imported(unicodeFont, ['--codes', '0x61-0x7A', '--base', onScreen])), 'Codes and Merge');
+  fs.writeFileSync(merged, await sheet());
   // Read again with other codes: into the sheet it was merged into, not into the merged one.
+  const again = imported(unicodeFont, ['--codes', '0x41-0x42', '--base', onScreen]);
+  assert.ok(!again.equals(imported(unicodeFont, ['--codes', '0x41-0x42', '--base', merged])), 'the two bases differ');
   await page.$eval('#import-codes', e => { e.value = '0x41-0x42'; e.dispatchEvent(new Event('change')); });
-  assert.ok((await sheet()).equals(imported(unicodeFont, ['--codes', '0x41-0x42', '--base', onScreen])), 'merged again');
+  assert.ok((await sheet()).equals(again), 'merged again');
   await page.$eval('#base', e => { e.checked = false; e.dispatchEvent(new Event('change')); });
   await page.$eval('#import-codes', e => { e.value = ''; e.dispatchEvent(new Event('change')); });
 
