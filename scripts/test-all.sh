@@ -12,7 +12,19 @@ jobs=$(nproc 2>/dev/null || echo 2)
 failed=()
 skipped=()
 
-step() { echo; echo "=== $*"; }
+# Each step's seconds, printed as it ends and again in the summary, show where a run's time goes.
+times=()
+step_name=""
+step_start=$(date +%s)
+end_step() {
+    [ -n "$step_name" ] || return 0
+    local took=$(( $(date +%s) - step_start ))
+    echo "--- $step_name: ${took} s"
+    times+=("$(printf '%6d s  %s' "$took" "$step_name")")
+    step_name=""
+}
+step() { end_step; echo; echo "=== $*"; step_name=${1%%:*}; step_start=$(date +%s); }
+run_start=$(date +%s)
 run() {  # run NAME COMMAND...: records a failure instead of stopping
     local name=$1; shift
     if ! "$@"; then failed+=("$name"); return 1; fi
@@ -93,8 +105,11 @@ fi
 
 [ "$win64_check" = 1 ] && { wineserver -k 2>/dev/null || true; }
 
+end_step
 echo
 echo "=== summary"
+for t in "${times[@]+"${times[@]}"}"; do echo "time: $t"; done
+echo "time: $(printf '%6d s  %s' "$(( $(date +%s) - run_start ))" "the whole run")"
 for s in "${skipped[@]+"${skipped[@]}"}"; do echo "skipped: $s"; done
 if [ ${#failed[@]} -gt 0 ]; then
     echo "FAILED: ${failed[*]}"
