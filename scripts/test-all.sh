@@ -70,6 +70,7 @@ fi
 
 # The Arduino sketch and library in the device and toolchain tests, which say
 # that they skipped where these could not be installed.
+step "arduino: dependencies"
 scripts/install-deps.sh arduino ||
     skipped+=("Arduino sketch and library: Debian's Arduino packages could not be installed (needs root with apt-get)")
 
