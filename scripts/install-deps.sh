@@ -20,8 +20,9 @@
 #                            Arduino library in the device and toolchain tests
 #   install-deps.sh vm       adds QEMU and debootstrap, for the emulated machine that
 #                            runs the 32-bit program where this kernel cannot
+# Several of these may be named at once; their packages then come in one install.
 set -u
-want="${1:-native}"
+[ $# -gt 0 ] || set -- native
 
 native_pkgs="cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev googletest libstb-dev avra simavr libsimavr-dev
  make gcc-avr avr-libc binutils-avr scdoc groff-base man-db dpkg-dev lintian bash-completion
@@ -33,22 +34,24 @@ vm_pkgs="qemu-system-x86 debootstrap e2fsprogs"
 arduino_pkgs="arduino-builder arduino-core-avr arduino-ctags"
 
 converter_pkgs="cmake ninja-build g++"
-[ "$want" = converter ] && native_pkgs=$converter_pkgs
+[ "$*" = converter ] && native_pkgs=$converter_pkgs
 
 missing=""
 for p in $native_pkgs; do
     dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"
 done
-case "$want" in
-    win32) extra=$win32_pkgs ;;
-    win64) extra=$win64_pkgs ;;
-    web) extra=$web_pkgs
-         # A node from elsewhere (with its own npm) stays; Debian's otherwise.
-         command -v npm >/dev/null 2>&1 || extra="$extra nodejs npm" ;;
-    vm) extra=$vm_pkgs ;;
-    arduino) extra=$arduino_pkgs ;;
-    *) extra="" ;;
-esac
+extra=""
+for want in "$@"; do
+    case "$want" in
+        win32) extra="$extra $win32_pkgs" ;;
+        win64) extra="$extra $win64_pkgs" ;;
+        web) extra="$extra $web_pkgs"
+             # A node from elsewhere (with its own npm) stays; Debian's otherwise.
+             command -v npm >/dev/null 2>&1 || extra="$extra nodejs npm" ;;
+        vm) extra="$extra $vm_pkgs" ;;
+        arduino) extra="$extra $arduino_pkgs" ;;
+    esac
+done
 for p in $extra; do
     dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"
 done
@@ -65,5 +68,11 @@ case "$missing" in
         dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386 ;;
 esac
 echo "install-deps: installing$missing" >&2
-apt-get update -qq </dev/null >/dev/null &&
-    apt-get install -y -qq --no-install-recommends $missing </dev/null >/dev/null
+install_missing() { apt-get install -y -qq --no-install-recommends $missing </dev/null >/dev/null; }
+# Package lists fetched within the hour serve a whole run's installs; stale ones
+# (or an install they cannot serve) are fetched again once.
+fresh=$(find /var/lib/apt/lists -maxdepth 1 -name '*_Packages*' -mmin -60 2>/dev/null | head -n 1)
+if [ -n "$fresh" ] && install_missing 2>/dev/null; then
+    exit 0
+fi
+apt-get update -qq </dev/null >/dev/null && install_missing

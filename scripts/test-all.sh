@@ -31,11 +31,16 @@ run() {  # run NAME COMMAND...: records a failure instead of stopping
 }
 
 step "dependencies"
-win_ok=1
-if ! scripts/install-deps.sh win32; then
+# One install for every target; where that fails, each target alone, so that
+# one missing package costs only its own suites.
+arduino_ok=1
+if ! scripts/install-deps.sh win32 arduino web; then
     scripts/install-deps.sh native || true
-    win_ok=0
+    scripts/install-deps.sh win32 || true
+    scripts/install-deps.sh web || true
+    scripts/install-deps.sh arduino || arduino_ok=0
 fi
+win_ok=1
 for tool in i686-w64-mingw32-g++-posix wine; do
     command -v "$tool" >/dev/null 2>&1 || win_ok=0
 done
@@ -68,10 +73,9 @@ else
     skipped+=("Windows target: mingw-w64 or Wine missing and could not be installed (needs root with apt-get)")
 fi
 
-# The Arduino sketch and library in the device and toolchain tests, which say
-# that they skipped where these could not be installed.
-step "arduino: dependencies"
-scripts/install-deps.sh arduino ||
+# The Arduino sketch and library in the device and toolchain tests say that
+# they skipped where these could not be installed.
+[ "$arduino_ok" = 1 ] ||
     skipped+=("Arduino sketch and library: Debian's Arduino packages could not be installed (needs root with apt-get)")
 
 step "native: build and test"
