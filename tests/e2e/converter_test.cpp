@@ -353,7 +353,7 @@ TEST_F(ConverterRun, StatusOutputAndIncludeFilePerCase) {
         if (c.withArguments) args = {"Other.raw", "-o", "Other.inc", "/?"};
         RunResult run = RunConverter(scratch, dir, c.io, args, c.fileSizeLimit);
 
-        ASSERT_TRUE(run.exit.exited && run.exit.status == expected.status)
+        EXPECT_TRUE(run.exit.exited && run.exit.status == expected.status)
             << "expected exit status " << expected.status << ", got " << Describe(run.exit) << "\nstderr: " << run.errors;
         if (OutputVisible(c.io.out)) {
             std::string want = (c.chartShown ? ExpectedChart() : "") + (expected.report ? ReportBytes(expected.report) : "");
@@ -432,7 +432,7 @@ TEST_F(ConverterRun, IncludeFileFollowsTheSheet) {
         TempDir scratch;
         std::string dir = CaseFolder(scratch, c.sheet);
         RunResult run = RunConverter(scratch, dir, {Input::DevNull, "", Output::File});
-        ASSERT_TRUE(run.exit.exited && run.exit.status == 0) << Describe(run.exit);
+        EXPECT_TRUE(run.exit.exited && run.exit.status == 0) << Describe(run.exit);
         EXPECT_EQ(run.output, ExpectedChart());
         EXPECT_EQ(ReadFileBytes(dir + "/" + IncludeName), c.include);
     }
@@ -748,14 +748,14 @@ TEST_F(ConverterRun, SharingViolation) {
         std::string said;
         for (int i = 0; i < 6000 && said.find('\n') == std::string::npos; ++i)
             if (!ReadAvailable(holderOutput.read.Get(), said, 20)) break;
-        ASSERT_EQ(said, "held\n");
+        EXPECT_EQ(said, "held\n");
 
         RunResult run = RunConverter(scratch, dir, {Input::DevNull, "", Output::File});
         holderInput.write.Close();
         ExitInfo holderExit = WaitForExit(holder, TheTarget().timeLimitSeconds);
         EXPECT_TRUE(holderExit.exited && holderExit.status == 0) << Describe(holderExit);
 
-        ASSERT_TRUE(run.exit.exited && run.exit.status == c.status) << Describe(run.exit);
+        EXPECT_TRUE(run.exit.exited && run.exit.status == c.status) << Describe(run.exit);
         EXPECT_EQ(run.output, (c.chartShown ? ExpectedChart() : "") + (c.report ? ReportBytes(c.report) : ""));
         EXPECT_EQ(ReadFileBytes(dir + "/" + IncludeName), c.status == 0 ? ExpectedIncludeFile(sheet) : oldInclude);
     }
