@@ -25,6 +25,17 @@ end_step() {
 }
 step() { end_step; echo; echo "=== $*"; step_name=${1%%:*}; step_start=$(date +%s); }
 run_start=$(date +%s)
+# ctest's lines, kept to name the slowest tests at the end.
+test_log=$(mktemp)
+trap 'rm -f "$test_log"' EXIT
+ctest_logged() {  # ctest_logged PRESET: ctest on the preset, its lines also kept
+    local line
+    ctest --preset "$1" -j "$jobs" | while IFS= read -r line; do
+        printf '%s\n' "$line"
+        printf '%s %s\n' "$1" "$line" >>"$test_log"
+    done
+    return "${PIPESTATUS[0]}"
+}
 run() {  # run NAME COMMAND...: records a failure instead of stopping
     local name=$1; shift
     if ! "$@"; then failed+=("$name"); return 1; fi
@@ -66,7 +77,7 @@ if [ "$win_ok" = 1 ]; then
             # One wineserver for the whole run: each start then takes milliseconds.
             "$root/scripts/wine-run.sh" "$root/build/win64/chars2inc.exe" </dev/null >/dev/null 2>&1 || true
             wineserver -p 2>/dev/null || true
-            run win64-tests ctest --preset win64 -j "$jobs"
+            run win64-tests ctest_logged win64
         fi
     fi
 else
@@ -81,7 +92,7 @@ fi
 step "native: build and test"
 run native-build cmake --preset native >/dev/null &&
     run native-build cmake --build --preset native -j "$jobs" &&
-    run native-tests ctest --preset native -j "$jobs"
+    run native-tests ctest_logged native
 [ -x build/native/tests/device/device_tests ] ||
     skipped+=("device test: simavr's headers or libraries missing (Debian packages simavr libsimavr-dev), so the demo firmware did not run on the simulated chip")
 
@@ -97,13 +108,13 @@ esac
 step "asan: build and test (ASan+UBSan)"
 run asan-build cmake --preset asan >/dev/null &&
     run asan-build cmake --build --preset asan -j "$jobs" &&
-    run asan-tests ctest --preset asan -j "$jobs"
+    run asan-tests ctest_logged asan
 
 if command -v clang++ >/dev/null 2>&1; then
     step "fuzz: short smoke runs"
     run fuzz-build cmake --preset fuzz >/dev/null &&
         run fuzz-build cmake --build --preset fuzz -j "$jobs" &&
-        run fuzz-tests ctest --preset fuzz -j "$jobs"
+        run fuzz-tests ctest_logged fuzz
 else
     skipped+=("fuzz smoke: clang++ missing")
 fi
@@ -115,6 +126,9 @@ echo
 echo "=== summary"
 for t in "${times[@]+"${times[@]}"}"; do echo "time: $t"; done
 echo "time: $(printf '%6d s  %s' "$(( $(date +%s) - run_start ))" "the whole run")"
+grep -E 'Test +#[0-9]+: .* sec' "$test_log" |
+    sed -E 's/^([^ ]+) .*Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec.*/\3 \2 (\1)/' |
+    sort -rn | head -n 8 | while read -r seconds name; do echo "slowest test: $seconds s  $name"; done
 for s in "${skipped[@]+"${skipped[@]}"}"; do echo "skipped: $s"; done
 if [ ${#failed[@]} -gt 0 ]; then
     echo "FAILED: ${failed[*]}"
