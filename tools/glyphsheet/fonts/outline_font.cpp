@@ -196,7 +196,8 @@ bool ReadDirectory(Font& font) {
     };
     // TrueType outlines are checked wherever they are, whichever outlines FreeType takes.
     const bool cff = font.T.Cff.Found || font.T.Cff2.Found;
-    font.Outlines = font.T.Glyf.Found || (!cff && !font.T.Eblc.Found);
+    // A font of bitmap strikes may carry an empty 'glyf' table (and a 'loca' of one entry).
+    font.Outlines = font.T.Glyf.Found ? Size(font.T.Glyf.Bytes) > 0 || !font.T.Eblc.Found : !cff && !font.T.Eblc.Found;
     const bool bitmapsOnly = !font.Outlines && !cff;
     const Needed needed[] = {{"head", font.T.Head, HeadSize},   {"hhea", font.T.Hhea, HheaSize},
                              {"maxp", font.T.Maxp, MaxpSize},   {"cmap", font.T.Cmap, CmapHeader},
@@ -513,13 +514,14 @@ uint32_t FirstTag(const std::string& bytes) {
     return tag;
 }
 
-// Whether a lone font's table directory names tag (a look, not a check).
+// Whether a lone font's table directory names tag with a table of some
+// bytes (a look, not a check).
 bool NamesTable(const std::string& bytes, uint32_t wanted) {
     const ByteReader file = ReaderOver(bytes, ByteOrder::Big);
-    uint32_t count = 0, tag = 0;
+    uint32_t count = 0, tag = 0, size = 0;
     NumberAt(file, 4, 2, count);
     for (uint64_t i = 0; i < count && NumberAt(file, DirectoryHeader + i * DirectoryRecord, 4, tag); ++i) {
-        if (tag == wanted) return true;
+        if (tag == wanted) return NumberAt(file, DirectoryHeader + i * DirectoryRecord + 12, 4, size) && size > 0;
     }
     return false;
 }
