@@ -522,6 +522,72 @@ TEST(OutlineFont, TheMissingGlyphLeavesCodesEmpty) {
         << warnings[0];
 }
 
+// A CFF number as a DICT's 32-bit operand (29), and as a Type 2 charstring's 16-bit one (28).
+std::string DictNumber(uint32_t value) { return std::string(1, '\x1D') + Be32(value); }
+std::string CharstringNumber(int value) { return std::string(1, '\x1C') + Be16(static_cast<uint32_t>(value) & 0xFFFF); }
+
+// A CFF INDEX of the items, offsets of offSize bytes.
+std::string CffIndex(const std::vector<std::string>& items) {
+    if (items.empty()) return Be16(0);
+    std::string offsets, data;
+    for (const std::string& item : items) {
+        offsets += Be32(static_cast<uint32_t>(data.size() + 1));
+        data += item;
+    }
+    offsets += Be32(static_cast<uint32_t>(data.size() + 1));
+    return Be16(static_cast<uint32_t>(items.size())) + std::string(1, '\x04') + offsets + data;
+}
+
+// An OpenType font with CFF outlines ('OTTO'): glyph 1, character c, is the
+// design's pixel squares, each a moveto and three lines of a charstring.
+std::string CffFont(int32_t c, const char* const design[8]) {
+    std::string glyph;
+    int x = 0, y = 0;
+    for (const Contour& square : SquaresOf(design)) {
+        const Point& start = square[0];
+        glyph += CharstringNumber(start.X - x) + CharstringNumber(start.Y - y) + '\x15';  // rmoveto
+        for (size_t i = 1; i < square.size(); ++i) {
+            glyph += CharstringNumber(square[i].X - square[i - 1].X) + CharstringNumber(square[i].Y - square[i - 1].Y) +
+                     '\x05';  // rlineto
+        }
+        x = square.back().X, y = square.back().Y;
+    }
+    glyph += '\x0E';  // endchar
+    const std::string names = CffIndex({"T"}), strings = CffIndex({}), subroutines = CffIndex({});
+    const std::string privateDict = std::string("\x8B\x14", 2);  // defaultWidthX 0
+    // The top DICT is of fixed size, three numbers of 5 bytes and two operators:
+    // its offsets can be known before it is made.
+    const size_t topSize = CffIndex({std::string(17, '\0')}).size();
+    const size_t charStringsAt = 4 + names.size() + topSize + strings.size() + subroutines.size();
+    const std::string charStrings = CffIndex({std::string(1, '\x0E'), glyph});
+    const std::string top = DictNumber(static_cast<uint32_t>(charStringsAt)) + '\x11' +
+                            DictNumber(static_cast<uint32_t>(privateDict.size())) +
+                            DictNumber(static_cast<uint32_t>(charStringsAt + charStrings.size())) + '\x12';
+    const std::string cff =
+        std::string("\x01\x00\x04\x04", 4) + names + CffIndex({top}) + strings + subroutines + charStrings + privateDict;
+    std::vector<TableEntry> tables = FontTables({{c, {}}});
+    std::vector<TableEntry> otto{{"CFF ", cff}};
+    for (const TableEntry& t : tables) {
+        if (std::string(t.Tag) != "glyf" && std::string(t.Tag) != "loca") otto.push_back(t);
+    }
+    return Assemble(otto, 0x4F54544F);
+}
+
+// CFF outlines are drawn as TrueType ones are: the pixel font at its design
+// size keeps its pixels, hinted or by coverage.
+TEST(OutlineFont, CffOutlinesAreDrawn) {
+    const std::string font = CffFont('A', DesignA);
+    for (const int threshold : {0, 50}) {
+        SCOPED_TRACE(threshold);
+        Sheet sheet;
+        std::string error;
+        std::vector<std::string> warnings;
+        ASSERT_TRUE(Import(font, 8, sheet, error, &warnings, nullptr, threshold)) << error;
+        EXPECT_EQ(CellPicture(sheet, 'A'), Picture(DesignA));
+    }
+    EXPECT_EQ(OutlineFontKind(font), std::string("an OpenType font"));
+}
+
 class OutlineFontRun : public ScratchTest {};
 
 TEST_F(OutlineFontRun, HostileFontsEndTheRunWithOneLineAndNothingWritten) {
