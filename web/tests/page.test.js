@@ -21,6 +21,8 @@ const sampleSheet = path.join(root, 'examples/Chars.raw');
 const unicodeFont = path.join(root, 'examples/font/5x8.bdf');
 // An outline font from Debian's fonts-dejavu-core, when installed.
 const outlineFont = '/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf';
+// An OpenType font with CFF outlines, from Debian's fonts-freefont-otf, when installed.
+const cffFont = '/usr/share/fonts/opentype/freefont/FreeMono.otf';
 
 // The sheet's geometry, stated again: 16 x 16 cells of 6 x 8 one-byte pixels.
 const SHEET_WIDTH = 96, SHEET_SIZE = 96 * 128, GLYPH_WIDTH = 6, GLYPH_HEIGHT = 8;
@@ -476,6 +478,10 @@ test('load and save take import\'s and export\'s options and give their bytes', 
                { file: outlineFont, options: { size: 11 }, args: ['--size', '11'] },
                { file: outlineFont, options: { size: 8, codepage: 'cp437' }, args: ['--size', '8', '--codepage', 'cp437'] },
                { file: outlineFont, options: { size: 64 }, args: ['--size', '64'] });
+  }
+  if (fs.existsSync(cffFont)) {
+    loads.push({ file: cffFont, options: { size: 7 }, args: ['--size', '7'] },
+               { file: cffFont, options: { size: 8, threshold: 50 }, args: ['--size', '8', '--threshold', '50'] });
   }
   for (const l of loads) {
     if (l.onSample) await api(bytes => window.glyphsheet.load('Chars.raw', bytes, {}), bytesOf(sampleSheet));
