@@ -164,8 +164,6 @@ bool DrawGlyph(FreeTypeFace& face, uint32_t index, const DrawStyle& style, const
             const int cut = style.Threshold != 0 ? style.Threshold : 50;
             return line[x] * 100 > cut * 256;
         }
-        case FT_PIXEL_MODE_BGRA:
-            return line[4 * x + 3] >= 128;  // a colour strike: where it is opaque
         default:
             return false;
         }

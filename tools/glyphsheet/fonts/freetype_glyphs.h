@@ -53,7 +53,7 @@ struct DrawStyle {
 
 // The pixels a glyph may be drawn into, from the origin and the baseline up.
 struct PixelFrame {
-    int Left = 0, Right = 0, Bottom = 0, Top = 0;
+    int Left, Right, Bottom, Top;
 };
 
 // Draws glyph `index` into glyph's box and ink, clipped to the frame; the

@@ -581,7 +581,8 @@ bool MeasureUnits(FreeTypeFace& face, const std::vector<Wanted>& glyphs, Units& 
 // design size or a multiple of it, where its pixels stay as drawn, unless
 // even the design size does not fit.
 int FittingSize(Font& font, FreeTypeFace& face, const std::vector<Wanted>& glyphs, DrawStyle style,
-                const Units& units, int64_t ascent, int64_t height, int drawnSize, int drawnRows) {
+                const PixelFrame& frame, const Units& units, int64_t ascent, int64_t height, int drawnSize,
+                int drawnRows) {
     if (units.Top < units.Bottom) return 0;
     int size = 0;
     for (int64_t n = MaxOutlineSize; n >= MinOutlineSize; --n) {
@@ -596,7 +597,6 @@ int FittingSize(Font& font, FreeTypeFace& face, const std::vector<Wanted>& glyph
         size -= size % design;
     }
     std::string ignored;
-    const PixelFrame anywhere;
     for (; size >= MinOutlineSize; --size) {
         int inkTop = INT_MIN, inkBottom = INT_MAX;
         if (size == drawnSize) {
@@ -604,7 +604,7 @@ int FittingSize(Font& font, FreeTypeFace& face, const std::vector<Wanted>& glyph
             continue;
         }
         style.Unhinted = grid > 0 && grid * size % height == 0;
-        if (!SetScale(face, size, height, ignored) || !DrawAll(font, face, glyphs, style, anywhere, nullptr, inkTop, inkBottom)) {
+        if (!SetScale(face, size, height, ignored) || !DrawAll(font, face, glyphs, style, frame, nullptr, inkTop, inkBottom)) {
             return 0;
         }
         if (inkTop - inkBottom <= static_cast<int>(GlyphHeight)) break;
@@ -692,7 +692,8 @@ bool ReadOutlineFont(const std::string& bytes, const OutlineRequest& request, Bd
             strike = static_cast<int>(i);
         }
     }
-    if (strike < 0 && (size == 0 || !IsScalable(*face))) {
+    if (strike < 0 && size == 0) return font.Fail("it has no bitmap strikes, so --size must give the size to draw it at");
+    if (strike < 0 && !IsScalable(*face)) {
         if (strikes.empty()) return font.Fail("it has no outlines and no bitmap strikes, so no glyph can be drawn");
         return font.Fail("its glyphs are bitmap strikes alone, " + SizesText(strikes) +
                          " pixels high: --size names one of them");
@@ -728,10 +729,9 @@ bool ReadOutlineFont(const std::string& bytes, const OutlineRequest& request, Bd
     // The pixels that can land in the cell, as placement puts them (column x
     // at x + ShiftX, the pixel row y above the baseline at row Ascent - 1 - y
     // + ShiftY), and the margin.
-    PixelFrame frame;
-    frame.Left = -request.ShiftX - CellMargin, frame.Right = static_cast<int>(GlyphWidth) - request.ShiftX + CellMargin;
-    frame.Top = result.Ascent + request.ShiftY + CellMargin;
-    frame.Bottom = result.Ascent + request.ShiftY - static_cast<int>(GlyphHeight) - CellMargin;
+    const PixelFrame frame{-request.ShiftX - CellMargin, static_cast<int>(GlyphWidth) - request.ShiftX + CellMargin,
+                           result.Ascent + request.ShiftY - static_cast<int>(GlyphHeight) - CellMargin,
+                           result.Ascent + request.ShiftY + CellMargin};
 
     std::vector<int32_t> characters(request.Characters);
     std::sort(characters.begin(), characters.end());
@@ -776,7 +776,7 @@ bool ReadOutlineFont(const std::string& bytes, const OutlineRequest& request, Bd
     }
     if (strike < 0) {
         const int rows = inkTop >= inkBottom ? inkTop - inkBottom : 0;
-        result.FittingSize = FittingSize(font, *face, glyphs, style, units, ascent, height, size, rows);
+        result.FittingSize = FittingSize(font, *face, glyphs, style, frame, units, ascent, height, size, rows);
     }
     const size_t mapped = MappedCharacters(font);
     result.SkippedGlyphs = mapped > found ? mapped - found : 0;

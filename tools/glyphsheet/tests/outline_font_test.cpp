@@ -588,6 +588,76 @@ TEST(OutlineFont, CffOutlinesAreDrawn) {
     EXPECT_EQ(OutlineFontKind(font), std::string("an OpenType font"));
 }
 
+// The reader's own bounds, beside the command line's: --size 1 to 64, a
+// collection's fonts by --face, WOFF refused by name; and without a
+// threshold, FreeType's hinted monochrome drawing.
+TEST(OutlineFont, TheReaderTakesItsBoundsAndRefusesPastThem) {
+    const std::vector<TestGlyph> glyphs{{'A', SquaresOf(DesignA)}};
+    const std::string font = TestFont(glyphs);
+    // Two fonts in a collection, the second's tables where the first's are:
+    // table offsets count from the start of the file, so both fonts are one.
+    std::string single = Assemble(FontTables(glyphs));
+    const std::string header = std::string("ttcf") + Be32(0x00010000) + Be32(2) + Be32(20) + Be32(20);
+    std::string collection = header + single;
+    for (size_t i = 0; i < FontTables(glyphs).size(); ++i) {
+        const size_t record = 20 + 12 + 16 * i + 8;
+        collection.replace(record, 4, Be32(ReadBe32(collection, record) + 20));
+    }
+    std::string woff = font;
+    woff.replace(0, 4, "wOFF");
+    struct ReaderCase {
+        const char* Why;
+        const std::string* Bytes;
+        int Size, Face;
+        const char* Error;  // null: read
+    };
+    const ReaderCase cases[] = {
+        {"the smallest size", &font, 1, 0, nullptr},
+        {"the largest size", &font, 64, 0, nullptr},
+        {"past the largest", &font, 65, 0, "--size 65 is outside 1 to 64"},
+        {"below the smallest", &font, -1, 0, "--size -1 is outside 1 to 64"},
+        {"no size and no strikes", &font, 0, 0, "it has no bitmap strikes, so --size must give the size to draw it at"},
+        {"a collection's last font", &collection, 8, 1, nullptr},
+        {"past a collection's fonts", &collection, 8, 2, "--face 2 is past its fonts (0 to 1)"},
+        {"a face of a lone font", &font, 8, 1, "--face 1 names a font of a collection, and this is one font"},
+        {"WOFF", &woff, 8, 0,
+         "it is compressed for the web, which glyphsheet does not read (its FreeType is built without zlib and "
+         "brotli); decompress it to .ttf or .otf first, e.g. with FontForge"},
+    };
+    for (const ReaderCase& c : cases) {
+        SCOPED_TRACE(c.Why);
+        OutlineRequest request;
+        request.Size = c.Size;
+        request.Face = c.Face;
+        request.Characters = {'A'};
+        BdfFont read;
+        std::string error;
+        EXPECT_EQ(ReadOutlineFont(*c.Bytes, request, read, error), c.Error == nullptr) << error;
+        if (c.Error != nullptr) {
+            EXPECT_EQ(error, c.Error);
+        } else {
+            EXPECT_EQ(read.Glyphs.size(), 1u);
+        }
+    }
+    EXPECT_EQ(OutlineFontKind(woff), std::string("a WOFF font"));
+    // A request as made: no size, and FreeType's own drawing.
+    OutlineRequest unsized;
+    unsized.Characters = {'A'};
+    BdfFont none;
+    std::string refusal;
+    EXPECT_FALSE(ReadOutlineFont(font, unsized, none, refusal));
+    EXPECT_EQ(refusal, "it has no bitmap strikes, so --size must give the size to draw it at");
+    OutlineRequest plain;
+    plain.Size = 8;
+    plain.Characters = {'A'};
+    BdfFont read;
+    std::string error;
+    ASSERT_TRUE(ReadOutlineFont(collection, plain, read, error)) << error;
+    EXPECT_EQ(read.OutlineNote, "drawn at 10.2 pixels per em, monochrome, on its own pixel grid");
+    ASSERT_EQ(read.Warnings.size(), 1u);
+    EXPECT_EQ(read.Warnings[0], "a collection of 2 fonts: font 0 is read (--face N chooses another)");
+}
+
 class OutlineFontRun : public ScratchTest {};
 
 TEST_F(OutlineFontRun, HostileFontsEndTheRunWithOneLineAndNothingWritten) {
@@ -617,6 +687,36 @@ TEST_F(OutlineFontRun, HostileFontsEndTheRunWithOneLineAndNothingWritten) {
         std::ostringstream out, err;
         const int status = RunGlyphsheet({"import", c.name, "--size", "8", "-o", "Chars.raw"}, out, err);
         ExpectRefusedRun({1, c.error, "Chars.raw"}, status, out.str(), err.str());
+    }
+}
+
+TEST_F(OutlineFontRun, FaceTakesNumbersUpTo65535) {
+    const std::vector<TestGlyph> glyphs{{'A', SquaresOf(DesignA)}};
+    std::string collection = std::string("ttcf") + Be32(0x00010000) + Be32(1) + Be32(16) + Assemble(FontTables(glyphs));
+    for (size_t i = 0; i < FontTables(glyphs).size(); ++i) {
+        const size_t record = 16 + 12 + 16 * i + 8;
+        collection.replace(record, 4, Be32(ReadBe32(collection, record) + 16));
+    }
+    WriteFileBytes("one.ttc", collection);
+    const struct {
+        const char* face;
+        int status;
+        const char* error;
+    } cases[] = {
+        {"0", 0, ""},
+        {"65535", 1, "glyphsheet: one.ttc: a TrueType collection, but --face 65535 is past its fonts (0 to 0)\n"},
+        {"65536", 2, "--face takes one whole number from 0 to 65535, not '65536'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.face);
+        std::ostringstream out, err;
+        const int status = RunGlyphsheet({"import", "one.ttc", "--size", "8", "--face", c.face, "-o", "Chars.raw"}, out, err);
+        EXPECT_EQ(status, c.status);
+        if (c.status == 1) {
+            EXPECT_EQ(err.str(), c.error);
+        } else if (c.status == 2) {
+            EXPECT_NE(err.str().find(c.error), std::string::npos) << err.str();
+        }
     }
 }
 

@@ -206,6 +206,14 @@ TEST(OutlineStrokes, TerminusStrikeOf12GivesItsPcfTwinsGlyphs) {
         ++compared;
     }
     EXPECT_GE(compared, 190u);
+    // Without a size, the strike nearest 8 rows (its smallest); at a size it lacks, refused.
+    request.Size = 0;
+    ASSERT_TRUE(ReadOutlineFont(otb, request, strike, error)) << error;
+    EXPECT_EQ(strike.OutlineNote.rfind("drawn from its bitmap strike of 12 pixels", 0), 0u) << strike.OutlineNote;
+    request.Size = 8;
+    EXPECT_FALSE(ReadOutlineFont(otb, request, strike, error));
+    EXPECT_EQ(error, "its glyphs are bitmap strikes alone, 12, 14, 16, 18, 20, 22, 24, 28, 32 pixels high: --size "
+                     "names one of them");
 }
 
 }  // namespace
