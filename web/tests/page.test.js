@@ -470,6 +470,11 @@ test('load and save take import\'s and export\'s options and give their bytes', 
     { file: unicodeFont, options: { fit: 'centre', codes: '0x20-0x7E' }, args: ['--fit', 'centre', '--codes', '0x20-0x7E'] },
     { file: unicodeFont, options: { codes: '0xFF' }, args: ['--codes', '0xFF'] },
   ];
+  // Before DejaVu's, whose last load leaves the controls as the Size control's check wants them.
+  if (fs.existsSync(cffFont)) {
+    loads.push({ file: cffFont, options: { size: 7 }, args: ['--size', '7'] },
+               { file: cffFont, options: { size: 8, threshold: 50 }, args: ['--size', '8', '--threshold', '50'] });
+  }
   if (fs.existsSync(outlineFont)) {
     loads.push({ file: outlineFont, options: { size: 8, threshold: 1 }, args: ['--size', '8', '--threshold', '1'] },
                { file: outlineFont, options: { size: 8, threshold: 99 }, args: ['--size', '8', '--threshold', '99'] },
@@ -478,10 +483,6 @@ test('load and save take import\'s and export\'s options and give their bytes', 
                { file: outlineFont, options: { size: 11 }, args: ['--size', '11'] },
                { file: outlineFont, options: { size: 8, codepage: 'cp437' }, args: ['--size', '8', '--codepage', 'cp437'] },
                { file: outlineFont, options: { size: 64 }, args: ['--size', '64'] });
-  }
-  if (fs.existsSync(cffFont)) {
-    loads.push({ file: cffFont, options: { size: 7 }, args: ['--size', '7'] },
-               { file: cffFont, options: { size: 8, threshold: 50 }, args: ['--size', '8', '--threshold', '50'] });
   }
   for (const l of loads) {
     if (l.onSample) await api(bytes => window.glyphsheet.load('Chars.raw', bytes, {}), bytesOf(sampleSheet));
