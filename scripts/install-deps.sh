@@ -7,7 +7,10 @@
 #                            pages, Debian package and its checks; real fonts of each kind
 #                            glyphsheet reads for its tests (X11 PCF, console PSF, unifont
 #                            .hex, DejaVu) with pcf2bdf for their BDF twins and bdftopcf
-#                            for the benchmark
+#                            for the benchmark; FreeType (libfreetype-dev), the outline
+#                            and bitmap sfnt fonts of its tests (Liberation, FreeFont
+#                            .otf, Misaki, Terminus .otb with its PCF twin) and otf2bdf
+#                            for the outline benchmark
 #   install-deps.sh converter  only what building the converter alone needs:
 #                            CMake, Ninja and a C++ compiler
 #   install-deps.sh win32    adds the mingw-w64 i686 toolchain and 32-bit Wine
@@ -26,7 +29,8 @@ set -u
 
 native_pkgs="cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev googletest libstb-dev avra simavr libsimavr-dev
  make gcc-avr avr-libc binutils-avr scdoc groff-base man-db dpkg-dev lintian bash-completion
- xfonts-base console-setup-linux unifont fonts-dejavu-core pcf2bdf xfonts-utils"
+ xfonts-base console-setup-linux unifont fonts-dejavu-core pcf2bdf xfonts-utils
+ libfreetype-dev fonts-liberation fonts-freefont-otf fonts-misaki fonts-terminus-otb xfonts-terminus otf2bdf"
 win32_pkgs="g++-mingw-w64-i686 wine wine32:i386"
 win64_pkgs="g++-mingw-w64-x86-64 wine wine64"
 web_pkgs="emscripten node-acorn chromium"

@@ -71,7 +71,8 @@ if [ "$win_ok" = 1 ]; then
     if [ -f build/win32/chars2inc.exe ] && ! scripts/wine-probe.sh build/win32/chars2inc.exe; then
         scripts/install-deps.sh win64 || true
         step "win64: build and tests (x86-64 build under 64-bit Wine, a quick check beside win32)"
-        if run win64-build cmake --preset win64 >/dev/null && run win64-build cmake --build --preset win64 -j "$jobs"; then
+        if run win64-build scripts/build-freetype.sh win64 && run win64-build cmake --preset win64 >/dev/null &&
+            run win64-build cmake --build --preset win64 -j "$jobs"; then
             win64_check=1
             export WINEPREFIX="$root/build/win64/wineprefix"
             # One wineserver for the whole run: each start then takes milliseconds.

@@ -14,6 +14,7 @@ limit=${CHARS_VM_TIME_LIMIT:-1800}
 say() { echo "test-windows: $*" >&2; }
 
 scripts/install-deps.sh win32 || { say "mingw-w64 or Wine missing, so the win32 suite did not run"; exit 3; }
+scripts/build-freetype.sh win32 || { say "could not build FreeType for win32"; exit 1; }
 cmake --preset win32 >/dev/null && cmake --build --preset win32 -j "$jobs" || exit 1
 scripts/check-imports.sh build/win32/chars2inc.exe build/win32/tools/glyphsheet/glyphsheet.exe || exit 1
 

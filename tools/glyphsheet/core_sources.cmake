@@ -6,7 +6,7 @@
 #   GLYPHSHEET_STB_SOURCES     the stb image library, compiled once
 set(GLYPHSHEET_READER_SOURCES
   fonts/bdf_font.cpp fonts/include_decode.cpp fonts/gzip.cpp fonts/pcf_font.cpp fonts/psf_font.cpp fonts/hex_font.cpp
-  fonts/outline_font.cpp fonts/stb_truetype_library.cpp fonts/source_formats.cpp
+  fonts/outline_font.cpp fonts/freetype_glyphs.cpp fonts/source_formats.cpp
   images/pgm_io.cpp images/bmp_io.cpp images/bmp_pixels.cpp images/png_io.cpp images/png_palette.cpp
   images/image_formats.cpp
   model/sheet_image.cpp model/codepage.cpp model/codepage_tables.cpp model/glyph_placement.cpp model/placement_fit.cpp

@@ -21,6 +21,8 @@ const sampleSheet = path.join(root, 'examples/Chars.raw');
 const unicodeFont = path.join(root, 'examples/font/5x8.bdf');
 // An outline font from Debian's fonts-dejavu-core, when installed.
 const outlineFont = '/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf';
+// An OpenType font with CFF outlines, from Debian's fonts-freefont-otf, when installed.
+const cffFont = '/usr/share/fonts/opentype/freefont/FreeMono.otf';
 
 // The sheet's geometry, stated again: 16 x 16 cells of 6 x 8 one-byte pixels.
 const SHEET_WIDTH = 96, SHEET_SIZE = 96 * 128, GLYPH_WIDTH = 6, GLYPH_HEIGHT = 8;
@@ -468,6 +470,11 @@ test('load and save take import\'s and export\'s options and give their bytes', 
     { file: unicodeFont, options: { fit: 'centre', codes: '0x20-0x7E' }, args: ['--fit', 'centre', '--codes', '0x20-0x7E'] },
     { file: unicodeFont, options: { codes: '0xFF' }, args: ['--codes', '0xFF'] },
   ];
+  // Before DejaVu's, whose last load leaves the controls as the Size control's check wants them.
+  if (fs.existsSync(cffFont)) {
+    loads.push({ file: cffFont, options: { size: 7 }, args: ['--size', '7'] },
+               { file: cffFont, options: { size: 8, threshold: 50 }, args: ['--size', '8', '--threshold', '50'] });
+  }
   if (fs.existsSync(outlineFont)) {
     loads.push({ file: outlineFont, options: { size: 8, threshold: 1 }, args: ['--size', '8', '--threshold', '1'] },
                { file: outlineFont, options: { size: 8, threshold: 99 }, args: ['--size', '8', '--threshold', '99'] },

@@ -35,6 +35,7 @@ struct Options {
     uint32_t Scale = 0;  // the command's default unless --scale is given
     uint32_t MaxScale = 0;
     bool HasScale = false;
+    bool FaceGiven = false;  // --face, which may be 0
     std::vector<std::string> TextLines;  // the codes to draw, decoded once every option is known
     std::string RawText;                 // --text as given
     bool HasText = false;
@@ -120,13 +121,19 @@ const char SourceOptionsHelp[] =
     "      cell's spare columns and rows, so that neighbours meet; shades go on\n"
     "      with their pattern.\n"
     "  --size N: an outline font's height in pixels from ascent to descent,\n"
-    "      1 to 64: required for a TrueType font and refused for every other\n"
-    "      source. Only a pixel font at its design size (one drawn on a grid,\n"
-    "      8 pixels or less high) keeps its pixels exactly; a font drawn for\n"
-    "      print or screens, such as DejaVu, is unreadable at 8 pixels.\n"
-    "  --threshold PERCENT: an outline font's pixel is ink where the outline\n"
-    "      covers more than PERCENT of it, 1 to 99 (default 50); lower keeps\n"
-    "      thin stems that fall between pixels. TrueType fonts only.\n"
+    "      1 to 64: required for a TrueType or OpenType outline font and\n"
+    "      refused for every other source. The summary says the pixels per em\n"
+    "      it gives. A font with bitmap strikes (an .otb, or EBDT in a .ttf)\n"
+    "      is drawn from the strike N pixels high; without --size it takes\n"
+    "      the strike nearest 8 pixels.\n"
+    "  --threshold PERCENT: by default FreeType draws outlines monochrome and\n"
+    "      hinted (the font's own instructions, or its auto-hinter for a font\n"
+    "      without), which keeps strokes whole at 8 pixels. With --threshold\n"
+    "      an outline is drawn unhinted and a pixel is ink where it covers more\n"
+    "      than PERCENT of it, 1 to 99: for fonts whose hinting is poor; lower\n"
+    "      keeps thin stems that fall between pixels. Outline fonts only.\n"
+    "  --face N: the font of a TrueType or OpenType collection (.ttc) to read,\n"
+    "      counted from 0 (default 0).\n"
     "  --fit common|each|centre: common puts every glyph at one origin\n"
     "      (default). each places each glyph on its own across the row, its\n"
     "      leftmost ink at column 0, so a glyph up to five columns wide keeps\n"
@@ -234,16 +241,18 @@ const CommandSpec CommandTable[] = {
      "        0x00 on paper 0xFF; ink outside the 6x8 cell is left out and\n"
      "        reported, and codes the font lacks stay blank. A PSF font without\n"
      "        a Unicode table is its own 256 codes;\n"
-     "      - a TrueType outline font (.ttf, or the first font of a .ttc),\n"
-     "        drawn --size N pixels high from ascent to descent (1 to 64,\n"
-     "        required for it and refused for every other source): a pixel\n"
-     "        is ink where the outline covers more than half of it (or\n"
-     "        --threshold PERCENT of it, 1 to 99, default 50: lower keeps thin\n"
-     "        stems that fall between pixels), so a pixel font at its design\n"
-     "        size keeps its pixels exactly; the summary names the largest\n"
-     "        --size at which the glyphs' ink fits the 8 rows; the\n"
-     "        glyph with Unicode character n takes code n (0 to 255). CFF\n"
-     "        (PostScript) outlines are not read;\n"
+     "      - an outline font: TrueType (.ttf), OpenType with CFF outlines\n"
+     "        (.otf), a collection (.ttc, font --face N) or bitmap-only\n"
+     "        OpenType (.otb), drawn by FreeType --size N pixels high from\n"
+     "        ascent to descent (1 to 64, required for outlines and refused\n"
+     "        for every other source): monochrome and hinted, or with\n"
+     "        --threshold PERCENT unhinted by coverage; a pixel font at its\n"
+     "        design size keeps its pixels exactly, and a font's bitmap strike\n"
+     "        is taken where --size names it (without --size, the one nearest\n"
+     "        8 pixels); the summary says the pixels per em or the strike and\n"
+     "        names the largest --size at which the glyphs' ink fits the 8\n"
+     "        rows; the glyph with Unicode character n takes code n (0 to\n"
+     "        255). WOFF is not read;\n"
      "      - a font table as export writes it: an include file (chars2inc's,\n"
      "        or with .DB, 0x2A or decimal values, any number a line, labels\n"
      "        and comments), a GNU as file of .byte lines or a C table\n"
@@ -535,6 +544,18 @@ bool ApplyThreshold(const std::string& value, Options& options, std::string& err
     return true;
 }
 
+bool ApplyFace(const std::string& value, Options& options, std::string& error) {
+    // Digits alone, no more than MaxFace has.
+    const bool digits = !value.empty() && value.size() <= 5 && value.find_first_not_of("0123456789") == std::string::npos;
+    if (options.FaceGiven || !digits || std::stoul(value) > static_cast<unsigned long>(MaxFace)) {
+        error = "--face takes one whole number from 0 to " + std::to_string(MaxFace) + ", not '" + value.substr(0, 20) + "'";
+        return false;
+    }
+    options.FaceGiven = true;
+    options.Read.Face = static_cast<int>(std::stoul(value));
+    return true;
+}
+
 bool ApplyBase(const std::string& value, Options& options, std::string& error) {
     if (!options.Read.Base.empty()) {
         error = "--base is given twice";
@@ -659,6 +680,7 @@ const OptionSpec OptionTable[] = {
     {"--join-lines", false, SourceReaders, ApplyJoinLines},
     {"--size", true, SourceReaders, ApplySize},
     {"--threshold", true, SourceReaders, ApplyThreshold},
+    {"--face", true, SourceReaders, ApplyFace},
     {"--fit", true, SourceReaders, ApplyFit},
     {"--verbose", false, SourceReaders, ApplyVerbose},
     {"--labels", false, "export preview", ApplyLabels},

@@ -101,6 +101,7 @@ bool ReadSource(const std::string& path, const ReadOptions& options, Sheet& shee
     read.Base = base;
     read.Fit = options.Fit;
     read.Threshold = options.Threshold;
+    read.Face = options.Face;
     SourceReport report;
     read.Report = &report;
     FileReading file;

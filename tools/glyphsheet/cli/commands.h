@@ -44,6 +44,7 @@ struct ReadOptions {
     std::string Base;  // --base: the sheet to start from, or empty
     GlyphFit Fit = GlyphFit::Common;  // export and show read their source by it too
     int Threshold = 0;                // --threshold for outline fonts; 0 when not given
+    int Face = 0;                     // --face: the font of a collection
 };
 bool ImportSheet(const std::string& source, const std::string& output, const ReadOptions& options, Remarks& remarks,
                  std::string& error);

@@ -8,10 +8,13 @@
 #include <stdint.h>
 
 #include <algorithm>
-#include <cmath>
+#include <climits>
+#include <cstdlib>
 #include <map>
+#include <memory>
+#include <numeric>
 
-#include <stb_truetype.h>
+#include "fonts/freetype_glyphs.h"
 
 namespace glyphsheet {
 
@@ -24,42 +27,33 @@ constexpr uint32_t TagOf(const char (&tag)[5]) {
 }
 
 const uint32_t TagTrueType = 0x00010000, TagTrue = TagOf("true"), TagOtto = TagOf("OTTO"), TagCollection = TagOf("ttcf");
-const uint32_t TagCff = TagOf("CFF "), TagCff2 = TagOf("CFF2");
+const uint32_t TagCff = TagOf("CFF "), TagCff2 = TagOf("CFF2"), TagWoff = TagOf("wOFF"), TagWoff2 = TagOf("wOF2");
 const uint64_t DirectoryHeader = 12, DirectoryRecord = 16, CollectionHeader = 12, CollectionOffset = 4;
 const uint64_t HeadSize = 54, HheaSize = 36, MaxpSize = 6, CmapHeader = 4, CmapRecord = 8;
 const uint64_t HeadLocFormat = 50, HheaAscender = 4, HheaDescender = 6, HheaLongMetrics = 34, MaxpGlyphs = 4;
 const uint64_t Os2TypoAscender = 68, Os2TypoDescender = 70, Os2WinAscent = 74, Os2WinDescent = 76;
 const uint64_t Format4Header = 14, Format4Segments = 6, Format12Header = 16, Format12Groups = 12, Format12Group = 12;
 const uint64_t GlyphHeader = 10;
-// stb keeps offsets in int: a font past this is refused rather than misread.
+// FreeType keeps sizes in long, 32 bits on Windows: a font past this is refused.
 const size_t MaxFontBytes = size_t(1) << 30;
-// Composite glyphs nest; stb follows them without a limit of its own.
+// Composite glyphs nest, and may nest in a loop.
 const int MaxCompositeDepth = 8;
 const int MaxCompositeParts = 512;
-// stb keeps each point in 16 bits; a composite's transform must stay inside.
-const double MaxCoordinate = 32000.0;
 const int32_t MaxUnicode = 0x10FFFF;
+// Without --size, a font with bitmap strikes takes the one nearest the cell's rows.
+const int StrikeWanted = static_cast<int>(GlyphHeight);
 
-// Samples per pixel side: even, so that an edge through a pixel's middle
-// (or quarter) leaves exactly half (or a quarter) of the samples each side.
-const int64_t Samples = 16;
-const int64_t CurveSteps = 16;
 // Pixels drawn round the cell, so that a glyph larger than it is seen clipped.
-const int64_t CellMargin = 8;
-// Bounds on the work one font can ask for. stb holds every point of a glyph
-// and its parts at once; a glyph index is drawn once however many codes take
-// it, but parts and glyphs may share their bytes, so the points decoded, the
-// edges they flatten into and the edges met along the sample rows are
-// counted over the whole font. The fonts Debian installs need a fortieth of
-// each at most, at any size.
-const int MaxVertices = 1 << 15;
-// stb makes at most three pieces of outline of each point (a point, and the
-// closing pieces of its contour).
-const int MaxShapeVertices = 3 * MaxVertices;
-const int64_t MaxFontPoints = int64_t(1) << 18;
-const int64_t MaxFontEdges = int64_t(1) << 20;
-const int64_t MaxCrossings = int64_t(1) << 22;
-// stb puts a composite glyph together by copying every point so far at each
+const int CellMargin = 8;
+// Bounds on the work one font can ask for, checked before FreeType loads a
+// glyph. A glyph index is drawn once however many codes take it, but parts
+// and glyphs may share their bytes, so the points decoded are counted over
+// the whole font. The fonts Debian installs need a fortieth of each at most.
+// FreeType counts a glyph's points, and four of its own, in a short, and
+// makes room for them in steps of 8.
+const int MaxVertices = (1 << 15) - 8 - 4;
+const int64_t MaxFontPoints = int64_t(8) * MaxVertices;
+// Putting a composite glyph together touches every point so far at each
 // part, so its work grows with parts times points.
 const int64_t MaxCompositeCopies = int64_t(1) << 21;
 
@@ -78,7 +72,7 @@ struct Table {
 };
 
 struct Tables {
-    Table Head, Hhea, Maxp, Cmap, Loca, Glyf, Hmtx, Os2;
+    Table Head, Hhea, Maxp, Cmap, Loca, Glyf, Hmtx, Os2, Cff, Cff2, Eblc;
 };
 
 struct Font {
@@ -91,11 +85,12 @@ struct Font {
     Tables T;
     uint32_t GlyphCount = 0;
     bool LongLoca = false;
+    bool Outlines = false;  // TrueType outlines (glyf), checked glyph by glyph before FreeType loads them
     // The Unicode subtable read, from its start to the end of the cmap table.
     ByteReader Cmap;
     uint32_t CmapFormat = 0;
     uint32_t CmapRanges = 0;  // segments (format 4) or groups (format 12)
-    int64_t PointsLeft = MaxFontPoints, EdgesLeft = MaxFontEdges, CrossingsLeft = MaxCrossings;
+    int64_t PointsLeft = MaxFontPoints;
     int64_t CopiesLeft = MaxCompositeCopies;
 
     bool Fail(const std::string& what) {
@@ -124,12 +119,8 @@ uint32_t NumberOr0(const ByteReader& reader, uint64_t offset, unsigned width) {
 
 int32_t Signed16(uint32_t raw) { return static_cast<int16_t>(static_cast<uint16_t>(raw)); }
 
-const char* const CffRefusal =
-    "its outlines are CFF (PostScript), which glyphsheet does not read; convert the font to TrueType outlines "
-    "(glyf), e.g. with FontForge";
-
-// Each glyph's bytes in loca lie in order inside glyf: stb finds a glyph's
-// end by the next glyph's start.
+// Each glyph's bytes in loca lie in order inside glyf: a glyph ends where the
+// next one starts, and the glyph checks below read no further.
 bool CheckLocations(Font& font) {
     const ByteReader& loca = font.T.Loca.Bytes;
     const unsigned width = font.LongLoca ? 4 : 2;
@@ -153,9 +144,9 @@ bool CheckLocations(Font& font) {
     return true;
 }
 
-// Every record must lie in the file and outside the headers: stb takes a
-// table at offset 0 for a missing one (a missing glyf sends it to the CFF
-// reader). Of each tag the first record counts, as stb finds them.
+// Every record must lie in the file and outside the headers. Of each tag the
+// first record counts. A font's glyphs are TrueType outlines (glyf and loca),
+// CFF or CFF2 outlines, or bitmap strikes alone (EBLC, or Apple's bloc).
 bool ReadDirectory(Font& font) {
     ByteReader header;
     uint32_t count = 0;
@@ -174,13 +165,14 @@ bool ReadDirectory(Font& font) {
     const Wanted wanted[] = {{TagOf("head"), &font.T.Head}, {TagOf("hhea"), &font.T.Hhea},
                              {TagOf("maxp"), &font.T.Maxp}, {TagOf("cmap"), &font.T.Cmap},
                              {TagOf("loca"), &font.T.Loca}, {TagOf("glyf"), &font.T.Glyf},
-                             {TagOf("hmtx"), &font.T.Hmtx}, {TagOf("OS/2"), &font.T.Os2}};
+                             {TagOf("hmtx"), &font.T.Hmtx}, {TagOf("OS/2"), &font.T.Os2},
+                             {TagCff, &font.T.Cff},         {TagCff2, &font.T.Cff2},
+                             {TagOf("EBLC"), &font.T.Eblc}, {TagOf("bloc"), &font.T.Eblc}};
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t tag = 0, checksum = 0, at = 0, size = 0;
         if (!ReadU32(records, tag) || !ReadU32(records, checksum) || !ReadU32(records, at) || !ReadU32(records, size)) {
             return font.Fail("its table directory is cut short");
         }
-        if (tag == TagCff || tag == TagCff2) return font.Fail(CffRefusal);
         const std::string table = "its '" + TagText(tag) + "' table (" + std::to_string(size) + " bytes at " +
                                   std::to_string(at) + ")";
         if (at < font.HeaderEnd || (at >= font.Start && at < directoryEnd)) {
@@ -202,11 +194,19 @@ bool ReadDirectory(Font& font) {
         const Table& Of;
         uint64_t Least;
     };
+    // TrueType outlines are checked wherever they are, whichever outlines FreeType takes.
+    const bool cff = font.T.Cff.Found || font.T.Cff2.Found;
+    // A font of bitmap strikes may carry an empty 'glyf' table (and a 'loca' of one entry).
+    font.Outlines = font.T.Glyf.Found ? Size(font.T.Glyf.Bytes) > 0 || !font.T.Eblc.Found : !cff && !font.T.Eblc.Found;
+    const bool bitmapsOnly = !font.Outlines && !cff;
     const Needed needed[] = {{"head", font.T.Head, HeadSize},   {"hhea", font.T.Hhea, HheaSize},
                              {"maxp", font.T.Maxp, MaxpSize},   {"cmap", font.T.Cmap, CmapHeader},
                              {"loca", font.T.Loca, 0},          {"glyf", font.T.Glyf, 0},
                              {"hmtx", font.T.Hmtx, 0}};
     for (const Needed& n : needed) {
+        // Only TrueType outlines have locations; a font of strikes alone needs no metrics.
+        if ((&n.Of == &font.T.Loca || &n.Of == &font.T.Glyf) && !font.Outlines) continue;
+        if (&n.Of == &font.T.Hmtx && bitmapsOnly) continue;
         if (!n.Of.Found) return font.Fail(std::string("it has no '") + n.Tag + "' table");
         if (Size(n.Of.Bytes) < n.Least) {
             return font.Fail(std::string("its '") + n.Tag + "' table is cut short: " +
@@ -220,15 +220,18 @@ bool ReadDirectory(Font& font) {
         !NumberAt(font.T.Hhea.Bytes, HheaLongMetrics, 2, longMetrics)) {
         return font.Fail("its 'head', 'hhea' or 'maxp' table is cut short");
     }
-    if (locFormat > 1) return font.Fail("its glyph locations have format " + std::to_string(locFormat) + " (0 or 1)");
-    font.LongLoca = locFormat == 1;
-    const uint64_t locaNeed = (static_cast<uint64_t>(font.GlyphCount) + 1) * (font.LongLoca ? 4 : 2);
-    if (Size(font.T.Loca.Bytes) < locaNeed) {
-        return font.Fail("its 'loca' table is cut short: " + std::to_string(font.GlyphCount) + " glyphs need " +
-                         std::to_string(locaNeed) + " bytes, it has " + std::to_string(Size(font.T.Loca.Bytes)));
+    if (font.Outlines) {
+        if (locFormat > 1) return font.Fail("its glyph locations have format " + std::to_string(locFormat) + " (0 or 1)");
+        font.LongLoca = locFormat == 1;
+        const uint64_t locaNeed = (static_cast<uint64_t>(font.GlyphCount) + 1) * (font.LongLoca ? 4 : 2);
+        if (Size(font.T.Loca.Bytes) < locaNeed) {
+            return font.Fail("its 'loca' table is cut short: " + std::to_string(font.GlyphCount) + " glyphs need " +
+                             std::to_string(locaNeed) + " bytes, it has " + std::to_string(Size(font.T.Loca.Bytes)));
+        }
     }
-    // stb reads a glyph's advance from hmtx by these counts, and the last
-    // full metric for the glyphs after them.
+    if (bitmapsOnly) return true;
+    // The horizontal metrics give a glyph's advance by these counts, and the
+    // last full metric for the glyphs after them.
     const uint64_t hmtxNeed =
         4 * static_cast<uint64_t>(longMetrics) + 2 * (font.GlyphCount > longMetrics ? font.GlyphCount - longMetrics : 0);
     if (longMetrics == 0) return font.Fail("its 'hhea' table counts no horizontal metrics");
@@ -237,6 +240,7 @@ bool ReadDirectory(Font& font) {
                          std::to_string(font.GlyphCount) + " glyphs need " + std::to_string(hmtxNeed) +
                          " bytes, it has " + std::to_string(Size(font.T.Hmtx.Bytes)));
     }
+    if (!font.Outlines) return true;
     return CheckLocations(font);
 }
 
@@ -376,13 +380,11 @@ bool GlyphBytes(const Font& font, uint32_t glyph, ByteReader& bytes) {
     return SliceOf(font.T.Glyf.Bytes, start * scale, (end - start) * scale, bytes);
 }
 
-// Checks that stb can read the glyph within its bytes, and how far from the
-// origin its points reach (for the transforms of composites). points counts
-// those stb holds at once for the glyph drawn; every point decoded also
-// comes off the font's budget.
-bool CheckGlyph(Font& font, uint32_t glyph, int depth, int& parts, int64_t& points, double& reach) {
+// Checks that the glyph lies within its bytes, with its parts. points counts
+// those held at once for the glyph drawn; every point decoded also comes off
+// the font's budget.
+bool CheckGlyph(Font& font, uint32_t glyph, int depth, int& parts, int64_t& points) {
     const std::string name = "glyph " + std::to_string(glyph);
-    reach = 0;
     if (glyph >= font.GlyphCount) return font.Fail("a composite glyph uses " + name + ", past the font's glyphs");
     ByteReader g;
     if (!GlyphBytes(font, glyph, g)) return font.Fail(name + " lies past the end of the 'glyf' table");
@@ -428,30 +430,17 @@ bool CheckGlyph(Font& font, uint32_t glyph, int depth, int& parts, int64_t& poin
             }
             first = last + 1;
         }
-        double far = 0;
         for (int axis = 0; axis < 2; ++axis) {
             const uint32_t isShort = axis == 0 ? XShort : YShort, isSame = axis == 0 ? XSame : YSame;
-            int64_t value = 0;
             for (uint8_t flag : flags) {
-                if (flag & isShort) {
-                    uint32_t d = 0;
-                    if (!ReadU8(g, d)) return font.Fail(name + " is cut short in its points");
-                    value += (flag & isSame) ? d : -static_cast<int64_t>(d);
-                } else if (!(flag & isSame)) {
-                    int32_t d = 0;
-                    if (!ReadI16(g, d)) return font.Fail(name + " is cut short in its points");
-                    value += d;
-                }
-                // stb keeps the point in 16 bits, as it goes.
-                value = Signed16(static_cast<uint32_t>(value & 0xFFFF));
-                far = std::max(far, std::fabs(static_cast<double>(value)));
+                const uint64_t width = (flag & isShort) ? 1 : (flag & isSame) ? 0 : 2;
+                if (!SkipBytes(g, width)) return font.Fail(name + " is cut short in its points");
             }
         }
-        reach = far;
         return true;
     }
     if (contours == 0) return true;
-    // Any negative count is a composite glyph, to stb.
+    // Any negative count is a composite glyph.
     if (depth >= MaxCompositeDepth) return font.Fail(name + ": composite glyphs nest too deep (or in a loop)");
     for (;;) {
         if (++parts > MaxCompositeParts) return font.Fail(name + ": a composite glyph of too many parts");
@@ -460,42 +449,16 @@ bool CheckGlyph(Font& font, uint32_t glyph, int depth, int& parts, int64_t& poin
         if (!(flags & ArgsAreXY)) {
             return font.Fail(name + " places a part by matching points, which glyphsheet does not read");
         }
-        int32_t dx = 0, dy = 0;
-        if (flags & ArgsAreWords) {
-            if (!ReadI16(g, dx) || !ReadI16(g, dy)) return font.Fail(name + " is cut short in its parts");
-        } else {
-            uint32_t x = 0, y = 0;
-            if (!ReadU8(g, x) || !ReadU8(g, y)) return font.Fail(name + " is cut short in its parts");
-            dx = static_cast<int8_t>(x), dy = static_cast<int8_t>(y);
-        }
         const int scales = (flags & HasScale) ? 1 : (flags & HasXYScale) ? 2 : (flags & HasTwoByTwo) ? 4 : 0;
-        int32_t scale[4] = {0, 0, 0, 0};
-        for (int i = 0; i < scales; ++i) {
-            if (!ReadI16(g, scale[i])) return font.Fail(name + " is cut short in its parts");
+        if (!SkipBytes(g, ((flags & ArgsAreWords) ? 4 : 2) + 2 * scales)) {
+            return font.Fail(name + " is cut short in its parts");
         }
-        double m[4] = {1, 0, 0, 1};
-        if (scales == 1) {
-            m[0] = m[3] = scale[0] / 16384.0;
-        } else if (scales == 2) {
-            m[0] = scale[0] / 16384.0, m[3] = scale[1] / 16384.0;
-        } else if (scales == 4) {
-            for (int i = 0; i < 4; ++i) m[i] = scale[i] / 16384.0;
-        }
-        double partReach = 0;
-        if (!CheckGlyph(font, part, depth + 1, parts, points, partReach)) return false;
+        if (!CheckGlyph(font, part, depth + 1, parts, points)) return false;
         font.CopiesLeft -= points;
         if (font.CopiesLeft < 0) {
             return font.Fail(name + ": putting the composite glyphs asked for together copies more than " +
                              std::to_string(MaxCompositeCopies) + " points, more than glyphsheet draws from one font");
         }
-        // As stb transforms: the matrix's column lengths scale once more.
-        const double sx = std::sqrt(m[0] * m[0] + m[1] * m[1]), sy = std::sqrt(m[2] * m[2] + m[3] * m[3]);
-        const double rx = sx * ((std::fabs(m[0]) + std::fabs(m[2])) * partReach + std::abs(dx));
-        const double ry = sy * ((std::fabs(m[1]) + std::fabs(m[3])) * partReach + std::abs(dy));
-        if (rx > MaxCoordinate || ry > MaxCoordinate) {
-            return font.Fail(name + ": a part is moved or scaled past the font's coordinates");
-        }
-        reach = std::max(reach, std::max(rx, ry));
         if (!(flags & MoreParts)) return true;
     }
 }
@@ -518,254 +481,29 @@ bool VerticalMetrics(Font& font, int64_t& ascent, int64_t& descent) {
     return font.Fail("neither its 'hhea' nor its 'OS/2' table gives a height (ascent plus descent)");
 }
 
-struct Edge {
-    int64_t X0, Y0, X1, Y1;
-};
-
-// The outline in sample space: a font unit is size * 2 * Samples, a pixel
-// height * 2 * Samples, so every sample sits on a whole number. Curves wholly
-// above or below the rows drawn (low to high) cross none of them and are
-// taken as their chords.
-// Each edge comes off budget; false, edges half made, once it runs out.
-bool OutlineEdges(const stbtt_vertex* vertices, int count, int64_t unit, int64_t low, int64_t high, int64_t& budget,
-                  std::vector<Edge>& edges) {
-    int64_t startX = 0, startY = 0, x = 0, y = 0;
-    bool open = false;
-    const auto close = [&]() {
-        if (open && (x != startX || y != startY)) {
-            edges.push_back(Edge{x, y, startX, startY});
-            --budget;
-        }
-    };
-    const auto lineTo = [&](int64_t toX, int64_t toY) {
-        edges.push_back(Edge{x, y, toX, toY});
-        --budget;
-        x = toX, y = toY;
-    };
-    for (int i = 0; i < count; ++i) {
-        if (budget < 0) return false;
-        const stbtt_vertex& v = vertices[i];
-        const int64_t vx = v.x * unit, vy = v.y * unit;
-        const bool cubic = v.type == STBTT_vcubic;
-        const int64_t cx = v.cx * unit, cy = v.cy * unit, cx1 = cubic ? v.cx1 * unit : cx,
-                      cy1 = cubic ? v.cy1 * unit : cy;
-        if (v.type == STBTT_vmove) {
-            close();
-            startX = x = vx, startY = y = vy;
-            open = true;
-        } else if (v.type == STBTT_vline || std::max({y, vy, cy, cy1}) < low || std::min({y, vy, cy, cy1}) > high) {
-            lineTo(vx, vy);
-        } else {
-            // Quadratic (TrueType) or cubic curves, in equal steps of the
-            // parameter, each point rounded to the nearest whole sample unit.
-            const int64_t x0 = x, y0 = y;
-            const int64_t n = CurveSteps, whole = cubic ? n * n * n : n * n;
-            for (int64_t k = 1; k <= n; ++k) {
-                const int64_t a = n - k;
-                int64_t px, py;
-                if (cubic) {
-                    px = a * a * a * x0 + 3 * a * a * k * cx + 3 * a * k * k * cx1 + k * k * k * vx;
-                    py = a * a * a * y0 + 3 * a * a * k * cy + 3 * a * k * k * cy1 + k * k * k * vy;
-                } else {
-                    px = a * a * x0 + 2 * a * k * cx + k * k * vx;
-                    py = a * a * y0 + 2 * a * k * cy + k * k * vy;
-                }
-                lineTo(FloorDiv(2 * px + whole, 2 * whole), FloorDiv(2 * py + whole, 2 * whole));
-            }
-        }
-    }
-    close();
-    return budget >= 0;
-}
-
-// Where an edge meets a row of samples: the winding changes from Column on,
-// or (OnEdge) the samples from Column to End lie on the outline itself.
-struct Crossing {
-    int32_t Column, End;
-    int8_t Winding;
-};
-
-// Inks each pixel of the box where more than threshold percent of its
-// samples lie inside the outline (non-zero winding); a sample on the outline
-// itself counts as outside, so a pixel covered exactly half is paper at 50. Sample k of a row lies
-// at (first + 2k + 1) * height, first being the box's edge in half samples.
-// Fails when the glyph crosses its rows more often than budget allows.
-bool Rasterise(const std::vector<Edge>& edges, int64_t height, int threshold, BdfGlyph& glyph, int64_t& budget) {
-    const BdfBox& box = glyph.Box;
-    const int64_t columns = static_cast<int64_t>(box.Width) * Samples, rows = static_cast<int64_t>(box.Height) * Samples;
-    const int64_t leftT = 2 * Samples * box.OffsetX, bottomT = 2 * Samples * box.OffsetY;
-    // The first sample at or after t * height, counted from first.
-    const auto index = [](int64_t t, int64_t first, int64_t count) {
-        return std::min(count, std::max<int64_t>(0, CeilDiv(t - 1 - first, 2)));
-    };
-    std::vector<std::vector<Crossing>> crossings(static_cast<size_t>(rows));
-    for (const Edge& e : edges) {
-        if (e.Y0 == e.Y1) {
-            // Samples on a level edge lie on the outline.
-            if (e.Y0 % height != 0 || ((e.Y0 / height - bottomT) & 1) == 0) continue;
-            const int64_t row = (e.Y0 / height - 1 - bottomT) / 2;
-            if (row < 0 || row >= rows) continue;
-            const int64_t from = index(CeilDiv(std::min(e.X0, e.X1), height), leftT, columns);
-            const int64_t to = index(FloorDiv(std::max(e.X0, e.X1), height) + 1, leftT, columns);
-            if (from < to) crossings[static_cast<size_t>(row)].push_back(Crossing{static_cast<int32_t>(from), static_cast<int32_t>(to), 0});
-            continue;
-        }
-        const bool up = e.Y0 < e.Y1;
-        const int64_t low = std::min(e.Y0, e.Y1), high = std::max(e.Y0, e.Y1);
-        // Half-open: a sample row at the edge's lower end is crossed, at its upper end not.
-        const int64_t first = index(CeilDiv(low, height), bottomT, rows), last = index(CeilDiv(high, height), bottomT, rows);
-        budget -= last - first;
-        if (budget < 0) return false;
-        int64_t den = e.Y1 - e.Y0, dx = e.X1 - e.X0;
-        if (den < 0) den = -den;
-        const int64_t scaled = den * height;
-        for (int64_t row = first; row < last; ++row) {
-            const int64_t sampleY = (bottomT + 2 * row + 1) * height;
-            // The crossing lies at num / scaled sample steps.
-            int64_t num = e.X0 * (e.Y1 - e.Y0) + dx * (sampleY - e.Y0);
-            if (e.Y1 < e.Y0) num = -num;
-            std::vector<Crossing>& list = crossings[static_cast<size_t>(row)];
-            list.push_back(Crossing{static_cast<int32_t>(index(FloorDiv(num, scaled) + 1, leftT, columns)), 0,
-                                    static_cast<int8_t>(up ? 1 : -1)});
-            if (num % scaled == 0 && ((num / scaled - leftT) & 1) != 0) {
-                const int64_t k = (num / scaled - 1 - leftT) / 2;
-                if (k >= 0 && k < columns) list.push_back(Crossing{static_cast<int32_t>(k), static_cast<int32_t>(k + 1), 0});
-            }
-        }
-    }
-    glyph.Ink.assign(static_cast<size_t>(box.Width) * box.Height, 0);
-    std::vector<int> winding(static_cast<size_t>(columns) + 1), onEdge(static_cast<size_t>(columns) + 1);
-    std::vector<int> inside(static_cast<size_t>(box.Width));
-    for (int64_t row = 0; row < rows; ++row) {
-        std::fill(winding.begin(), winding.end(), 0);
-        std::fill(onEdge.begin(), onEdge.end(), 0);
-        for (const Crossing& c : crossings[static_cast<size_t>(row)]) {
-            if (c.Winding != 0) {
-                winding[static_cast<size_t>(c.Column)] += c.Winding;
-            } else {
-                onEdge[static_cast<size_t>(c.Column)] += 1;
-                onEdge[static_cast<size_t>(c.End)] -= 1;
-            }
-        }
-        int wind = 0, edge = 0;
-        for (int64_t k = 0; k < columns; ++k) {
-            wind += winding[static_cast<size_t>(k)];
-            edge += onEdge[static_cast<size_t>(k)];
-            if (wind != 0 && edge == 0) ++inside[static_cast<size_t>(k / Samples)];
-        }
-        if (row % Samples == Samples - 1) {
-            const int64_t pixelRow = box.Height - 1 - row / Samples;  // the box's rows run top first
-            for (int x = 0; x < box.Width; ++x) {
-                glyph.Ink[static_cast<size_t>(pixelRow) * box.Width + x] = inside[static_cast<size_t>(x)] * 100 > threshold * Samples * Samples;
-            }
-            std::fill(inside.begin(), inside.end(), 0);
-        }
-    }
-    return true;
-}
-
 std::string CharacterText(int32_t character) {
     char text[16];
     snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(character));
     return text;
 }
 
-// Where glyphs are drawn, in pixels from the origin, and the scales of the
-// sample space: Unit per font unit, Pixel per pixel.
-struct Frame {
-    int64_t Left = 0, Right = 0, Top = 0, Bottom = 0;
-    int64_t Unit = 0, Pixel = 0, Height = 0;
-    int Threshold = 0;  // percent of a pixel's samples inside the outline to ink it
-};
-
-// Whether any of the outline can reach the pixels drawn: it lies within the
-// box of its points and control points. An outline that cannot (one of no
-// width, say) is not flattened.
-bool Reaches(const stbtt_vertex* vertices, int count, const Frame& frame) {
-    if (count == 0) return false;
-    int64_t left = vertices[0].x, right = left, bottom = vertices[0].y, top = bottom;
-    for (int i = 0; i < count; ++i) {
-        const stbtt_vertex& v = vertices[i];
-        const bool cubic = v.type == STBTT_vcubic, curve = cubic || v.type == STBTT_vcurve;
-        for (int k = 0; k < (cubic ? 3 : curve ? 2 : 1); ++k) {
-            const int64_t x = k == 0 ? v.x : k == 1 ? v.cx : v.cx1, y = k == 0 ? v.y : k == 1 ? v.cy : v.cy1;
-            left = std::min(left, x), right = std::max(right, x), bottom = std::min(bottom, y), top = std::max(top, y);
-        }
-    }
-    const int64_t x0 = std::max(frame.Left, FloorDiv(left * frame.Unit, frame.Pixel)),
-                  x1 = std::min(frame.Right, CeilDiv(right * frame.Unit, frame.Pixel));
-    const int64_t y0 = std::max(frame.Bottom, FloorDiv(bottom * frame.Unit, frame.Pixel)),
-                  y1 = std::min(frame.Top, CeilDiv(top * frame.Unit, frame.Pixel));
-    return x1 > x0 && y1 > y0;
-}
-
-// Draws one glyph index, checked first, into glyph's box and ink; edges is
-// room for its outline, kept from glyph to glyph. inkTop and inkBottom (font
-// units) widen to the outline's reach up and down.
-bool DrawIndex(Font& font, const stbtt_fontinfo& info, uint32_t index, const Frame& frame, std::vector<Edge>& edges,
-               BdfGlyph& glyph, int64_t& inkTop, int64_t& inkBottom) {
-    int parts = 0;
-    int64_t points = 0;
-    double reach = 0;
-    if (!CheckGlyph(font, index, 0, parts, points, reach)) return false;
-    stbtt_vertex* vertices = nullptr;
-    const int count = stbtt_GetGlyphShape(&info, static_cast<int>(index), &vertices);
-    edges.clear();
-    const bool fits = count <= MaxShapeVertices;
-    // Control points included: a curve stays within them.
-    for (int i = 0; fits && i < count; ++i) {
-        const stbtt_vertex& v = vertices[i];
-        const int64_t control = v.type == STBTT_vcurve || v.type == STBTT_vcubic ? v.cy : v.y;
-        const int64_t control1 = v.type == STBTT_vcubic ? v.cy1 : v.y;
-        inkTop = std::max({inkTop, static_cast<int64_t>(v.y), control, control1});
-        inkBottom = std::min({inkBottom, static_cast<int64_t>(v.y), control, control1});
-    }
-    const bool flattened = !fits || !Reaches(vertices, count, frame) || OutlineEdges(vertices, count, frame.Unit, frame.Bottom * frame.Pixel,
-                                                frame.Top * frame.Pixel, font.EdgesLeft, edges);
-    stbtt_FreeShape(&info, vertices);
-    if (!fits) {
-        return font.Fail("a glyph of " + std::to_string(count) + " outline pieces, more than glyphsheet draws (" +
-                         std::to_string(MaxShapeVertices) + ")");
-    }
-    if (!flattened) {
-        return font.Fail("the glyphs asked for make more than " + std::to_string(MaxFontEdges) +
-                         " edges at this size, more than glyphsheet draws from one font");
-    }
-    if (edges.empty()) return true;
-    // The edges run end to end round closed contours: their starts hold every point.
-    int64_t left = edges[0].X0, right = left, bottom = edges[0].Y0, top = bottom;
-    for (const Edge& e : edges) {
-        if (e.X0 < left) left = e.X0;
-        if (e.X0 > right) right = e.X0;
-        if (e.Y0 < bottom) bottom = e.Y0;
-        if (e.Y0 > top) top = e.Y0;
-    }
-    const int64_t x0 = std::max(frame.Left, FloorDiv(left, frame.Pixel)),
-                  x1 = std::min(frame.Right, CeilDiv(right, frame.Pixel));
-    const int64_t y0 = std::max(frame.Bottom, FloorDiv(bottom, frame.Pixel)),
-                  y1 = std::min(frame.Top, CeilDiv(top, frame.Pixel));
-    if (x1 <= x0 || y1 <= y0) return true;
-    glyph.Box = BdfBox{static_cast<int>(x1 - x0), static_cast<int>(y1 - y0), static_cast<int>(x0), static_cast<int>(y0)};
-    if (!Rasterise(edges, frame.Height, frame.Threshold, glyph, font.CrossingsLeft)) {
-        return font.Fail("its outlines are more intricate than glyphsheet draws at this size");
-    }
-    return true;
-}
-
 bool IsFontVersion(uint32_t tag) { return tag == TagTrueType || tag == TagTrue || tag == TagOtto; }
 
-// A collection's first font: where its directory starts, and the header that
-// no table may overlap.
-bool FindFirstFont(Font& font) {
-    uint32_t fonts = 0, start = 0, version = 0;
-    if (!NumberAt(font.File, 8, 4, fonts) || fonts == 0 || !RangeInside(CollectionHeader, CollectionOffset * fonts, Size(font.File)) ||
-        !NumberAt(font.File, CollectionHeader, 4, start)) {
+// A collection's font `face`: where its directory starts, and the header
+// that no table may overlap.
+bool FindFace(Font& font, int face, uint32_t& fonts) {
+    uint32_t start = 0, version = 0;
+    if (!NumberAt(font.File, 8, 4, fonts) || fonts == 0 || !RangeInside(CollectionHeader, CollectionOffset * fonts, Size(font.File))) {
         return font.Fail("its header is cut short");
     }
+    if (static_cast<uint32_t>(face) >= fonts) {
+        return font.Fail("--face " + std::to_string(face) + " is past its fonts (0 to " + std::to_string(fonts - 1) + ")");
+    }
+    NumberAt(font.File, CollectionHeader + CollectionOffset * static_cast<uint64_t>(face), 4, start);
     font.HeaderEnd = CollectionHeader + CollectionOffset * fonts;
     font.Start = start;
     if (start < font.HeaderEnd || !NumberAt(font.File, start, 4, version) || !IsFontVersion(version)) {
-        return font.Fail("its first font does not start where its header says");
+        return font.Fail("its font " + std::to_string(face) + " does not start where its header says");
     }
     return true;
 }
@@ -776,16 +514,139 @@ uint32_t FirstTag(const std::string& bytes) {
     return tag;
 }
 
+// Whether a lone font's table directory names tag with a table of some
+// bytes (a look, not a check).
+bool NamesTable(const std::string& bytes, uint32_t wanted) {
+    const ByteReader file = ReaderOver(bytes, ByteOrder::Big);
+    uint32_t count = 0, tag = 0, size = 0;
+    NumberAt(file, 4, 2, count);
+    for (uint64_t i = 0; i < count && NumberAt(file, DirectoryHeader + i * DirectoryRecord, 4, tag); ++i) {
+        if (tag == wanted) return NumberAt(file, DirectoryHeader + i * DirectoryRecord + 12, 4, size) && size > 0;
+    }
+    return false;
+}
+
+struct FaceCloser {
+    void operator()(FreeTypeFace* face) const { CloseFace(face); }
+};
+typedef std::unique_ptr<FreeTypeFace, FaceCloser> FaceHandle;
+
+// The glyphs asked for, each index once, with its first character.
+struct Wanted {
+    uint32_t Index;
+    int32_t Character;
+};
+
+// Draws every glyph asked for at the face's size; inkTop and inkBottom widen
+// to the rows their ink takes.
+bool DrawAll(Font& font, FreeTypeFace& face, const std::vector<Wanted>& glyphs, const DrawStyle& style,
+             const PixelFrame& frame, std::map<uint32_t, BdfGlyph>* drawn, int& inkTop, int& inkBottom) {
+    BdfGlyph scratch;
+    for (const Wanted& w : glyphs) {
+        BdfGlyph& glyph = drawn ? (*drawn)[w.Index] : scratch;
+        if (!DrawGlyph(face, w.Index, style, frame, glyph, inkTop, inkBottom, font.Error)) {
+            font.Error = CharacterText(w.Character) + ": " + font.Error;
+            return false;
+        }
+    }
+    return true;
+}
+
+// The outlines of the glyphs asked for in font units: how far they reach up
+// and down, and the grid their points lie on (0 when they lie on none: a
+// point off the curve, or no points at all).
+struct Units {
+    int64_t Top = INT64_MIN, Bottom = INT64_MAX, Grid = 0;
+};
+
+bool MeasureUnits(FreeTypeFace& face, const std::vector<Wanted>& glyphs, Units& units, std::string& error) {
+    bool onGrid = true;
+    for (const Wanted& w : glyphs) {
+        int64_t grid = 0;
+        if (!GlyphUnits(face, w.Index, units.Top, units.Bottom, grid, error)) {
+            error = CharacterText(w.Character) + ": " + error;
+            return false;
+        }
+        if (grid < 0) onGrid = false;
+        if (grid > 0) units.Grid = std::gcd(units.Grid, grid);
+    }
+    if (!onGrid) units.Grid = 0;
+    return true;
+}
+
+// The largest size at which the glyphs' ink fits the cell's rows: by their
+// outlines' reach in font units first, then drawn, a size smaller while
+// hinting and rounding make the drawn ink taller. A pixel font (every point
+// on a grid that divides the ascent and the height) is named only at its
+// design size or a multiple of it, where its pixels stay as drawn, unless
+// even the design size does not fit.
+int FittingSize(Font& font, FreeTypeFace& face, const std::vector<Wanted>& glyphs, DrawStyle style,
+                const PixelFrame& frame, const Units& units, int64_t ascent, int64_t height, int drawnSize,
+                int drawnRows) {
+    if (units.Top < units.Bottom) return 0;
+    int size = 0;
+    for (int64_t n = MaxOutlineSize; n >= MinOutlineSize; --n) {
+        if (CeilDiv(units.Top * n, height) - FloorDiv(units.Bottom * n, height) <= static_cast<int64_t>(GlyphHeight)) {
+            size = static_cast<int>(n);
+            break;
+        }
+    }
+    const int64_t grid = units.Grid;
+    if (grid > 0 && height % grid == 0 && ascent % grid == 0 && size >= height / grid) {
+        const int design = static_cast<int>(height / grid);
+        size -= size % design;
+    }
+    std::string ignored;
+    for (; size >= MinOutlineSize; --size) {
+        int inkTop = INT_MIN, inkBottom = INT_MAX;
+        if (size == drawnSize) {
+            if (drawnRows <= static_cast<int>(GlyphHeight)) break;
+            continue;
+        }
+        style.Unhinted = grid > 0 && grid * size % height == 0;
+        if (!SetScale(face, size, height, ignored) || !DrawAll(font, face, glyphs, style, frame, nullptr, inkTop, inkBottom)) {
+            return 0;
+        }
+        if (inkTop - inkBottom <= static_cast<int>(GlyphHeight)) break;
+    }
+    return size;
+}
+
+std::string SizesText(const std::vector<int>& sizes) {
+    std::string text;
+    for (size_t i = 0; i < sizes.size(); ++i) text += (i == 0 ? "" : ", ") + std::to_string(sizes[i]);
+    return text;
+}
+
+std::string PerEmText(double perEm) {
+    char text[32];
+    snprintf(text, sizeof text, "%.1f", perEm);
+    std::string shown = text;
+    if (shown.size() > 2 && shown.compare(shown.size() - 2, 2, ".0") == 0) shown.resize(shown.size() - 2);
+    return shown;
+}
+
 }  // namespace
 
 bool IsOutlineFont(const std::string& bytes) {
     const uint32_t tag = FirstTag(bytes);
-    return IsFontVersion(tag) || tag == TagCollection;
+    return IsFontVersion(tag) || tag == TagCollection || tag == TagWoff || tag == TagWoff2;
 }
 
 const char* OutlineFontKind(const std::string& bytes) {
     const uint32_t tag = FirstTag(bytes);
-    return tag == TagOtto ? "an OpenType font" : tag == TagCollection ? "a TrueType collection" : "a TrueType font";
+    if (tag == TagWoff || tag == TagWoff2) return tag == TagWoff ? "a WOFF font" : "a WOFF2 font";
+    if (tag == TagCollection) return "a TrueType collection";
+    if (tag == TagOtto) return "an OpenType font";
+    const bool bitmapsOnly = !NamesTable(bytes, TagOf("glyf")) &&
+                             (NamesTable(bytes, TagOf("EBLC")) || NamesTable(bytes, TagOf("bloc")));
+    return bitmapsOnly ? "an OpenType bitmap font" : "a TrueType font";
+}
+
+std::vector<int> OutlineStrikes(const std::string& bytes, int faceIndex) {
+    std::string ignored;
+    const FaceHandle face(IsOutlineFont(bytes) && bytes.size() <= MaxFontBytes ? OpenFace(bytes, faceIndex, ignored) : nullptr);
+    return face ? StrikeHeights(*face) : std::vector<int>();
 }
 
 bool ReadOutlineFont(const std::string& bytes, const OutlineRequest& request, BdfFont& result, std::string& error) {
@@ -794,78 +655,128 @@ bool ReadOutlineFont(const std::string& bytes, const OutlineRequest& request, Bd
     Font font(error, ReaderOver(bytes, ByteOrder::Big));
     if (bytes.size() > MaxFontBytes) return font.Fail("it is larger than glyphsheet reads (1 GiB)");
     if (bytes.size() < 4) return font.Fail("it is cut short");
-    if (size < MinOutlineSize || size > MaxOutlineSize) {
+    const uint32_t tag = FirstTag(bytes);
+    if (tag == TagWoff || tag == TagWoff2) {
+        return font.Fail("it is compressed for the web, which glyphsheet does not read (its FreeType is built "
+                         "without zlib and brotli); decompress it to .ttf or .otf first, e.g. with FontForge");
+    }
+    if (size < 0 || size > MaxOutlineSize) {
         return font.Fail("--size " + std::to_string(size) + " is outside 1 to " + std::to_string(MaxOutlineSize));
     }
-    if (FirstTag(bytes) == TagCollection) {
-        if (!FindFirstFont(font)) return false;
+    if (tag == TagCollection) {
         uint32_t fonts = 0;
-        NumberAt(font.File, 8, 4, fonts);
+        if (!FindFace(font, request.Face, fonts)) return false;
         if (fonts > 1) {
-            result.Warnings.push_back("a collection of " + std::to_string(fonts) + " fonts: the first is read");
+            result.Warnings.push_back("a collection of " + std::to_string(fonts) + " fonts: font " +
+                                      std::to_string(request.Face) + " is read (--face N chooses another)");
         }
+    } else if (request.Face != 0) {
+        return font.Fail("--face " + std::to_string(request.Face) + " names a font of a collection, and this is one font");
     }
     if (!ReadDirectory(font) || !FindCmap(font)) return false;
-    int64_t ascent = 0, descent = 0;
-    if (!VerticalMetrics(font, ascent, descent)) return false;
-    const int64_t height = ascent + descent;  // font units in --size pixels
 
-    stbtt_fontinfo info;
-    unsigned char* data = reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.data()));
-    if (!stbtt_InitFont(&info, data, static_cast<int>(font.Start))) return font.Fail("stb_truetype cannot read it");
+    const FaceHandle face(OpenFace(bytes, request.Face, error));
+    if (!face) {
+        // A font with CFF outlines goes to FreeType's CFF reader, which takes no damaged ones.
+        if ((font.T.Cff.Found || font.T.Cff2.Found) && !font.T.Glyf.Found) {
+            error = "its CFF outlines are damaged, or of a kind FreeType does not read";
+        }
+        return false;
+    }
+    const std::vector<int> strikes = StrikeHeights(*face);
+    int strike = -1;
+    for (size_t i = 0; i < strikes.size(); ++i) {
+        const int distance = std::abs(strikes[i] - (size == 0 ? StrikeWanted : size));
+        if ((size == 0 || distance == 0) &&
+            (strike < 0 || distance < std::abs(strikes[static_cast<size_t>(strike)] - (size == 0 ? StrikeWanted : size)))) {
+            strike = static_cast<int>(i);
+        }
+    }
+    if (strike < 0 && size == 0) return font.Fail("it has no bitmap strikes, so --size must give the size to draw it at");
+    if (strike < 0 && !IsScalable(*face)) {
+        if (strikes.empty()) return font.Fail("it has no outlines and no bitmap strikes, so no glyph can be drawn");
+        return font.Fail("its glyphs are bitmap strikes alone, " + SizesText(strikes) +
+                         " pixels high: --size names one of them");
+    }
 
+    int64_t ascent = 0, descent = 0, height = 0;
+    DrawStyle style;
+    style.Threshold = request.Threshold;
+    int pixels = size;
+    if (strike >= 0) {
+        if (!SelectStrike(*face, strike, error)) return false;
+        pixels = strikes[static_cast<size_t>(strike)];
+        style.Strike = true;
+        result.Ascent = std::min(std::max(StrikeAscent(*face), 0), pixels);
+        result.OutlineNote = "drawn from its bitmap strike of " + std::to_string(pixels) + " pixels (" +
+                             PerEmText(PixelsPerEm(*face)) + " pixels per em)" +
+                             (strikes.size() > 1 ? ", of its strikes " + SizesText(strikes) : "");
+    } else {
+        if (!VerticalMetrics(font, ascent, descent)) return false;
+        height = ascent + descent;  // font units in --size pixels
+        if (!SetScale(*face, size, height, error)) return false;
+        style.AutoHint = !HasOwnHints(*face);
+        result.Ascent = static_cast<int>(FloorDiv(2 * ascent * size + height, 2 * height));
+        result.OutlineNote = "drawn at " + PerEmText(PixelsPerEm(*face)) + " pixels per em, " +
+                             (style.Threshold != 0 ? "unhinted, ink over " + std::to_string(style.Threshold) + "% covered"
+                              : style.AutoHint     ? "monochrome, auto-hinted"
+                                                   : "monochrome, hinted by the font");
+    }
     result.CharsetRegistry = "ISO10646";
     result.CharsetEncoding = "1";
     result.HasAscent = true;
-    result.Ascent = static_cast<int>(FloorDiv(2 * ascent * size + height, 2 * height));
-    result.FontBox = BdfBox{size, size, 0, result.Ascent - size};
+    result.FontBox = BdfBox{pixels, pixels, 0, result.Ascent - pixels};
     // The pixels that can land in the cell, as placement puts them (column x
     // at x + ShiftX, the pixel row y above the baseline at row Ascent - 1 - y
     // + ShiftY), and the margin.
-    Frame frame;
-    frame.Left = -request.ShiftX - CellMargin, frame.Right = GlyphWidth - request.ShiftX + CellMargin;
-    frame.Top = result.Ascent + request.ShiftY + CellMargin;
-    frame.Bottom = result.Ascent + request.ShiftY - static_cast<int64_t>(GlyphHeight) - CellMargin;
-    frame.Unit = static_cast<int64_t>(size) * 2 * Samples;  // sample-space units per font unit
-    frame.Pixel = height * 2 * Samples;                    // sample-space units per pixel
-    frame.Height = height;
-    frame.Threshold = request.Threshold;
+    const PixelFrame frame{-request.ShiftX - CellMargin, static_cast<int>(GlyphWidth) - request.ShiftX + CellMargin,
+                           result.Ascent + request.ShiftY - static_cast<int>(GlyphHeight) - CellMargin,
+                           result.Ascent + request.ShiftY + CellMargin};
 
-    std::vector<int32_t> wanted(request.Characters);
-    std::sort(wanted.begin(), wanted.end());
-    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
-    // Each glyph index is drawn once, however many characters take it.
+    std::vector<int32_t> characters(request.Characters);
+    std::sort(characters.begin(), characters.end());
+    characters.erase(std::unique(characters.begin(), characters.end()), characters.end());
+    const std::vector<uint32_t> indices = GlyphsOf(font, characters);
+    const uint32_t glyphCount = std::min<uint32_t>(font.GlyphCount, static_cast<uint32_t>(GlyphCountOf(*face)));
+    // Each glyph index is drawn once, however many characters take it;
+    // glyph 0 draws the font's missing character, so its codes stay empty.
+    std::vector<Wanted> glyphs;
     std::map<uint32_t, BdfGlyph> drawn;
-    std::vector<Edge> edges;
-    const std::vector<uint32_t> indices = GlyphsOf(font, wanted);
-    size_t found = 0;
-    int64_t inkTop = INT64_MIN, inkBottom = INT64_MAX;  // font units
-    for (size_t i = 0; i < wanted.size(); ++i) {
-        const int32_t character = wanted[i];
+    for (size_t i = 0; i < characters.size(); ++i) {
         const uint32_t index = indices[i];
-        // Glyph 0 draws the font's missing character: the code stays empty.
-        if (index == 0 || index >= font.GlyphCount) continue;
-        auto at = drawn.find(index);
-        if (at == drawn.end()) {
-            BdfGlyph glyph;
-            if (!DrawIndex(font, info, index, frame, edges, glyph, inkTop, inkBottom)) {
-                error = CharacterText(character) + ": " + error;
+        if (index == 0 || index >= glyphCount || drawn.count(index) != 0) continue;
+        drawn[index];
+        glyphs.push_back(Wanted{index, characters[i]});
+        if (font.Outlines) {
+            int parts = 0;
+            int64_t points = 0;
+            if (!CheckGlyph(font, index, 0, parts, points)) {
+                error = CharacterText(characters[i]) + ": " + error;
                 return false;
             }
-            at = drawn.emplace(index, std::move(glyph)).first;
         }
+    }
+    Units units;
+    if (strike < 0) {
+        if (!MeasureUnits(*face, glyphs, units, error)) return false;
+        style.Unhinted = units.Grid > 0 && units.Grid * size % height == 0;
+        if (style.Unhinted && style.Threshold == 0) result.OutlineNote = "drawn at " + PerEmText(PixelsPerEm(*face)) +
+                                                    " pixels per em, monochrome, on its own pixel grid";
+    }
+    int inkTop = INT_MIN, inkBottom = INT_MAX;
+    if (!DrawAll(font, *face, glyphs, style, frame, &drawn, inkTop, inkBottom)) return false;
+    size_t found = 0;
+    for (size_t i = 0; i < characters.size(); ++i) {
+        const auto at = indices[i] == 0 ? drawn.end() : drawn.find(indices[i]);
+        if (at == drawn.end()) continue;
         ++found;
         result.Glyphs.push_back(at->second);
-        result.Glyphs.back().Code = character;
-        result.Glyphs.back().Name = CharacterText(character);
+        result.Glyphs.back().Code = characters[i];
+        result.Glyphs.back().Name = CharacterText(characters[i]);
     }
-    // Pixel rows lie on the baseline; at size n the ink spans the rows from
-    // the one holding its lowest point to the one holding its highest.
-    for (int64_t n = MaxOutlineSize; n >= MinOutlineSize && inkTop >= inkBottom; --n) {
-        if (CeilDiv(inkTop * n, height) - FloorDiv(inkBottom * n, height) <= static_cast<int64_t>(GlyphHeight)) {
-            result.FittingSize = static_cast<int>(n);
-            break;
-        }
+    if (strike < 0) {
+        const int rows = inkTop >= inkBottom ? inkTop - inkBottom : 0;
+        result.FittingSize = FittingSize(font, *face, glyphs, style, frame, units, ascent, height, size, rows);
     }
     const size_t mapped = MappedCharacters(font);
     result.SkippedGlyphs = mapped > found ? mapped - found : 0;

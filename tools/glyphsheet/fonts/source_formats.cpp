@@ -200,7 +200,8 @@ std::vector<int32_t> OutlineCharacters(const CodeMap* page) {
 bool SheetOfOutlineFont(const std::string& bytes, const SourceOptions& options, Sheet& sheet,
                         std::vector<std::string>& warnings, std::string& error) {
     const std::string kind = OutlineFontKind(bytes);
-    if (options.Size == 0) {
+    // Without --size a font of bitmap strikes takes the one nearest the rows.
+    if (options.Size == 0 && OutlineStrikes(bytes, options.Face).empty()) {
         std::string why = kind + ", drawn from outlines: give --size N, its height in pixels from ascent to descent (" +
                           std::to_string(MinOutlineSize) + " to " + std::to_string(MaxOutlineSize) +
                           "; a pixel font's design size gives its pixels exactly)";
@@ -208,6 +209,7 @@ bool SheetOfOutlineFont(const std::string& bytes, const SourceOptions& options, 
         BdfFont measured;
         OutlineRequest request;
         request.Size = static_cast<int>(GlyphHeight);
+        request.Face = options.Face;
         request.Characters = OutlineCharacters(options.Page);
         std::string ignored;
         if (ReadOutlineFont(bytes, request, measured, ignored) && measured.FittingSize != 0) {
@@ -219,10 +221,11 @@ bool SheetOfOutlineFont(const std::string& bytes, const SourceOptions& options, 
     BdfFont font;
     OutlineRequest request;
     request.Size = options.Size;
+    request.Face = options.Face;
     request.Characters = OutlineCharacters(options.Page);
     request.ShiftX = options.ShiftX;
     request.ShiftY = options.ShiftY;
-    if (options.Threshold != 0) request.Threshold = options.Threshold;
+    request.Threshold = options.Threshold;
     if (!ReadOutlineFont(bytes, request, font, error)) {
         error = kind + ", but " + error;
         return false;
@@ -273,9 +276,9 @@ bool SheetOfContents(const std::string& bytes, const SourceOptions& options, She
         return RefuseOptions(options, std::string("a font") + FormOptionsApply, error);
     }
     if (IsOutlineFont(bytes)) return SheetOfOutlineFont(bytes, options, sheet, warnings, error);
-    if (options.Size != 0 || options.Threshold != 0) {
+    if (options.Size != 0 || options.Threshold != 0 || options.Face != 0) {
         return RefuseOptions(options,
-                             std::string(options.Size != 0 ? "--size" : "--threshold") +
+                             std::string(options.Size != 0 ? "--size" : options.Threshold != 0 ? "--threshold" : "--face") +
                                  " applies to outline fonts (TrueType) only; this is not one, and its pixels are "
                                  "taken as they are",
                              error);

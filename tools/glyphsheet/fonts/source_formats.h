@@ -43,6 +43,7 @@ struct SourceOptions {
     const Sheet* Base = nullptr;
     GlyphFit Fit = GlyphFit::Common;  // --fit; fonts only
     int Threshold = 0;  // --threshold: percent of a pixel an outline covers to ink it; 0: the default
+    int Face = 0;       // --face: the font of a collection; outline fonts only
     SourceReport* Report = nullptr;  // null: notes go among the warnings
 };
 

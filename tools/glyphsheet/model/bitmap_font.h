@@ -60,6 +60,9 @@ struct BdfFont {
     // point above the baseline to the lowest below, fits the cell's rows
     // (named in the summary); 0 when not known.
     int FittingSize = 0;
+    // Outline and sfnt fonts: how the glyphs were drawn (the pixels per em
+    // and hinting, or the bitmap strike), said in the summary; empty otherwise.
+    std::string OutlineNote;
 };
 
 inline void NoteRepeat(BdfFont& font, std::string line) {

@@ -286,7 +286,7 @@ bool PlaceFont(const BdfFont& font, const PlacementOptions& options, Sheet& shee
     // the rest only tells where the glyphs went.
     const bool lost = !empty.empty() || clipped > 0;
     if (!lost && blank.empty() && unused == 0 && !moved && !shifted && !namesNoCharset && movedOnItsOwn == 0 &&
-        font.FittingSize == 0) {
+        font.FittingSize == 0 && font.OutlineNote.empty()) {
         return true;
     }
     const std::string codes = codesNamed == CharacterCount ? " codes"
@@ -335,6 +335,7 @@ bool PlaceFont(const BdfFont& font, const PlacementOptions& options, Sheet& shee
                    std::to_string(font.FontBox.Width) + "x" + std::to_string(font.FontBox.Height) + ", cell " +
                    std::to_string(GlyphWidth) + "x" + std::to_string(GlyphHeight) + ")";
     }
+    if (!font.OutlineNote.empty()) summary += "; " + font.OutlineNote;
     if (font.FittingSize != 0) {
         summary += "; --size " + std::to_string(font.FittingSize) + " is the largest at which the glyphs' ink fits " +
                    "the " + std::to_string(GlyphHeight) + " rows";

@@ -147,9 +147,10 @@ const char* const DesignA[8] = {"..#...", ".#.#..", "#...#.", "#...#.", "#####."
 const char* const DesignBlocks[8] = {"##.##.", "##.#..", "#.##..", "..##..", "#.....", "......", "##....", "##...."};
 
 bool Import(const std::string& bytes, int size, Sheet& sheet, std::string& error,
-            std::vector<std::string>* warnings = nullptr, const CodeMap* page = nullptr) {
+            std::vector<std::string>* warnings = nullptr, const CodeMap* page = nullptr, int threshold = 0) {
     SourceOptions options;
     options.Size = size;
+    options.Threshold = threshold;
     options.Page = page;
     std::vector<std::string> ignored;
     return SheetFromSourceBytes(bytes, options, sheet, warnings ? *warnings : ignored, error);
@@ -166,7 +167,7 @@ TEST(OutlineFont, PixelFontAtItsDesignSizeKeepsItsPixels) {
 }
 
 TEST(OutlineFont, AtHalfSizeAPixelIsInkOnlyWhereMoreThanHalfCovered) {
-    // At --size 4 each pixel covers a 2x2 block of design pixels; the ascent
+    // With --threshold 50, FreeType's grey coverage decides. At --size 4 each pixel covers a 2x2 block of design pixels; the ascent
     // (600 units) is 3 pixels, so cell row i takes design rows 2i and 2i+1.
     const std::string font = TestFont({{'B', SquaresOf(DesignBlocks)}});
     std::string expected;
@@ -182,11 +183,12 @@ TEST(OutlineFont, AtHalfSizeAPixelIsInkOnlyWhereMoreThanHalfCovered) {
     }
     Sheet sheet;
     std::string error;
-    ASSERT_TRUE(Import(font, 4, sheet, error)) << error;
+    ASSERT_TRUE(Import(font, 4, sheet, error, nullptr, nullptr, 50)) << error;
     EXPECT_EQ(CellPicture(sheet, 'B'), expected);
 }
 
 TEST(OutlineFont, DiagonalsHolesAndOverlapsFollowTheCoverage) {
+    // By coverage (--threshold 50), as FreeType's grey renderer gives it.
     // A right triangle two pixels wide: the pixel under the diagonal is
     // covered exactly half and stays paper, the one at the right angle is ink.
     const Contour triangle{{0, 0}, {2 * Unit, 2 * Unit}, {2 * Unit, 0}};
@@ -199,7 +201,7 @@ TEST(OutlineFont, DiagonalsHolesAndOverlapsFollowTheCoverage) {
     const std::string font = TestFont({{'t', {triangle}}, {'o', {outer, hole}}, {'=', {left, right}}});
     Sheet sheet;
     std::string error;
-    ASSERT_TRUE(Import(font, 8, sheet, error)) << error;
+    ASSERT_TRUE(Import(font, 8, sheet, error, nullptr, nullptr, 50)) << error;
     const char* const t[8] = {"......", "......", "......", "......", "......", ".#....", "......", "......"};
     const char* const o[8] = {"......", "......", "####..", "#..#..", "#..#..", "####..", "......", "......"};
     const char* const e[8] = {"......", "......", "......", "......", "#####.", "#####.", "......", "......"};
@@ -331,9 +333,7 @@ bool ReadCodes0To255(const std::string& bytes, BdfFont& font, std::string& error
     return ReadOutlineFont(bytes, request, font, error);
 }
 
-const char* const CffRefusal =
-    "its outlines are CFF (PostScript), which glyphsheet does not read; convert the font to TrueType outlines "
-    "(glyf), e.g. with FontForge";
+const char* const CffRefusal = "its CFF outlines are damaged, or of a kind FreeType does not read";
 
 TEST(OutlineFont, MalformedFontsAreRefusedWithTheirFault) {
     const std::vector<TestGlyph> glyphs{{'A', SquaresOf(DesignA)}};
@@ -374,20 +374,10 @@ TEST(OutlineFont, MalformedFontsAreRefusedWithTheirFault) {
     noCmap.erase(noCmap.begin());
     std::vector<TableEntry> otto = FontTables(glyphs);
     otto[1] = TableEntry{"CFF ", "\x01\x00\x04\x01"};
-    // CFF outlines smuggled beside TrueType ones, which stb would read
-    // instead of glyf if glyf's record said offset 0.
-    std::vector<TableEntry> cffBeside = FontTables(glyphs);
-    cffBeside.insert(cffBeside.begin(), TableEntry{"CFF ", "\x01\x00\x04\x01"});
-    std::vector<TableEntry> cff2 = FontTables(glyphs);
-    cff2.push_back(TableEntry{"CFF2", "\x02\x00\x05\x00\x00"});
-    // Each glyph of 32768 points (the most one glyph may have) and 8 of them
+    // Each glyph of 32756 points (the most one glyph may have) and 8 of them
     // (the most a font's glyphs may have in all): one point more is refused.
-    std::vector<std::string> pointOver(8, ContourOfPoints(32768, true));
+    std::vector<std::string> pointOver(8, ContourOfPoints(32756, true));
     pointOver.push_back(ContourOfPoints(1, true));
-    // Curves through 32768 and 32767 points off the curve, and lines to 16
-    // points, make 2^20 edges, the most a font may make; one line more is refused.
-    const std::vector<std::string> edgeOver{ContourOfPoints(32768, false), ContourOfPoints(32767, false),
-                                            ContourOfPoints(17, true)};
     // stb copies the points so far at each part of a composite: n parts of
     // 64 points copy 32 n (n + 1) of them, 2^21 at most, so 255 parts are
     // taken and 256 refused.
@@ -410,8 +400,6 @@ TEST(OutlineFont, MalformedFontsAreRefusedWithTheirFault) {
         {"glyf at offset 0", withRecord(1, 8, 0), messages[2].c_str()},
         {"a table in the directory's last byte", withRecord(0, 8, 123), messages[3].c_str()},
         {"CFF outlines", Assemble(otto, 0x4F54544F), CffRefusal},
-        {"CFF outlines beside glyf", Assemble(cffBeside), CffRefusal},
-        {"CFF2 outlines", Assemble(cff2), CffRefusal},
         {"a glyph count the locations cannot hold", Assemble(manyGlyphs),
          "its 'loca' table is cut short: 65535 glyphs need 262144 bytes, it has 12"},
         {"locations that run backwards", withBytes(locaAt, Be32(8) + Be32(0)),
@@ -436,17 +424,14 @@ TEST(OutlineFont, MalformedFontsAreRefusedWithTheirFault) {
          "U+0041: glyph 1 places a part by matching points, which glyphsheet does not read"},
         {"a part cut short", Assemble(cutPart), "U+0041: glyph 1 is cut short in its parts"},
         {"a part past the font's glyphs", Assemble(farPart), "U+0041: a composite glyph uses glyph 5, past the font's glyphs"},
-        {"a glyph of 32769 points", FontOfOutlines('A', {ContourOfPoints(32769, true)}),
-         "U+0041: glyph 1 has more points than glyphsheet draws (32768)"},
-        {"glyphs of 262145 points in all", FontOfOutlines('A', pointOver),
-         "U+0049: glyph 9: the glyphs asked for hold more than 262144 points in all, more than glyphsheet draws from one "
+        {"a glyph of 32757 points", FontOfOutlines('A', {ContourOfPoints(32757, true)}),
+         "U+0041: glyph 1 has more points than glyphsheet draws (32756)"},
+        {"glyphs of 262049 points in all", FontOfOutlines('A', pointOver),
+         "U+0049: glyph 9: the glyphs asked for hold more than 262048 points in all, more than glyphsheet draws from one "
          "font"},
         {"a composite glyph of 256 parts of 64 points", FontOfOutlines('A', copyOver),
          "U+0042: glyph 2: putting the composite glyphs asked for together copies more than 2097152 points, more than "
          "glyphsheet draws from one font"},
-        {"glyphs of 1048577 edges in all", FontOfOutlines('A', edgeOver),
-         "U+0043: the glyphs asked for make more than 1048576 edges at this size, more than glyphsheet draws from one "
-         "font"},
     };
     ExpectRefusals(cases, [](const std::string& bytes, std::string& error) {
         BdfFont font;
@@ -463,14 +448,30 @@ TEST(OutlineFont, MalformedFontsAreRefusedWithTheirFault) {
     }
 }
 
+// FreeType takes TrueType outlines where a font has them, whatever CFF
+// tables lie beside them; the glyf checks still apply to them.
+TEST(OutlineFont, TrueTypeOutlinesBesideCffTablesAreDrawn) {
+    const std::vector<TestGlyph> glyphs{{'A', SquaresOf(DesignA)}};
+    std::vector<TableEntry> cffBeside = FontTables(glyphs);
+    cffBeside.insert(cffBeside.begin(), TableEntry{"CFF ", "\x01\x00\x04\x01"});
+    std::vector<TableEntry> cff2 = FontTables(glyphs);
+    cff2.push_back(TableEntry{"CFF2", "\x02\x00\x05\x00\x00"});
+    for (const auto& tables : {cffBeside, cff2}) {
+        Sheet sheet;
+        std::string error;
+        ASSERT_TRUE(Import(Assemble(tables), 8, sheet, error)) << error;
+        EXPECT_EQ(CellPicture(sheet, 'A'), Picture(DesignA));
+    }
+}
+
 TEST(OutlineFont, BoundsTakeTheirLastValue) {
     const std::string good = TestFont({{'A', SquaresOf(DesignA)}});
     std::string maxpToTheEnd = good;
     maxpToTheEnd.replace(12 + 16 * 6 + 12, 4, Be32(8));  // maxp's 6 bytes and the padding, to the file's last byte
-    // One glyph of 32768 points off the curve makes 32768 x 16 edges, half
-    // of what a font may make: taken by every code, it must be drawn once. Codes 0 to 255 are one segment of the format 4 cmap, through its
+    // One glyph of 32756 points off the curve, the most a glyph may have:
+    // taken by every code, it must be drawn once. Codes 0 to 255 are one segment of the format 4 cmap, through its
     // array of glyphs (which starts right after the segments' range offsets).
-    std::vector<TableEntry> everyCode = FontTables({{0, {}}}, {std::string(), ContourOfPoints(32768, false)});
+    std::vector<TableEntry> everyCode = FontTables({{0, {}}}, {std::string(), ContourOfPoints(32756, false)});
     std::string glyphArray;
     for (int code = 0; code < 256; ++code) glyphArray += Be16(1);
     const std::string segments = Be16(255) + Be16(0xFFFF) + Be16(0) + Be16(0) + Be16(0xFFFF) + Be16(0) + Be16(1) +
@@ -485,11 +486,11 @@ TEST(OutlineFont, BoundsTakeTheirLastValue) {
     } cases[] = {
         {"the first table where the directory ends", good, 1},
         {"a table to the file's last byte", maxpToTheEnd, 1},
-        {"eight glyphs of 32768 points", FontOfOutlines('A', std::vector<std::string>(8, ContourOfPoints(32768, true))), 8},
+        {"eight glyphs of 32756 points", FontOfOutlines('A', std::vector<std::string>(8, ContourOfPoints(32756, true))), 8},
         {"a composite glyph of 255 parts of 64 points",
          FontOfOutlines('A', {ContourOfPoints(64, true), CompositeOf(1, 255)}), 2},
-        {"glyphs of 2^20 edges", FontOfOutlines('A', {ContourOfPoints(32768, false), ContourOfPoints(32767, false),
-                                                      ContourOfPoints(16, true)}), 3},
+        {"glyphs of curves through 32756 and 32755 points", FontOfOutlines('A', {ContourOfPoints(32756, false),
+                                                      ContourOfPoints(32755, false), ContourOfPoints(16, true)}), 3},
         {"one glyph taken by every code", Assemble(everyCode), 256},
     };
     for (const auto& c : cases) {
@@ -521,16 +522,152 @@ TEST(OutlineFont, TheMissingGlyphLeavesCodesEmpty) {
         << warnings[0];
 }
 
+// A CFF number as a DICT's 32-bit operand (29), and as a Type 2 charstring's 16-bit one (28).
+std::string DictNumber(uint32_t value) { return std::string(1, '\x1D') + Be32(value); }
+std::string CharstringNumber(int value) { return std::string(1, '\x1C') + Be16(static_cast<uint32_t>(value) & 0xFFFF); }
+
+// A CFF INDEX of the items, offsets of offSize bytes.
+std::string CffIndex(const std::vector<std::string>& items) {
+    if (items.empty()) return Be16(0);
+    std::string offsets, data;
+    for (const std::string& item : items) {
+        offsets += Be32(static_cast<uint32_t>(data.size() + 1));
+        data += item;
+    }
+    offsets += Be32(static_cast<uint32_t>(data.size() + 1));
+    return Be16(static_cast<uint32_t>(items.size())) + std::string(1, '\x04') + offsets + data;
+}
+
+// An OpenType font with CFF outlines ('OTTO'): glyph 1, character c, is the
+// design's pixel squares, each a moveto and three lines of a charstring.
+std::string CffFont(int32_t c, const char* const design[8]) {
+    std::string glyph;
+    int x = 0, y = 0;
+    for (const Contour& square : SquaresOf(design)) {
+        const Point& start = square[0];
+        glyph += CharstringNumber(start.X - x) + CharstringNumber(start.Y - y) + '\x15';  // rmoveto
+        for (size_t i = 1; i < square.size(); ++i) {
+            glyph += CharstringNumber(square[i].X - square[i - 1].X) + CharstringNumber(square[i].Y - square[i - 1].Y) +
+                     '\x05';  // rlineto
+        }
+        x = square.back().X, y = square.back().Y;
+    }
+    glyph += '\x0E';  // endchar
+    const std::string names = CffIndex({"T"}), strings = CffIndex({}), subroutines = CffIndex({});
+    const std::string privateDict = std::string("\x8B\x14", 2);  // defaultWidthX 0
+    // The top DICT is of fixed size, three numbers of 5 bytes and two operators:
+    // its offsets can be known before it is made.
+    const size_t topSize = CffIndex({std::string(17, '\0')}).size();
+    const size_t charStringsAt = 4 + names.size() + topSize + strings.size() + subroutines.size();
+    const std::string charStrings = CffIndex({std::string(1, '\x0E'), glyph});
+    const std::string top = DictNumber(static_cast<uint32_t>(charStringsAt)) + '\x11' +
+                            DictNumber(static_cast<uint32_t>(privateDict.size())) +
+                            DictNumber(static_cast<uint32_t>(charStringsAt + charStrings.size())) + '\x12';
+    const std::string cff =
+        std::string("\x01\x00\x04\x04", 4) + names + CffIndex({top}) + strings + subroutines + charStrings + privateDict;
+    std::vector<TableEntry> tables = FontTables({{c, {}}});
+    std::vector<TableEntry> otto{{"CFF ", cff}};
+    for (const TableEntry& t : tables) {
+        if (std::string(t.Tag) != "glyf" && std::string(t.Tag) != "loca") otto.push_back(t);
+    }
+    return Assemble(otto, 0x4F54544F);
+}
+
+// CFF outlines are drawn as TrueType ones are: the pixel font at its design
+// size keeps its pixels, hinted or by coverage.
+TEST(OutlineFont, CffOutlinesAreDrawn) {
+    const std::string font = CffFont('A', DesignA);
+    for (const int threshold : {0, 50}) {
+        SCOPED_TRACE(threshold);
+        Sheet sheet;
+        std::string error;
+        std::vector<std::string> warnings;
+        ASSERT_TRUE(Import(font, 8, sheet, error, &warnings, nullptr, threshold)) << error;
+        EXPECT_EQ(CellPicture(sheet, 'A'), Picture(DesignA));
+    }
+    EXPECT_EQ(OutlineFontKind(font), std::string("an OpenType font"));
+}
+
+// The reader's own bounds, beside the command line's: --size 1 to 64, a
+// collection's fonts by --face, WOFF refused by name; and without a
+// threshold, FreeType's hinted monochrome drawing.
+TEST(OutlineFont, TheReaderTakesItsBoundsAndRefusesPastThem) {
+    const std::vector<TestGlyph> glyphs{{'A', SquaresOf(DesignA)}};
+    const std::string font = TestFont(glyphs);
+    // Two fonts in a collection, the second's tables where the first's are:
+    // table offsets count from the start of the file, so both fonts are one.
+    std::string single = Assemble(FontTables(glyphs));
+    const std::string header = std::string("ttcf") + Be32(0x00010000) + Be32(2) + Be32(20) + Be32(20);
+    std::string collection = header + single;
+    for (size_t i = 0; i < FontTables(glyphs).size(); ++i) {
+        const size_t record = 20 + 12 + 16 * i + 8;
+        collection.replace(record, 4, Be32(ReadBe32(collection, record) + 20));
+    }
+    std::string woff = font;
+    woff.replace(0, 4, "wOFF");
+    struct ReaderCase {
+        const char* Why;
+        const std::string* Bytes;
+        int Size, Face;
+        const char* Error;  // null: read
+    };
+    const ReaderCase cases[] = {
+        {"the smallest size", &font, 1, 0, nullptr},
+        {"the largest size", &font, 64, 0, nullptr},
+        {"past the largest", &font, 65, 0, "--size 65 is outside 1 to 64"},
+        {"below the smallest", &font, -1, 0, "--size -1 is outside 1 to 64"},
+        {"no size and no strikes", &font, 0, 0, "it has no bitmap strikes, so --size must give the size to draw it at"},
+        {"a collection's last font", &collection, 8, 1, nullptr},
+        {"past a collection's fonts", &collection, 8, 2, "--face 2 is past its fonts (0 to 1)"},
+        {"a face of a lone font", &font, 8, 1, "--face 1 names a font of a collection, and this is one font"},
+        {"WOFF", &woff, 8, 0,
+         "it is compressed for the web, which glyphsheet does not read (its FreeType is built without zlib and "
+         "brotli); decompress it to .ttf or .otf first, e.g. with FontForge"},
+    };
+    for (const ReaderCase& c : cases) {
+        SCOPED_TRACE(c.Why);
+        OutlineRequest request;
+        request.Size = c.Size;
+        request.Face = c.Face;
+        request.Characters = {'A'};
+        BdfFont read;
+        std::string error;
+        EXPECT_EQ(ReadOutlineFont(*c.Bytes, request, read, error), c.Error == nullptr) << error;
+        if (c.Error != nullptr) {
+            EXPECT_EQ(error, c.Error);
+        } else {
+            EXPECT_EQ(read.Glyphs.size(), 1u);
+        }
+    }
+    EXPECT_EQ(OutlineFontKind(woff), std::string("a WOFF font"));
+    // A request as made: no size, and FreeType's own drawing.
+    OutlineRequest unsized;
+    unsized.Characters = {'A'};
+    BdfFont none;
+    std::string refusal;
+    EXPECT_FALSE(ReadOutlineFont(font, unsized, none, refusal));
+    EXPECT_EQ(refusal, "it has no bitmap strikes, so --size must give the size to draw it at");
+    OutlineRequest plain;
+    plain.Size = 8;
+    plain.Characters = {'A'};
+    BdfFont read;
+    std::string error;
+    ASSERT_TRUE(ReadOutlineFont(collection, plain, read, error)) << error;
+    EXPECT_EQ(read.OutlineNote, "drawn at 10.2 pixels per em, monochrome, on its own pixel grid");
+    ASSERT_EQ(read.Warnings.size(), 1u);
+    EXPECT_EQ(read.Warnings[0], "a collection of 2 fonts: font 0 is read (--face N chooses another)");
+}
+
 class OutlineFontRun : public ScratchTest {};
 
 TEST_F(OutlineFontRun, HostileFontsEndTheRunWithOneLineAndNothingWritten) {
-    // CFF outlines beside a glyf table whose record says offset 0, which stb
-    // would take for no glyf; and glyphs of more points than a font may have.
+    // CFF outlines beside a glyf table whose record says offset 0, which a
+    // reader could take for no glyf; and glyphs of more points than a font may have.
     std::vector<TableEntry> cff = FontTables({{'A', SquaresOf(DesignA)}});
     cff.insert(cff.begin(), TableEntry{"CFF ", "\x01\x00\x04\x01"});
     std::string smuggled = Assemble(cff);
     smuggled.replace(12 + 16 * 2 + 8, 4, Be32(0));
-    std::vector<std::string> flood(8, ContourOfPoints(32768, true));
+    std::vector<std::string> flood(8, ContourOfPoints(32756, true));
     flood.push_back(ContourOfPoints(1, true));
     const struct {
         const char* name;
@@ -538,10 +675,10 @@ TEST_F(OutlineFontRun, HostileFontsEndTheRunWithOneLineAndNothingWritten) {
         const char* error;
     } cases[] = {
         {"cff.ttf", smuggled,
-         "glyphsheet: cff.ttf: a TrueType font, but its outlines are CFF (PostScript), which glyphsheet does not "
-         "read; convert the font to TrueType outlines (glyf), e.g. with FontForge\n"},
+         "glyphsheet: cff.ttf: a TrueType font, but its 'glyf' table (364 bytes at 0) starts inside the file's header "
+         "or table directory\n"},
         {"flood.ttf", FontOfOutlines('A', flood),
-         "glyphsheet: flood.ttf: a TrueType font, but U+0049: glyph 9: the glyphs asked for hold more than 262144 "
+         "glyphsheet: flood.ttf: a TrueType font, but U+0049: glyph 9: the glyphs asked for hold more than 262048 "
          "points in all, more than glyphsheet draws from one font\n"},
     };
     for (const auto& c : cases) {
@@ -550,6 +687,36 @@ TEST_F(OutlineFontRun, HostileFontsEndTheRunWithOneLineAndNothingWritten) {
         std::ostringstream out, err;
         const int status = RunGlyphsheet({"import", c.name, "--size", "8", "-o", "Chars.raw"}, out, err);
         ExpectRefusedRun({1, c.error, "Chars.raw"}, status, out.str(), err.str());
+    }
+}
+
+TEST_F(OutlineFontRun, FaceTakesNumbersUpTo65535) {
+    const std::vector<TestGlyph> glyphs{{'A', SquaresOf(DesignA)}};
+    std::string collection = std::string("ttcf") + Be32(0x00010000) + Be32(1) + Be32(16) + Assemble(FontTables(glyphs));
+    for (size_t i = 0; i < FontTables(glyphs).size(); ++i) {
+        const size_t record = 16 + 12 + 16 * i + 8;
+        collection.replace(record, 4, Be32(ReadBe32(collection, record) + 16));
+    }
+    WriteFileBytes("one.ttc", collection);
+    const struct {
+        const char* face;
+        int status;
+        const char* error;
+    } cases[] = {
+        {"0", 0, ""},
+        {"65535", 1, "glyphsheet: one.ttc: a TrueType collection, but --face 65535 is past its fonts (0 to 0)\n"},
+        {"65536", 2, "--face takes one whole number from 0 to 65535, not '65536'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.face);
+        std::ostringstream out, err;
+        const int status = RunGlyphsheet({"import", "one.ttc", "--size", "8", "--face", c.face, "-o", "Chars.raw"}, out, err);
+        EXPECT_EQ(status, c.status);
+        if (c.status == 1) {
+            EXPECT_EQ(err.str(), c.error);
+        } else if (c.status == 2) {
+            EXPECT_NE(err.str().find(c.error), std::string::npos) << err.str();
+        }
     }
 }
 
@@ -662,10 +829,14 @@ TEST(OutlineFont, TheThresholdDecidesHowMuchCoverageIsInk) {
 // rows. The font is 800 units from ascent to descent: ink from the baseline to
 // 600 units up spans ceil(0.75 n) rows at size n, 8 at size 10 and 9 at 11;
 // ink from 200 below to 600 above spans ceil(0.75 n) + ceil(0.25 n), 8 at size
-// 8 and 10 at 9; ink 100 units high spans ceil(n / 8), 8 at size 64.
+// 8 and 10 at 9; ink 100 units high spans ceil(n / 8), 8 at size 64. A bar
+// 150 units wide lies on a grid of 50 units, a pixel font of 16 pixels, so
+// 10 is no redrawing of a design; squares of 100 units are a pixel font of 8
+// pixels, named only at 8 or a multiple of it.
 TEST(OutlineFont, TheSummaryNamesTheSizeWhoseInkFitsTheRows) {
     const char* const low[8] = {"......", "......", "......", "......", "......", "......", "#.....", "......"};
     const char* const tall[8] = {"#.....", "#.....", "#.....", "#.....", "#.....", "#.....", "......", "......"};
+    const Contour bar{{0, 0}, {0, 6 * Unit}, {3 * Unit / 2, 6 * Unit}, {3 * Unit / 2, 0}};
     struct HintCase {
         const char* Why;
         std::vector<TestGlyph> Glyphs;
@@ -673,8 +844,9 @@ TEST(OutlineFont, TheSummaryNamesTheSizeWhoseInkFitsTheRows) {
         const char* Named;
     };
     const HintCase cases[] = {
-        {"above the baseline", {{'l', SquaresOf(tall)}}, 8, "--size 10 is the largest"},
-        {"the same at another size", {{'l', SquaresOf(tall)}}, 5, "--size 10 is the largest"},
+        {"above the baseline", {{'l', {bar}}}, 8, "--size 10 is the largest"},
+        {"the same at another size", {{'l', {bar}}}, 5, "--size 10 is the largest"},
+        {"a pixel font, at its design size", {{'l', SquaresOf(tall)}}, 5, "--size 8 is the largest"},
         {"with a descender", {{'l', SquaresOf(tall)}, {'B', SquaresOf(DesignBlocks)}}, 8, "--size 8 is the largest"},
         {"one pixel's height, below the baseline", {{'.', SquaresOf(low)}}, 8, "--size 64 is the largest"},
     };
