@@ -18,6 +18,9 @@ namespace glyphsheet {
 
 namespace {
 
+// The user's own files a refusal names before it counts the rest.
+const size_t MaxNamedFiles = 3;
+
 // As cp refuses to copy a file onto itself, an output that is one of the
 // inputs is refused; as compressors do, binary data is not sent to a
 // terminal, while text (a font source) is.
@@ -141,6 +144,52 @@ bool ReadBaseSheet(const std::string& path, Sheet& base, Remarks& remarks, std::
     return true;
 }
 
+// The library's name as its properties give it: what glyphsheet named its files after.
+std::string PropertyValue(const std::string& properties, const std::string& key) {
+    const std::string start = "\n" + key + "=";
+    const size_t at = properties.find(start);
+    if (at == std::string::npos) return "";
+    const size_t from = at + start.size();
+    return properties.substr(from, properties.find('\n', from) - from);
+}
+
+// Only a folder whose properties begin with glyphsheet's mark, and that holds
+// only the files glyphsheet wrote there, is glyphsheet's to replace: the
+// user's own files in it (a README, a sketch) are named, not removed.
+bool MayReplaceLibrary(const std::string& output, std::string& error) {
+    const std::string propertiesPath = output + "/" + ArduinoPropertiesName;
+    if (KindOfPath(propertiesPath) == PathKind::Absent) {
+        error = output + ": a folder glyphsheet did not write is there; name a new folder, or remove that one";
+        return false;
+    }
+    std::string properties;
+    if (!ReadInput(propertiesPath, properties, error)) return false;
+    const std::string mark = std::string(ArduinoLibraryMark) + "\n";
+    if (properties.compare(0, mark.size(), mark) != 0) {
+        error = output + ": a folder glyphsheet did not write is there; name a new folder, or remove that one";
+        return false;
+    }
+    std::vector<std::string> entries;
+    if (!ListOutputFolder(output, entries, error)) {
+        error = output + ": cannot list it: " + error;
+        return false;
+    }
+    const std::string name = PropertyValue(properties, "name");
+    const std::vector<std::string> written = ArduinoLibraryPaths(name);
+    std::vector<std::string> others;
+    for (const std::string& entry : entries) {
+        if (std::find(written.begin(), written.end(), entry) == written.end()) others.push_back(entry);
+    }
+    if (others.empty()) return true;
+    const size_t shown = std::min<size_t>(others.size(), MaxNamedFiles);
+    std::string list;
+    for (size_t i = 0; i < shown; ++i) list += (i ? ", " : "") + others[i];
+    if (others.size() > shown) list += " and " + std::to_string(others.size() - shown) + " more";
+    error = output + ": glyphsheet wrote this library, but it now holds what glyphsheet did not write (" + list +
+            "), which replacing it would remove; move that out of it, or name a new folder";
+    return false;
+}
+
 }  // namespace
 
 bool ImportSheet(const std::string& source, const std::string& output, const ReadOptions& options, Remarks& remarks,
@@ -190,17 +239,7 @@ bool ExportArduinoLibrary(const std::string& source, const std::string& output, 
         error = output + ": it is there and is not a folder; an Arduino library is a folder";
         return false;
     }
-    if (kind == PathKind::Folder) {
-        // Only a folder whose properties begin with glyphsheet's mark holds
-        // nothing that is not glyphsheet's to replace.
-        std::string properties, unused;
-        const std::string mark = std::string(ArduinoLibraryMark) + "\n";
-        if (!ReadWholeFile(output + "/" + ArduinoPropertiesName, properties, unused) ||
-            properties.compare(0, mark.size(), mark) != 0) {
-            error = output + ": a folder glyphsheet did not write is there; name a new folder, or remove that one";
-            return false;
-        }
-    }
+    if (kind == PathKind::Folder && !MayReplaceLibrary(output, error)) return false;
     Sheet sheet;
     if (!ReadSource(source, read, sheet, remarks, error)) return false;
     std::vector<LibraryFile> library;

@@ -18,8 +18,14 @@ const size_t MaxInputBytes = 64u << 20;
 // The output name that stands for standard output.
 const char StandardOutputName[] = "-";
 
-// fopen(path, "rb"); on failure null with errno set. One per platform.
-FILE* OpenForReading(const std::string& path);
+// fopen(path, "rb") of a regular file; on failure null with reason set (the
+// system's words, or that it is no regular file: a FIFO, a device or a folder
+// would have a read wait for a writer or never end). One per platform.
+FILE* OpenForReading(const std::string& path, std::string& reason);
+
+// Why nothing can be made in folder, as cp says it: "the folder F does not
+// exist" or "F is not a folder"; empty when it is a folder.
+std::string MissingFolderReason(const std::string& folder);
 
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error);
 

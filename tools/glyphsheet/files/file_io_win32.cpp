@@ -1,3 +1,6 @@
+#include <fcntl.h>
+#include <io.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <windows.h>
 
@@ -160,6 +163,13 @@ DWORD LinkCount(const std::wstring& path) {
     return links;
 }
 
+// The folder part of a name as the user wrote it, for messages.
+std::string Utf8FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of("\\/");
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
+}
+
 bool Fail(const std::string& path, const std::string& reason, std::string& error) {
     error = "cannot write " + path + ": " + reason;
     return false;
@@ -167,7 +177,31 @@ bool Fail(const std::string& path, const std::string& reason, std::string& error
 
 }  // namespace
 
-FILE* OpenForReading(const std::string& path) { return _wfopen(LongPath(WideFromUtf8(path)).c_str(), L"rb"); }
+FILE* OpenForReading(const std::string& path, std::string& reason) {
+    HANDLE handle = CreateFileW(LongPath(WideFromUtf8(path)).c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        reason = ErrorText(GetLastError());
+        return nullptr;
+    }
+    // A pipe, a console or a device would have a read wait, or never end.
+    BY_HANDLE_FILE_INFORMATION info;
+    const bool folder = GetFileInformationByHandle(handle, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    if (folder || GetFileType(handle) != FILE_TYPE_DISK) {
+        reason = folder ? "Is a directory" : "it is not a regular file";
+        CloseHandle(handle);
+        return nullptr;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+    FILE* file = fd >= 0 ? _fdopen(fd, "rb") : nullptr;
+    if (!file) {
+        reason = "cannot open it as a stream";
+        if (fd >= 0) _close(fd);
+        else CloseHandle(handle);
+    }
+    return file;
+}
 
 bool StandardOutputIsTerminal() {
     DWORD mode = 0;
@@ -212,7 +246,11 @@ bool WriteOutput(const std::string& path, const std::string& bytes, std::string&
     }
     const DWORD attributes = GetFileAttributesW(LongPath(wide).c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
-    if (!exists && GetLastError() != ERROR_FILE_NOT_FOUND) return Fail(path, ErrorText(GetLastError()), error);
+    if (!exists && GetLastError() != ERROR_FILE_NOT_FOUND) {
+        const DWORD failure = GetLastError();
+        const std::string missing = failure == ERROR_PATH_NOT_FOUND ? MissingFolderReason(Utf8FolderOf(path)) : "";
+        return Fail(path, missing.empty() ? ErrorText(failure) : missing, error);
+    }
     std::wstring target = wide;
     if (exists) {
         if (attributes & FILE_ATTRIBUTE_DIRECTORY) return Fail(path, "Is a directory", error);
@@ -226,7 +264,10 @@ bool WriteOutput(const std::string& path, const std::string& bytes, std::string&
     if (exists && LinkCount(target) > 1) return WriteInPlace(target, bytes, code) || Fail(path, ErrorText(code), error);
     std::wstring temporary;
     HANDLE file = CreateTemporary(FolderOf(target), temporary, code);
-    if (file == INVALID_HANDLE_VALUE) return Fail(path, ErrorText(code), error);
+    if (file == INVALID_HANDLE_VALUE) {
+        const std::string missing = code == ERROR_PATH_NOT_FOUND ? MissingFolderReason(Utf8FolderOf(path)) : "";
+        return Fail(path, missing.empty() ? ErrorText(code) : missing, error);
+    }
     bool ok = WriteAll(file, bytes, code);
     if (ok && (!FlushFileBuffers(file) || !MarkForDeletion(file, false))) {
         code = GetLastError();

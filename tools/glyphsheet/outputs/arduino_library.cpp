@@ -178,6 +178,12 @@ bool CheckArduinoLibraryName(const std::string& name, std::string& error) {
     return true;
 }
 
+std::vector<std::string> ArduinoLibraryPaths(const std::string& name) {
+    const std::string example = std::string("examples/") + ExampleName;
+    return {ArduinoPropertiesName, "src", "src/" + name + ".h", "src/" + name + ".c", "examples", example,
+            example + "/" + ExampleName + ".ino"};
+}
+
 bool ArduinoLibraryFiles(const ColumnTable& table, const FontSourceOptions& options, uint32_t first,
                          uint32_t count, std::vector<LibraryFile>& files, std::string& error) {
     if (!options.Label.empty() || options.OriginWord != DefaultOriginWord) {
