@@ -130,6 +130,10 @@ bool ReadSource(const std::string& path, const ReadOptions& options, Sheet& shee
 bool ReadBaseSheet(const std::string& path, Sheet& base, Remarks& remarks, std::string& error) {
     std::string bytes;
     if (!ReadInput(path, bytes, error)) return false;
+    if (!UnpackSource(bytes, error)) {
+        error = path + ": --base takes a sheet; " + error;
+        return false;
+    }
     if (IsFontSource(bytes)) {
         error = path + ": --base takes a sheet (a raw sheet, an image of one or an include file), not a font; import "
                        "the font on its own first";
