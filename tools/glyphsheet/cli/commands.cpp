@@ -206,11 +206,17 @@ bool ImportSheet(const std::string& source, const std::string& output, const Rea
     // The base is not among the inputs the output may not be: it may be the
     // output itself, read whole before the output is replaced.
     if (!OutputAllowed(output, {source, options.MapFile}, false, error)) return false;
+    // Two merges into one sheet at once: the second waits for the first's
+    // result and merges into it, so that neither is lost.
+    SheetLock lock;
+    if (!options.Base.empty() && !LockSheet(options.Base, lock, error)) return false;
     Sheet base;
-    if (!options.Base.empty() && !ReadBaseSheet(options.Base, base, remarks, error)) return false;
     Sheet sheet;
-    if (!ReadSource(source, options, sheet, remarks, error, options.Base.empty() ? nullptr : &base)) return false;
-    return WriteOutput(output, std::string(sheet.begin(), sheet.end()), error);
+    const bool ok = (options.Base.empty() || ReadBaseSheet(options.Base, base, remarks, error)) &&
+                    ReadSource(source, options, sheet, remarks, error, options.Base.empty() ? nullptr : &base) &&
+                    WriteOutput(output, std::string(sheet.begin(), sheet.end()), error);
+    UnlockSheet(lock);
+    return ok;
 }
 
 bool ExportImage(const std::string& source, const std::string& output, ImageFormat format, uint32_t scale,

@@ -7,6 +7,7 @@
 #ifndef GLYPHSHEET_FILE_IO_H
 #define GLYPHSHEET_FILE_IO_H
 
+#include <stdint.h>
 #include <stdio.h>
 
 #include <string>
@@ -53,6 +54,17 @@ void CloseFileReading(FileReading& reading);
 // On failure error names path and the real cause, and whatever stood at path
 // is as it was; no temporary file stays behind.
 bool WriteOutput(const std::string& path, const std::string& bytes, std::string& error);
+
+// A sheet held by one glyphsheet at a time, as a merge (import --base) holds
+// its base from the read to the rename of its output: a second merge into
+// the same sheet waits, then reads the first one's result. The lock is on the
+// file that has the name once it is held (one replaced while waiting is
+// locked again), and only glyphsheet heeds it.
+struct SheetLock {
+    intptr_t Handle = -1;  // a descriptor, or a Windows handle
+};
+bool LockSheet(const std::string& path, SheetLock& lock, std::string& error);
+void UnlockSheet(SheetLock& lock);
 
 // Whether standard output is a terminal (a console on Windows).
 bool StandardOutputIsTerminal();

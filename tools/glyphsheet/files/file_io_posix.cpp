@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -208,6 +209,37 @@ FILE* OpenForReading(const std::string& path, std::string& reason) {
         close(fd);
     }
     return file;
+}
+
+bool LockSheet(const std::string& path, SheetLock& lock, std::string& error) {
+    for (;;) {
+        const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) {
+            error = path + ": cannot open it: " + strerror(errno);
+            return false;
+        }
+        int locked;
+        while ((locked = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        // The merge before ours may have put a new file at the name while we
+        // waited: ours is the lock on that one.
+        struct stat held, named;
+        if (locked == 0 && fstat(fd, &held) == 0 && stat(path.c_str(), &named) == 0 && SameFile(held, named)) {
+            lock.Handle = fd;
+            return true;
+        }
+        const int code = locked != 0 ? errno : 0;
+        close(fd);
+        if (code != 0) {
+            error = path + ": cannot lock it: " + strerror(code);
+            return false;
+        }
+    }
+}
+
+void UnlockSheet(SheetLock& lock) {
+    if (lock.Handle >= 0) close(static_cast<int>(lock.Handle));
+    lock.Handle = -1;
 }
 
 bool StandardOutputIsTerminal() { return isatty(STDOUT_FILENO) != 0; }

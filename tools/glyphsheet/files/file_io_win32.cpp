@@ -203,6 +203,45 @@ FILE* OpenForReading(const std::string& path, std::string& reason) {
     return file;
 }
 
+bool LockSheet(const std::string& path, SheetLock& lock, std::string& error) {
+    const std::wstring wide = LongPath(WideFromUtf8(path));
+    for (;;) {
+        HANDLE handle = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            error = path + ": cannot open it: " + ErrorText(GetLastError());
+            return false;
+        }
+        // A byte far past any sheet's end, so that reading the sheet is not barred.
+        OVERLAPPED at = {};
+        at.OffsetHigh = 0x7FFFFFFF;
+        if (!LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at)) {
+            const DWORD code = GetLastError();
+            CloseHandle(handle);
+            error = path + ": cannot lock it: " + ErrorText(code);
+            return false;
+        }
+        BY_HANDLE_FILE_INFORMATION held, named;
+        HANDLE now = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        const bool same = now != INVALID_HANDLE_VALUE && GetFileInformationByHandle(handle, &held) &&
+                          GetFileInformationByHandle(now, &named) &&
+                          held.dwVolumeSerialNumber == named.dwVolumeSerialNumber &&
+                          held.nFileIndexHigh == named.nFileIndexHigh && held.nFileIndexLow == named.nFileIndexLow;
+        if (now != INVALID_HANDLE_VALUE) CloseHandle(now);
+        if (same) {
+            lock.Handle = reinterpret_cast<intptr_t>(handle);
+            return true;
+        }
+        CloseHandle(handle);
+    }
+}
+
+void UnlockSheet(SheetLock& lock) {
+    if (lock.Handle != -1) CloseHandle(reinterpret_cast<HANDLE>(lock.Handle));
+    lock.Handle = -1;
+}
+
 bool StandardOutputIsTerminal() {
     DWORD mode = 0;
     return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
