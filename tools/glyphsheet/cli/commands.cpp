@@ -185,6 +185,7 @@ bool MayReplaceLibrary(const std::string& output, std::string& error) {
         if (std::find(written.begin(), written.end(), entry) == written.end()) others.push_back(entry);
     }
     if (others.empty()) return true;
+    std::sort(others.begin(), others.end());
     const size_t shown = std::min<size_t>(others.size(), MaxNamedFiles);
     std::string list;
     for (size_t i = 0; i < shown; ++i) list += (i ? ", " : "") + others[i];
