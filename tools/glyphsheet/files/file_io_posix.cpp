@@ -221,19 +221,19 @@ bool LockSheet(const std::string& path, SheetLock& lock, std::string& error) {
         int locked;
         while ((locked = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
         }
+        if (locked != 0) {
+            error = path + ": cannot lock it: " + strerror(errno);
+            close(fd);
+            return false;
+        }
         // The merge before ours may have put a new file at the name while we
         // waited: ours is the lock on that one.
         struct stat held, named;
-        if (locked == 0 && fstat(fd, &held) == 0 && stat(path.c_str(), &named) == 0 && SameFile(held, named)) {
+        if (fstat(fd, &held) == 0 && stat(path.c_str(), &named) == 0 && SameFile(held, named)) {
             lock.Handle = fd;
             return true;
         }
-        const int code = locked != 0 ? errno : 0;
         close(fd);
-        if (code != 0) {
-            error = path + ": cannot lock it: " + strerror(code);
-            return false;
-        }
     }
 }
 

@@ -175,7 +175,72 @@ bool Fail(const std::string& path, const std::string& reason, std::string& error
     return false;
 }
 
+// A sheet's identity on its volume, or false when it cannot be opened.
+bool SheetIdentity(const std::wstring& path, BY_HANDLE_FILE_INFORMATION& info, DWORD& code) {
+    HANDLE handle = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        code = GetLastError();
+        return false;
+    }
+    const bool known = GetFileInformationByHandle(handle, &info) != 0;
+    code = known ? 0 : GetLastError();
+    CloseHandle(handle);
+    return known;
+}
+
+bool SameIdentity(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b) {
+    return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+           a.nFileIndexLow == b.nFileIndexLow;
+}
+
 }  // namespace
+
+// No handle on the sheet itself stays open, as a rename onto a file another
+// handle holds fails on Windows: the lock is a mutex named after the file's
+// identity, which the system releases should the run end while holding it.
+bool LockSheet(const std::string& path, SheetLock& lock, std::string& error) {
+    const std::wstring wide = LongPath(WideFromUtf8(path));
+    for (;;) {
+        BY_HANDLE_FILE_INFORMATION held, named;
+        DWORD code = 0;
+        if (!SheetIdentity(wide, held, code)) {
+            error = path + ": cannot open it: " + ErrorText(code);
+            return false;
+        }
+        wchar_t name[64];
+        swprintf(name, sizeof name / sizeof name[0], L"Local\\glyphsheet-%08lx-%08lx%08lx",
+                 static_cast<unsigned long>(held.dwVolumeSerialNumber), static_cast<unsigned long>(held.nFileIndexHigh),
+                 static_cast<unsigned long>(held.nFileIndexLow));
+        HANDLE mutex = CreateMutexW(nullptr, FALSE, name);
+        if (mutex == nullptr) {
+            error = path + ": cannot lock it: " + ErrorText(GetLastError());
+            return false;
+        }
+        const DWORD waited = WaitForSingleObject(mutex, INFINITE);
+        if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+            code = GetLastError();
+            CloseHandle(mutex);
+            error = path + ": cannot lock it: " + ErrorText(code);
+            return false;
+        }
+        // The merge before ours may have put a new file at the name while we waited.
+        if (SheetIdentity(wide, named, code) && SameIdentity(held, named)) {
+            lock.Handle = reinterpret_cast<intptr_t>(mutex);
+            return true;
+        }
+        ReleaseMutex(mutex);
+        CloseHandle(mutex);
+    }
+}
+
+void UnlockSheet(SheetLock& lock) {
+    if (lock.Handle == -1) return;
+    HANDLE mutex = reinterpret_cast<HANDLE>(lock.Handle);
+    ReleaseMutex(mutex);
+    CloseHandle(mutex);
+    lock.Handle = -1;
+}
 
 FILE* OpenForReading(const std::string& path, std::string& reason) {
     HANDLE handle = CreateFileW(LongPath(WideFromUtf8(path)).c_str(), GENERIC_READ,
@@ -201,45 +266,6 @@ FILE* OpenForReading(const std::string& path, std::string& reason) {
         else CloseHandle(handle);
     }
     return file;
-}
-
-bool LockSheet(const std::string& path, SheetLock& lock, std::string& error) {
-    const std::wstring wide = LongPath(WideFromUtf8(path));
-    for (;;) {
-        HANDLE handle = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, 0, nullptr);
-        if (handle == INVALID_HANDLE_VALUE) {
-            error = path + ": cannot open it: " + ErrorText(GetLastError());
-            return false;
-        }
-        // A byte far past any sheet's end, so that reading the sheet is not barred.
-        OVERLAPPED at = {};
-        at.OffsetHigh = 0x7FFFFFFF;
-        if (!LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at)) {
-            const DWORD code = GetLastError();
-            CloseHandle(handle);
-            error = path + ": cannot lock it: " + ErrorText(code);
-            return false;
-        }
-        BY_HANDLE_FILE_INFORMATION held, named;
-        HANDLE now = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-        const bool same = now != INVALID_HANDLE_VALUE && GetFileInformationByHandle(handle, &held) &&
-                          GetFileInformationByHandle(now, &named) &&
-                          held.dwVolumeSerialNumber == named.dwVolumeSerialNumber &&
-                          held.nFileIndexHigh == named.nFileIndexHigh && held.nFileIndexLow == named.nFileIndexLow;
-        if (now != INVALID_HANDLE_VALUE) CloseHandle(now);
-        if (same) {
-            lock.Handle = reinterpret_cast<intptr_t>(handle);
-            return true;
-        }
-        CloseHandle(handle);
-    }
-}
-
-void UnlockSheet(SheetLock& lock) {
-    if (lock.Handle != -1) CloseHandle(reinterpret_cast<HANDLE>(lock.Handle));
-    lock.Handle = -1;
 }
 
 bool StandardOutputIsTerminal() {

@@ -994,6 +994,7 @@ const std::string PixelTtf = TestFontsFolder + "/../../fuzz/seeds/pixel.ttf";
 TEST_F(Cli, CodesBaseFitAndThresholdRefuseWhatTheyCannotDo) {
     WriteInputs();
     WriteFileBytes("pixel.ttf", ReadFileBytes(PixelTtf));
+    WriteFileBytes("cut.gz", std::string("\x1F\x8B\x08\x00", 4));
     const FailureCase cases[] = {
         {{"import", "font.bdf", "-o", "a.raw", "--codes", "0x7E-0x20"}, 2,
          "glyphsheet: --codes: 0x7E-0x20 runs backwards; write it 0x20-0x7E; see glyphsheet --help\n", "a.raw"},
@@ -1023,6 +1024,8 @@ TEST_F(Cli, CodesBaseFitAndThresholdRefuseWhatTheyCannotDo) {
          "BMP and PGM images of the sheet, include files, GNU as and C font tables and raw sheets, each plain or "
          "gzip-compressed\n",
          "a.raw"},
+        {{"import", "font.bdf", "-o", "a.raw", "--base", "cut.gz"}, 1,
+         "glyphsheet: cut.gz: --base takes a sheet; bad gzip: the file ends inside its header\n", "a.raw"},
         {{"import", "font.bdf", "-o", "a.raw", "--base", "missing.raw"}, 1,
          "glyphsheet: missing.raw: cannot open it: No such file or directory\n", "a.raw"},
         {{"import", "font.bdf", "-o", "a.raw", "--base", ""}, 2,
