@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "outputs/arduino_library.h"
 #include "tests/support/processes.h"
 #include "tests/support/files.h"
 #include "tests/support/sheets.h"
@@ -359,6 +360,38 @@ TEST_F(Toolchain, ArduinoLibraryBuildsFromASketchbookWithItsTableInFlash) {
                                             whole.begin() + static_cast<long>(GlyphWidth * (library.First + library.Count)));
         ExpectTableInFlash(ReadFileBytes(dir / "nm.txt"), ReadFileBytes(dir / "build/Hello.ino.hex"), library.Name,
                            't', expected);
+    }
+}
+
+// Every name the installed core and avr-libc give a sketch, and every header
+// a sketch or the library includes without a folder, in either case: a
+// library of that --name would not build, and glyphsheet refuses it.
+TEST_F(Toolchain, LibraryNamesTheArduinoCoreAlreadyHasAreRefused) {
+    if (FindOnPath("avr-g++").empty() || FindOnPath("arduino-ctags").empty() ||
+        !PathExists(std::string(ArduinoHardware) + "/arduino/avr/cores"))
+        GTEST_SKIP() << "skipped: Debian's Arduino core or avr-g++ is not installed (packages arduino-core-avr "
+                        "arduino-ctags gcc-avr avr-libc; scripts/install-deps.sh arduino)";
+    const std::string script = SourceDir + "/scripts/arduino-core-names.sh";
+    const ShellResult names = RunShell("'" + script + "'"), headers = RunShell("'" + script + "' --headers");
+    ASSERT_EQ(names.Status, 0);
+    ASSERT_EQ(headers.Status, 0);
+    std::vector<std::string> refused;
+    std::istringstream lines(names.Output);
+    for (std::string name; std::getline(lines, name);) refused.push_back(name);
+    ASSERT_GT(refused.size(), 1000u) << names.Output;  // the registers of every board's processor among them
+    std::istringstream headerLines(headers.Output);
+    for (std::string header; std::getline(headerLines, header);) {
+        if (header.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_") !=
+            std::string::npos)
+            continue;  // no C identifier, so no --name either
+        std::string lower = header, upper = header;
+        for (char& c : lower) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+        for (char& c : upper) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+        refused.insert(refused.end(), {header, lower, upper});
+    }
+    for (const std::string& name : refused) {
+        std::string error;
+        EXPECT_FALSE(glyphsheet::CheckArduinoLibraryName(name, error)) << name;
     }
 }
 

@@ -15,5 +15,5 @@ set(GLYPHSHEET_READER_SOURCES
 set(GLYPHSHEET_OUTPUT_SOURCES
   outputs/drawing.cpp outputs/chart_labels.cpp outputs/terminal_show.cpp
   outputs/font_source_options.cpp outputs/c_header.cpp outputs/gnu_as.cpp outputs/avra_include.cpp
-  outputs/font_source.cpp outputs/arduino_library.cpp)
+  outputs/font_source.cpp outputs/arduino_library.cpp outputs/arduino_names.cpp)
 set(GLYPHSHEET_STB_SOURCES images/stb_library.cpp)

@@ -8,6 +8,7 @@
 #include "cli/option_values.h"
 #include "files/file_io.h"
 #include "model/codepage.h"
+#include "model/visible_text.h"
 #include "fonts/outline_font.h"
 #include "outputs/arduino_library.h"
 #include "outputs/drawing.h"
@@ -842,14 +843,14 @@ int RunGlyphsheet(const std::vector<std::string>& args, std::ostream& out, std::
     const CommandSpec* command = FindCommand(helpFirst && args.size() > 1 ? args[1] : args[0]);
     if (helpFirst) {
         if (args.size() > 1 && !command) {
-            err << "glyphsheet: no help for '" << args[1] << "'; the commands are " << CommandNames() << "\n";
+            err << "glyphsheet: no help for '" << VisibleMessage(args[1]) << "'; the commands are " << CommandNames() << "\n";
             return ExitUsage;
         }
         command ? ShowCommandHelp(*command, out) : ShowHelp(out);
         return ExitSuccess;
     }
     if (!command) {
-        err << "glyphsheet: unknown command '" << args[0] << "'; the commands are " << CommandNames() << SeeHelp
+        err << "glyphsheet: unknown command '" << VisibleMessage(args[0]) << "'; the commands are " << CommandNames() << SeeHelp
             << "\n";
         return ExitUsage;
     }
@@ -865,7 +866,7 @@ int RunGlyphsheet(const std::vector<std::string>& args, std::ostream& out, std::
     Options options;
     std::string error;
     if (!ParseOptions(*command, args, options, error)) {
-        err << "glyphsheet: " << error << SeeHelp << "\n";
+        err << "glyphsheet: " << VisibleMessage(error) << SeeHelp << "\n";
         return ExitUsage;
     }
     Remarks remarks;
@@ -877,10 +878,10 @@ int RunGlyphsheet(const std::vector<std::string>& args, std::ostream& out, std::
     } catch (const std::bad_alloc&) {
         error = (options.HasInput ? options.Input + ": " : std::string()) + "out of memory";
     }
-    for (const std::string& warning : remarks.Warnings) err << "glyphsheet: warning: " << warning << "\n";
-    for (const std::string& note : remarks.Notes) err << "glyphsheet: " << note << "\n";
+    for (const std::string& warning : remarks.Warnings) err << "glyphsheet: warning: " << VisibleMessage(warning) << "\n";
+    for (const std::string& note : remarks.Notes) err << "glyphsheet: " << VisibleMessage(note) << "\n";
     if (!ok) {
-        err << "glyphsheet: " << error << "\n";
+        err << "glyphsheet: " << VisibleMessage(error) << "\n";
         // Options the source has no use for (--size for a bitmap font, a
         // TrueType font without it) are the command line's mistake.
         return remarks.UsageError ? ExitUsage : ExitFailure;

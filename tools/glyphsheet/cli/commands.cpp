@@ -18,6 +18,9 @@ namespace glyphsheet {
 
 namespace {
 
+// The user's own files a refusal names before it counts the rest.
+const size_t MaxNamedFiles = 3;
+
 // As cp refuses to copy a file onto itself, an output that is one of the
 // inputs is refused; as compressors do, binary data is not sent to a
 // terminal, while text (a font source) is.
@@ -128,6 +131,10 @@ bool ReadSource(const std::string& path, const ReadOptions& options, Sheet& shee
 bool ReadBaseSheet(const std::string& path, Sheet& base, Remarks& remarks, std::string& error) {
     std::string bytes;
     if (!ReadInput(path, bytes, error)) return false;
+    if (!UnpackSource(bytes, error)) {
+        error = path + ": --base takes a sheet; " + error;
+        return false;
+    }
     if (IsFontSource(bytes)) {
         error = path + ": --base takes a sheet (a raw sheet, an image of one or an include file), not a font; import "
                        "the font on its own first";
@@ -142,6 +149,53 @@ bool ReadBaseSheet(const std::string& path, Sheet& base, Remarks& remarks, std::
     return true;
 }
 
+// The library's name as its properties give it: what glyphsheet named its files after.
+std::string PropertyValue(const std::string& properties, const std::string& key) {
+    const std::string start = "\n" + key + "=";
+    const size_t at = properties.find(start);
+    if (at == std::string::npos) return "";
+    const size_t from = at + start.size();
+    return properties.substr(from, properties.find('\n', from) - from);
+}
+
+// Only a folder whose properties begin with glyphsheet's mark, and that holds
+// only the files glyphsheet wrote there, is glyphsheet's to replace: the
+// user's own files in it (a README, a sketch) are named, not removed.
+bool MayReplaceLibrary(const std::string& output, std::string& error) {
+    const std::string propertiesPath = output + "/" + ArduinoPropertiesName;
+    if (KindOfPath(propertiesPath) == PathKind::Absent) {
+        error = output + ": a folder glyphsheet did not write is there; name a new folder, or remove that one";
+        return false;
+    }
+    std::string properties;
+    if (!ReadInput(propertiesPath, properties, error)) return false;
+    const std::string mark = std::string(ArduinoLibraryMark) + "\n";
+    if (properties.compare(0, mark.size(), mark) != 0) {
+        error = output + ": a folder glyphsheet did not write is there; name a new folder, or remove that one";
+        return false;
+    }
+    std::vector<std::string> entries;
+    if (!ListOutputFolder(output, entries, error)) {
+        error = output + ": cannot list it: " + error;
+        return false;
+    }
+    const std::string name = PropertyValue(properties, "name");
+    const std::vector<std::string> written = ArduinoLibraryPaths(name);
+    std::vector<std::string> others;
+    for (const std::string& entry : entries) {
+        if (std::find(written.begin(), written.end(), entry) == written.end()) others.push_back(entry);
+    }
+    if (others.empty()) return true;
+    std::sort(others.begin(), others.end());
+    const size_t shown = std::min<size_t>(others.size(), MaxNamedFiles);
+    std::string list;
+    for (size_t i = 0; i < shown; ++i) list += (i ? ", " : "") + others[i];
+    if (others.size() > shown) list += " and " + std::to_string(others.size() - shown) + " more";
+    error = output + ": glyphsheet wrote this library, but it now holds what glyphsheet did not write (" + list +
+            "), which replacing it would remove; move that out of it, or name a new folder";
+    return false;
+}
+
 }  // namespace
 
 bool ImportSheet(const std::string& source, const std::string& output, const ReadOptions& options, Remarks& remarks,
@@ -154,11 +208,17 @@ bool ImportSheet(const std::string& source, const std::string& output, const Rea
     // The base is not among the inputs the output may not be: it may be the
     // output itself, read whole before the output is replaced.
     if (!OutputAllowed(output, {source, options.MapFile}, false, error)) return false;
+    // Two merges into one sheet at once: the second waits for the first's
+    // result and merges into it, so that neither is lost.
+    SheetLock lock;
+    if (!options.Base.empty() && !LockSheet(options.Base, lock, error)) return false;
     Sheet base;
-    if (!options.Base.empty() && !ReadBaseSheet(options.Base, base, remarks, error)) return false;
     Sheet sheet;
-    if (!ReadSource(source, options, sheet, remarks, error, options.Base.empty() ? nullptr : &base)) return false;
-    return WriteOutput(output, std::string(sheet.begin(), sheet.end()), error);
+    const bool ok = (options.Base.empty() || ReadBaseSheet(options.Base, base, remarks, error)) &&
+                    ReadSource(source, options, sheet, remarks, error, options.Base.empty() ? nullptr : &base) &&
+                    WriteOutput(output, std::string(sheet.begin(), sheet.end()), error);
+    UnlockSheet(lock);
+    return ok;
 }
 
 bool ExportImage(const std::string& source, const std::string& output, ImageFormat format, uint32_t scale,
@@ -191,17 +251,7 @@ bool ExportArduinoLibrary(const std::string& source, const std::string& output, 
         error = output + ": it is there and is not a folder; an Arduino library is a folder";
         return false;
     }
-    if (kind == PathKind::Folder) {
-        // Only a folder whose properties begin with glyphsheet's mark holds
-        // nothing that is not glyphsheet's to replace.
-        std::string properties, unused;
-        const std::string mark = std::string(ArduinoLibraryMark) + "\n";
-        if (!ReadWholeFile(output + "/" + ArduinoPropertiesName, properties, unused) ||
-            properties.compare(0, mark.size(), mark) != 0) {
-            error = output + ": a folder glyphsheet did not write is there; name a new folder, or remove that one";
-            return false;
-        }
-    }
+    if (kind == PathKind::Folder && !MayReplaceLibrary(output, error)) return false;
     Sheet sheet;
     if (!ReadSource(source, read, sheet, remarks, error)) return false;
     std::vector<LibraryFile> library;

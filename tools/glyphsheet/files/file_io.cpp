@@ -1,5 +1,7 @@
 #include "files/file_io.h"
 
+#include "files/output_folder.h"
+
 #include <errno.h>
 #include <stdio.h>
 #include <string.h>
@@ -9,10 +11,17 @@ namespace glyphsheet {
 
 bool OpenFileReading(const std::string& path, FileReading& reading, std::string& error) {
     reading = FileReading();
-    reading.File = OpenForReading(path);
+    std::string reason;
+    reading.File = OpenForReading(path, reason);
     if (reading.File) return true;
-    error = std::string("cannot open it: ") + strerror(errno);
+    error = "cannot open it: " + reason;
     return false;
+}
+
+std::string MissingFolderReason(const std::string& folder) {
+    const PathKind kind = KindOfPath(folder);
+    if (kind == PathKind::Folder) return "";
+    return kind == PathKind::Absent ? "the folder " + folder + " does not exist" : folder + " is not a folder";
 }
 
 bool ReadFilePiece(FileReading& reading, char* into, size_t capacity, size_t& got, std::string& error) {

@@ -7,6 +7,7 @@
 #ifndef GLYPHSHEET_FILE_IO_H
 #define GLYPHSHEET_FILE_IO_H
 
+#include <stdint.h>
 #include <stdio.h>
 
 #include <string>
@@ -18,8 +19,14 @@ const size_t MaxInputBytes = 64u << 20;
 // The output name that stands for standard output.
 const char StandardOutputName[] = "-";
 
-// fopen(path, "rb"); on failure null with errno set. One per platform.
-FILE* OpenForReading(const std::string& path);
+// fopen(path, "rb") of a regular file; on failure null with reason set (the
+// system's words, or that it is no regular file: a FIFO, a device or a folder
+// would have a read wait for a writer or never end). One per platform.
+FILE* OpenForReading(const std::string& path, std::string& reason);
+
+// Why nothing can be made in folder, as cp says it: "the folder F does not
+// exist" or "F is not a folder"; empty when it is a folder.
+std::string MissingFolderReason(const std::string& folder);
 
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error);
 
@@ -47,6 +54,17 @@ void CloseFileReading(FileReading& reading);
 // On failure error names path and the real cause, and whatever stood at path
 // is as it was; no temporary file stays behind.
 bool WriteOutput(const std::string& path, const std::string& bytes, std::string& error);
+
+// A sheet held by one glyphsheet at a time, as a merge (import --base) holds
+// its base from the read to the rename of its output: a second merge into
+// the same sheet waits, then reads the first one's result. The lock is on the
+// file that has the name once it is held (one replaced while waiting is
+// locked again), and only glyphsheet heeds it.
+struct SheetLock {
+    intptr_t Handle = -1;  // a descriptor, or a Windows handle
+};
+bool LockSheet(const std::string& path, SheetLock& lock, std::string& error);
+void UnlockSheet(SheetLock& lock);
 
 // Whether standard output is a terminal (a console on Windows).
 bool StandardOutputIsTerminal();

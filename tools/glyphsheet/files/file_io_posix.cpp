@@ -4,12 +4,14 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <vector>
 
 #include "files/file_io.h"
+#include "files/followed_link.h"
 #include "files/pending_temporary.h"
 
 namespace glyphsheet {
@@ -61,8 +63,8 @@ std::string InFolder(const std::string& folder, const std::string& name) {
     return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
-// Follows symbolic links by their text, as open() does, so that a link whose
-// target does not exist yet still tells where the new file goes.
+}  // namespace
+
 bool FollowLinks(const std::string& path, std::string& target, int& code) {
     target = path;
     for (int hops = 0;; ++hops) {
@@ -87,6 +89,8 @@ bool FollowLinks(const std::string& path, std::string& target, int& code) {
         target = !next.empty() && next[0] == '/' ? next : InFolder(FolderOf(target), next);
     }
 }
+
+namespace {
 
 bool WriteDirectly(const std::string& path, const std::string& bytes, std::string& error) {
     const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY);
@@ -131,8 +135,10 @@ bool ReplaceAtomically(const std::string& path, const std::string& target, const
     const int fd = CreatePendingTemporary(temporary);
     if (fd < 0) {
         const int code = errno;
-        struct stat status;
-        if (code == ENOENT && stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+        const std::string missing = code == ENOENT || code == ENOTDIR ? MissingFolderReason(folder) : "";
+        if (!missing.empty()) {
+            error = "cannot write " + path + ": " + missing;
+        } else if (code == ENOENT) {
             error = "cannot write " + path + ": its folder " + folder + " takes no new files (" + strerror(code) + ")";
         } else {
             error = "cannot write " + path + ": " + strerror(code);
@@ -183,7 +189,58 @@ bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b
 
 }  // namespace
 
-FILE* OpenForReading(const std::string& path) { return fopen(path.c_str(), "rb"); }
+FILE* OpenForReading(const std::string& path, std::string& reason) {
+    // Not blocking, so that opening a FIFO does not wait for a writer.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat status;
+    if (fd < 0 || fstat(fd, &status) != 0) {
+        reason = strerror(errno);
+        if (fd >= 0) close(fd);
+        return nullptr;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        reason = S_ISDIR(status.st_mode) ? strerror(EISDIR) : "it is not a regular file";
+        close(fd);
+        return nullptr;
+    }
+    FILE* file = fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0 ? fdopen(fd, "rb") : nullptr;
+    if (!file) {
+        reason = strerror(errno);
+        close(fd);
+    }
+    return file;
+}
+
+bool LockSheet(const std::string& path, SheetLock& lock, std::string& error) {
+    for (;;) {
+        const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) {
+            error = path + ": cannot open it: " + strerror(errno);
+            return false;
+        }
+        int locked;
+        while ((locked = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        if (locked != 0) {
+            error = path + ": cannot lock it: " + strerror(errno);
+            close(fd);
+            return false;
+        }
+        // The merge before ours may have put a new file at the name while we
+        // waited: ours is the lock on that one.
+        struct stat held, named;
+        if (fstat(fd, &held) == 0 && stat(path.c_str(), &named) == 0 && SameFile(held, named)) {
+            lock.Handle = fd;
+            return true;
+        }
+        close(fd);
+    }
+}
+
+void UnlockSheet(SheetLock& lock) {
+    if (lock.Handle >= 0) close(static_cast<int>(lock.Handle));
+    lock.Handle = -1;
+}
 
 bool StandardOutputIsTerminal() { return isatty(STDOUT_FILENO) != 0; }
 
@@ -203,7 +260,9 @@ bool WriteOutput(const std::string& path, const std::string& bytes, std::string&
     struct stat status;
     const bool exists = stat(path.c_str(), &status) == 0;
     if (!exists && errno != ENOENT) {
-        error = "cannot write " + path + ": " + strerror(errno);
+        const int failure = errno;
+        const std::string missing = failure == ENOTDIR ? MissingFolderReason(FolderOf(path)) : "";
+        error = "cannot write " + path + ": " + (missing.empty() ? strerror(failure) : missing);
         return false;
     }
     if (exists) {

@@ -1,3 +1,6 @@
+#include <fcntl.h>
+#include <io.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <windows.h>
 
@@ -160,14 +163,110 @@ DWORD LinkCount(const std::wstring& path) {
     return links;
 }
 
+// The folder part of a name as the user wrote it, for messages.
+std::string Utf8FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of("\\/");
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
+}
+
 bool Fail(const std::string& path, const std::string& reason, std::string& error) {
     error = "cannot write " + path + ": " + reason;
     return false;
 }
 
+// A sheet's identity on its volume, or false when it cannot be opened.
+bool SheetIdentity(const std::wstring& path, BY_HANDLE_FILE_INFORMATION& info, DWORD& code) {
+    HANDLE handle = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        code = GetLastError();
+        return false;
+    }
+    const bool known = GetFileInformationByHandle(handle, &info) != 0;
+    code = known ? 0 : GetLastError();
+    CloseHandle(handle);
+    return known;
+}
+
+bool SameIdentity(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b) {
+    return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+           a.nFileIndexLow == b.nFileIndexLow;
+}
+
 }  // namespace
 
-FILE* OpenForReading(const std::string& path) { return _wfopen(LongPath(WideFromUtf8(path)).c_str(), L"rb"); }
+// No handle on the sheet itself stays open, as a rename onto a file another
+// handle holds fails on Windows: the lock is a mutex named after the file's
+// identity, which the system releases should the run end while holding it.
+bool LockSheet(const std::string& path, SheetLock& lock, std::string& error) {
+    const std::wstring wide = LongPath(WideFromUtf8(path));
+    for (;;) {
+        BY_HANDLE_FILE_INFORMATION held, named;
+        DWORD code = 0;
+        if (!SheetIdentity(wide, held, code)) {
+            error = path + ": cannot open it: " + ErrorText(code);
+            return false;
+        }
+        wchar_t name[64];
+        swprintf(name, sizeof name / sizeof name[0], L"Local\\glyphsheet-%08lx-%08lx%08lx",
+                 static_cast<unsigned long>(held.dwVolumeSerialNumber), static_cast<unsigned long>(held.nFileIndexHigh),
+                 static_cast<unsigned long>(held.nFileIndexLow));
+        HANDLE mutex = CreateMutexW(nullptr, FALSE, name);
+        if (mutex == nullptr) {
+            error = path + ": cannot lock it: " + ErrorText(GetLastError());
+            return false;
+        }
+        const DWORD waited = WaitForSingleObject(mutex, INFINITE);
+        if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+            code = GetLastError();
+            CloseHandle(mutex);
+            error = path + ": cannot lock it: " + ErrorText(code);
+            return false;
+        }
+        // The merge before ours may have put a new file at the name while we waited.
+        if (SheetIdentity(wide, named, code) && SameIdentity(held, named)) {
+            lock.Handle = reinterpret_cast<intptr_t>(mutex);
+            return true;
+        }
+        ReleaseMutex(mutex);
+        CloseHandle(mutex);
+    }
+}
+
+void UnlockSheet(SheetLock& lock) {
+    if (lock.Handle == -1) return;
+    HANDLE mutex = reinterpret_cast<HANDLE>(lock.Handle);
+    ReleaseMutex(mutex);
+    CloseHandle(mutex);
+    lock.Handle = -1;
+}
+
+FILE* OpenForReading(const std::string& path, std::string& reason) {
+    HANDLE handle = CreateFileW(LongPath(WideFromUtf8(path)).c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        reason = ErrorText(GetLastError());
+        return nullptr;
+    }
+    // A pipe, a console or a device would have a read wait, or never end.
+    BY_HANDLE_FILE_INFORMATION info;
+    const bool folder = GetFileInformationByHandle(handle, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    if (folder || GetFileType(handle) != FILE_TYPE_DISK) {
+        reason = folder ? "Is a directory" : "it is not a regular file";
+        CloseHandle(handle);
+        return nullptr;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+    FILE* file = fd >= 0 ? _fdopen(fd, "rb") : nullptr;
+    if (!file) {
+        reason = "cannot open it as a stream";
+        if (fd >= 0) _close(fd);
+        else CloseHandle(handle);
+    }
+    return file;
+}
 
 bool StandardOutputIsTerminal() {
     DWORD mode = 0;
@@ -212,7 +311,11 @@ bool WriteOutput(const std::string& path, const std::string& bytes, std::string&
     }
     const DWORD attributes = GetFileAttributesW(LongPath(wide).c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
-    if (!exists && GetLastError() != ERROR_FILE_NOT_FOUND) return Fail(path, ErrorText(GetLastError()), error);
+    if (!exists && GetLastError() != ERROR_FILE_NOT_FOUND) {
+        const DWORD failure = GetLastError();
+        const std::string missing = failure == ERROR_PATH_NOT_FOUND ? MissingFolderReason(Utf8FolderOf(path)) : "";
+        return Fail(path, missing.empty() ? ErrorText(failure) : missing, error);
+    }
     std::wstring target = wide;
     if (exists) {
         if (attributes & FILE_ATTRIBUTE_DIRECTORY) return Fail(path, "Is a directory", error);
@@ -226,7 +329,10 @@ bool WriteOutput(const std::string& path, const std::string& bytes, std::string&
     if (exists && LinkCount(target) > 1) return WriteInPlace(target, bytes, code) || Fail(path, ErrorText(code), error);
     std::wstring temporary;
     HANDLE file = CreateTemporary(FolderOf(target), temporary, code);
-    if (file == INVALID_HANDLE_VALUE) return Fail(path, ErrorText(code), error);
+    if (file == INVALID_HANDLE_VALUE) {
+        const std::string missing = code == ERROR_PATH_NOT_FOUND ? MissingFolderReason(Utf8FolderOf(path)) : "";
+        return Fail(path, missing.empty() ? ErrorText(code) : missing, error);
+    }
     bool ok = WriteAll(file, bytes, code);
     if (ok && (!FlushFileBuffers(file) || !MarkForDeletion(file, false))) {
         code = GetLastError();

@@ -3,6 +3,7 @@
 
 #include <atomic>
 
+#include "files/file_io.h"
 #include "files/output_folder.h"
 #include "files/windows_text.h"
 
@@ -68,6 +69,41 @@ void RemoveTree(const std::wstring& path) {
     RemoveDirectoryW(path.c_str());
 }
 
+// The entries under folder, inside the output as inner, each folder before
+// what it holds; a link or junction as a file.
+bool Walk(const std::wstring& folder, const std::string& inner, std::vector<std::string>& entries, DWORD& code) {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        code = GetLastError();
+        return false;
+    }
+    bool ok = true;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..") continue;
+        const std::string innerName = (inner.empty() ? "" : inner + "/") + Utf8FromWide(name.c_str());
+        entries.push_back(innerName);
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+            !(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+            !Walk(folder + L"\\" + name, innerName, entries, code)) {
+            ok = false;
+            break;
+        }
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return ok;
+}
+
+// Ctrl-C and Ctrl-Break wait while a folder is written and put in place; one
+// that came meanwhile then ends the run, as it would have.
+std::atomic<bool> Interrupted(false);
+
+BOOL WINAPI NoteInterruption(DWORD) {
+    Interrupted = true;
+    return TRUE;
+}
+
 bool WriteNewFile(const std::wstring& path, const std::string& bytes, DWORD& code) {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
@@ -101,6 +137,8 @@ bool FillFolder(const std::wstring& root, const std::vector<FolderFile>& files, 
     return true;
 }
 
+bool WriteFolderNow(const std::string& given, const std::vector<FolderFile>& files, std::string& error);
+
 }  // namespace
 
 PathKind KindOfPath(const std::string& path) {
@@ -112,7 +150,25 @@ PathKind KindOfPath(const std::string& path) {
     return attributes & FILE_ATTRIBUTE_DIRECTORY ? PathKind::Folder : PathKind::Other;
 }
 
+bool ListOutputFolder(const std::string& path, std::vector<std::string>& entries, std::string& error) {
+    entries.clear();
+    DWORD code = 0;
+    if (Walk(WithoutTrailingSlashes(WideFromUtf8(path)), "", entries, code)) return true;
+    error = ErrorText(code);
+    return false;
+}
+
 bool WriteOutputFolder(const std::string& given, const std::vector<FolderFile>& files, std::string& error) {
+    SetConsoleCtrlHandler(NoteInterruption, TRUE);
+    const bool written = WriteFolderNow(given, files, error);
+    SetConsoleCtrlHandler(NoteInterruption, FALSE);
+    if (Interrupted) ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
+    return written;
+}
+
+namespace {
+
+bool WriteFolderNow(const std::string& given, const std::vector<FolderFile>& files, std::string& error) {
     const std::wstring path = WithoutTrailingSlashes(WideFromUtf8(given));
     const PathKind kind = KindOfPath(given);
     if (kind == PathKind::Other) {
@@ -122,7 +178,11 @@ bool WriteOutputFolder(const std::string& given, const std::vector<FolderFile>& 
     std::wstring fresh;
     DWORD code = 0;
     if (!CreateBeside(path, fresh, code)) {
-        error = "cannot write " + given + ": " + ErrorText(code);
+        std::string folder = ".";
+        const size_t slash = given.find_last_of("\\/", given.find_last_not_of("\\/"));
+        if (slash != std::string::npos) folder = slash == 0 ? given.substr(0, 1) : given.substr(0, slash);
+        const std::string missing = code == ERROR_PATH_NOT_FOUND ? MissingFolderReason(folder) : "";
+        error = "cannot write " + given + ": " + (missing.empty() ? ErrorText(code) : missing);
         return false;
     }
     FillFolder(fresh, files, code);
@@ -153,5 +213,7 @@ bool WriteOutputFolder(const std::string& given, const std::vector<FolderFile>& 
     error = "cannot write " + given + ": " + ErrorText(code);
     return false;
 }
+
+}  // namespace
 
 }  // namespace glyphsheet

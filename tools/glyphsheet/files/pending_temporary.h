@@ -4,6 +4,8 @@
 #ifndef GLYPHSHEET_PENDING_TEMPORARY_H
 #define GLYPHSHEET_PENDING_TEMPORARY_H
 
+#include <signal.h>
+
 #include <string>
 
 namespace glyphsheet {
@@ -12,6 +14,15 @@ namespace glyphsheet {
 int CreatePendingTemporary(std::string& name);
 // After the file took its output's place or was removed. name lives until then.
 void ForgetPendingTemporary(const std::string& name);
+
+// The ending signals wait from HoldEndingSignals to ReleaseEndingSignals, as
+// while a folder is written and put in its place: one that came meanwhile
+// then ends the run, with nothing left half done.
+struct HeldSignals {
+    sigset_t Before;
+};
+void HoldEndingSignals(HeldSignals& held);
+void ReleaseEndingSignals(const HeldSignals& held);
 
 }  // namespace glyphsheet
 

@@ -83,4 +83,8 @@ void ForgetPendingTemporary(const std::string& name) {
     ReleaseSignals(before);
 }
 
+void HoldEndingSignals(HeldSignals& held) { HoldSignals(held.Before); }
+
+void ReleaseEndingSignals(const HeldSignals& held) { ReleaseSignals(held.Before); }
+
 }  // namespace glyphsheet

@@ -18,6 +18,10 @@ const size_t FixedHeaderSize = 10;
 const size_t TrailerSize = 8;  // CRC-32, then the unpacked size mod 2^32
 // The output's first room, before it grows to what the members need.
 const size_t FirstRoom = static_cast<size_t>(1) << 16;
+// More members than any gzip tool makes of a file glyphsheet reads (bgzip's
+// blocks of 64 KiB make 1,024 of 64 MiB): each costs a decoder's set-up, so
+// millions of empty ones would cost seconds for nothing.
+const int MaxMembers = 65536;
 
 bool Fail(std::string& error, const std::string& what) {
     error = "bad gzip: " + what;
@@ -85,6 +89,9 @@ bool Gunzip(const std::string& bytes, std::string& contents, std::string& error)
     size_t produced = 0;
     ByteReader reader = ReaderOver(bytes, ByteOrder::Little);
     for (int member = 1; Remaining(reader) > 0; ++member) {
+        if (member > MaxMembers) {
+            return Fail(error, "more than " + std::to_string(MaxMembers) + " members, more than any gzip tool makes");
+        }
         const std::string where = member == 1 ? "" : "member " + std::to_string(member) + ": ";
         if (member > 1 && !IsGzip(bytes.substr(reader.At, 2))) {
             return Fail(error, std::to_string(Remaining(reader)) +

@@ -373,15 +373,23 @@ bool SheetOfContents(const std::string& bytes, const SourceOptions& options, She
 
 }  // namespace
 
-bool SheetFromSourceBytes(const std::string& bytes, const SourceOptions& options, Sheet& sheet,
-                          std::vector<std::string>& warnings, std::string& error) {
-    if (!IsGzip(bytes)) return SheetOfContents(bytes, options, sheet, warnings, error);
+bool UnpackSource(std::string& bytes, std::string& error) {
+    if (!IsGzip(bytes)) return true;
     std::string contents;
     if (!Gunzip(bytes, contents, error)) return false;
     if (IsGzip(contents)) {
         error = "gzip within gzip; unpack it once with gunzip";
         return false;
     }
+    bytes.swap(contents);
+    return true;
+}
+
+bool SheetFromSourceBytes(const std::string& bytes, const SourceOptions& options, Sheet& sheet,
+                          std::vector<std::string>& warnings, std::string& error) {
+    if (!IsGzip(bytes)) return SheetOfContents(bytes, options, sheet, warnings, error);
+    std::string contents = bytes;
+    if (!UnpackSource(contents, error)) return false;
     return SheetOfContents(contents, options, sheet, warnings, error);
 }
 

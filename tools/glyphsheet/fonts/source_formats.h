@@ -50,6 +50,11 @@ struct SourceOptions {
 // For the refusal of an unknown source and for --help.
 extern const char SourceFormats[];
 
+// bytes as the readers take them: a gzip file unpacked, once (gzip within
+// gzip is refused); other bytes stay as they are. For a caller that asks
+// IsFontSource and then reads the sheet, so that it unpacks one time only.
+bool UnpackSource(std::string& bytes, std::string& error);
+
 // The sheet import puts down for these bytes, with its warnings (the summary
 // of what was left out among them). On refusal error says what the bytes are
 // and why they give no sheet; sheet is then undefined.

@@ -1,10 +1,35 @@
 // The one translation unit that holds stb's implementation. Its headers come
 // from the system include path (-isystem), so their code is outside our warnings.
+#include <stdlib.h>
+#include <string.h>
+
+#include <stddef.h>
+
+namespace glyphsheet {
+
+namespace {
+
+size_t ImageBlockLimit = 0;
+
+}  // namespace
+
+void LimitImageBlock(size_t bytes) { ImageBlockLimit = bytes; }
+
+void* ImageBlock(size_t bytes) { return ImageBlockLimit != 0 && bytes > ImageBlockLimit ? nullptr : malloc(bytes); }
+
+void* ImageBlockResized(void* block, size_t bytes) {
+    return ImageBlockLimit != 0 && bytes > ImageBlockLimit ? nullptr : realloc(block, bytes);
+}
+
+}  // namespace glyphsheet
+
+// stb_image's blocks, through the limit above.
+#define STBI_MALLOC(bytes) glyphsheet::ImageBlock(bytes)
+#define STBI_REALLOC(block, bytes) glyphsheet::ImageBlockResized(block, bytes)
+#define STBI_FREE(block) free(block)
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include "images/stb_library.h"
-
-#include <string.h>
 
 namespace glyphsheet {
 

@@ -20,6 +20,13 @@
 
 namespace glyphsheet {
 
+// The largest block stb_image may take from now on, 0 for no limit: set to
+// what an image's size needs, so that image data that unpacks to more fails
+// ("outofmem") before it costs more time and memory.
+void LimitImageBlock(size_t bytes);
+void* ImageBlock(size_t bytes);
+void* ImageBlockResized(void* block, size_t bytes);
+
 // stb counts its buffers in int.
 const size_t InflateMaxSize = 0x7FFFFFFF;
 

@@ -226,6 +226,13 @@ bool PlaceFont(const BdfFont& font, const PlacementOptions& options, Sheet& shee
         }
         return false;
     }
+    // Glyphs only for codes --codes leaves out: the sheet written would be
+    // the base, or a blank one, in place of what the user had.
+    if (std::find(placedTaken.begin(), placedTaken.end(), true) == placedTaken.end()) {
+        error = "no code gets a glyph: the font has none for the " + Plural(codesNamed, "code", "codes") +
+                " --codes names" + (empty.empty() ? "" : " (" + CodeRanges(empty) + ")");
+        return false;
+    }
     const FontOffset fit = ChooseFontOffset(placed);
     // Where each glyph's box starts across the row before --shift: the
     // common origin, or each glyph's own.

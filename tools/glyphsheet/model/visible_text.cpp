@@ -11,6 +11,9 @@ const unsigned char FirstPrintable = 0x21, LastPrintable = 0x7E;
 
 bool IsCharacter(int32_t value) { return value >= 0 && value <= LastCharacter && !(value >= 0xD800 && value <= 0xDFFF); }
 
+// C0, DEL and C1: what a terminal takes as a command, not as a character.
+bool IsControl(int32_t character) { return character < 0x20 || (character >= 0x7F && character <= 0x9F); }
+
 }  // namespace
 
 size_t Utf8Character(std::string_view text, size_t at, int32_t& character) {
@@ -57,6 +60,26 @@ std::string VisibleText(std::string_view text) {
         }
     }
     if (i < text.size()) visible += VisibleTextCut;
+    return visible;
+}
+
+std::string VisibleMessage(std::string_view text) {
+    std::string visible;
+    for (size_t i = 0; i < text.size();) {
+        int32_t character = 0;
+        const size_t length = Utf8Character(text, i, character);
+        if (length == 0) {
+            visible += "<byte " + CodeText(static_cast<unsigned char>(text[i])) + ">";
+            ++i;
+            continue;
+        }
+        if (IsControl(character)) {
+            visible += "<" + CharacterName(character) + ">";
+        } else {
+            visible.append(text.substr(i, length));
+        }
+        i += length;
+    }
     return visible;
 }
 

@@ -23,6 +23,11 @@ const char VisibleTextCut[] = "<...>";
 // VisibleTextCut.
 std::string VisibleText(std::string_view text);
 
+// A message as it goes to the error stream, file names and all: every
+// character as it is but a control character (C0, DEL, C1) or a byte that is
+// no UTF-8, which show as VisibleText shows them; never cut short.
+std::string VisibleMessage(std::string_view text);
+
 // The UTF-8 character at text[at]: its length, or 0 when the bytes there are
 // no UTF-8 (overlong forms, surrogates and values past U+10FFFF are not).
 size_t Utf8Character(std::string_view text, size_t at, int32_t& character);

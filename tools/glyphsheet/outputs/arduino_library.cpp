@@ -1,6 +1,9 @@
 #include "outputs/arduino_library.h"
 
+#include <ctype.h>
+
 #include "model/hex_digit.h"
+#include "outputs/arduino_names.h"
 
 namespace glyphsheet {
 
@@ -12,8 +15,36 @@ const char LibraryVersion[] = "1.0.0";
 const char ExampleName[] = "Hello";
 // Names the example sketch gives to things of its own, and those every sketch
 // or the Wire library has: a table of one of these names would not build.
-const char* const SketchNames[] = {"setup", "loop", "main", "Wire", "TwoWire", "Serial", "displayAddress",
-                                   "initCommands", "sendCommand", "setCursor", "drawGlyph", "drawText"};
+// Its local names count too: one would hide the table where the sketch reads it.
+const char* const SketchNames[] = {"setup",      "loop",      "main",      "Wire",          "TwoWire",
+                                   "Serial",     "displayAddress", "CommandsFollow", "DataFollows",
+                                   "initCommands", "sendCommand", "command",   "setCursor",     "page",
+                                   "column",     "drawGlyph", "code",      "index",         "turned",
+                                   "bit",        "k",         "i",         "drawText",      "text"};
+// Names Windows keeps for devices, whatever their case or extension: a
+// library with such a file could not be made or copied there.
+const char* const DeviceNames[] = {"CON", "PRN", "AUX", "NUL"};
+const char* const NumberedDeviceNames[] = {"COM", "LPT"};
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (toupper(static_cast<unsigned char>(a[i])) != toupper(static_cast<unsigned char>(b[i]))) return false;
+    }
+    return true;
+}
+
+bool IsWindowsDeviceName(const std::string& name) {
+    for (const char* device : DeviceNames) {
+        if (SameIgnoringCase(name, device)) return true;
+    }
+    for (const char* device : NumberedDeviceNames) {
+        if (name.size() == 4 && SameIgnoringCase(name.substr(0, 3), device) && name[3] >= '0' && name[3] <= '9') {
+            return true;
+        }
+    }
+    return false;
+}
 
 std::string Properties(const std::string& name, uint32_t first, uint32_t count) {
     return std::string(ArduinoLibraryMark) + "\nname=" + name + "\nversion=" + LibraryVersion +
@@ -175,7 +206,29 @@ bool CheckArduinoLibraryName(const std::string& name, std::string& error) {
             return false;
         }
     }
+    if (IsWindowsDeviceName(name)) {
+        error = "--name '" + name + "' is a device name on Windows (CON, PRN, AUX, NUL, COM0 to COM9, LPT0 to "
+                "LPT9), where the library's files could not be made or copied";
+        return false;
+    }
+    if (name[0] == '_') {
+        error = "--name '" + name + "' begins with _, which C and avr-libc keep for their own names";
+        return false;
+    }
+    if (IsArduinoCoreName(name)) {
+        error = "--name '" + name + "' is a name the Arduino core or avr-libc already defines or gives a header" +
+                (name.find_first_of("abcdefghijklmnopqrstuvwxyz") == std::string::npos
+                     ? " (a name in capitals alone may be one of their macros or registers)"
+                     : "");
+        return false;
+    }
     return true;
+}
+
+std::vector<std::string> ArduinoLibraryPaths(const std::string& name) {
+    const std::string example = std::string("examples/") + ExampleName;
+    return {ArduinoPropertiesName, "src", "src/" + name + ".h", "src/" + name + ".c", "examples", example,
+            example + "/" + ExampleName + ".ino"};
 }
 
 bool ArduinoLibraryFiles(const ColumnTable& table, const FontSourceOptions& options, uint32_t first,

@@ -28,6 +28,10 @@ struct LibraryFile {
 // (CheckSourceName) that no sketch and not the example already uses.
 bool CheckArduinoLibraryName(const std::string& name, std::string& error);
 
+// Every file and folder inside the library folder that ArduinoLibraryFiles
+// writes for name, as its paths give them, folders before what they hold.
+std::vector<std::string> ArduinoLibraryPaths(const std::string& name);
+
 // The library's files for codes first to first + count - 1 (at least one,
 // none past 255). Refuses a name that is no C identifier, and the avra options.
 bool ArduinoLibraryFiles(const ColumnTable& table, const FontSourceOptions& options, uint32_t first,

@@ -50,6 +50,8 @@ void TrimRight(std::string& line) {
 
 bool ParseCodeList(const std::string& text, std::vector<uint8_t>& codes, std::string& error) {
     codes.clear();
+    // A code at most once: the list never outgrows the 256 codes, whatever its text.
+    std::vector<bool> named(CharacterCount, false);
     size_t at = 0;
     for (;;) {
         size_t end = text.find(',', at);
@@ -65,7 +67,15 @@ bool ParseCodeList(const std::string& text, std::vector<uint8_t>& codes, std::st
                     "' is no code or range of codes from 0 to 255 (such as 65, 0x41 or 0x41-0x5A)";
             return false;
         }
-        for (int code = first; code <= last; ++code) codes.push_back(static_cast<uint8_t>(code));
+        for (int code = first; code <= last; ++code) {
+            if (named[code]) {
+                error = "the codes name " + CodeText(static_cast<uint32_t>(code)) +
+                        " twice; give each code or range once";
+                return false;
+            }
+            named[code] = true;
+            codes.push_back(static_cast<uint8_t>(code));
+        }
         if (end == text.size()) return true;
         at = end + 1;
     }

@@ -123,6 +123,11 @@ TEST_F(ArduinoLibrary, TheExamplesLineIsOneTheFontCanDraw) {
     const LineCase cases[] = {
         {0, 256, "drawText(0, 0, \"Hello, world!\");"},
         {32, 95, "drawText(0, 0, \"Hello, world!\");"},
+        // The line's codes run from the space to 'w': the library's last code
+        // at 'w' keeps it, one short loses it; likewise its first at the space.
+        {0x20, 0x58, "drawText(0, 0, \"Hello, world!\");"},
+        {0x20, 0x57, "drawText(0, 0, \" !\\x22\" \"#$%&'()*+,-./01234\");"},
+        {0x21, 0x57, "drawText(0, 0, \"!\\x22\" \"#$%&'()*+,-./012345\");"},
         {0x41, 3, "drawText(0, 0, \"ABC\");"},
         {0x20, 4, "drawText(0, 0, \" !\\x22\" \"#\");"},
         {0xFE, 2, "drawText(0, 0, \"\\xFE\" \"\\xFF\" \"\");"},
@@ -147,6 +152,31 @@ TEST_F(ArduinoLibrary, NamesASketchCannotTakeAndAvraOptionsAreRefused) {
         {"Wire", "--name 'Wire' is a name every sketch, Wire or the library's example already uses"},
         {"2font", "--name '2font' is no C identifier (letters, digits and _, not starting with a digit)"},
         {"int", "--name 'int' is a keyword of C or C++"},
+        {"CommandsFollow", "--name 'CommandsFollow' is a name every sketch, Wire or the library's example already "
+                           "uses"},
+        {"column", "--name 'column' is a name every sketch, Wire or the library's example already uses"},
+        {"map", "--name 'map' is a name the Arduino core or avr-libc already defines or gives a header"},
+        {"F_CPU", "--name 'F_CPU' is a name the Arduino core or avr-libc already defines or gives a header (a name in "
+                  "capitals alone may be one of their macros or registers)"},
+        {"STDLIB", "--name 'STDLIB' is a name the Arduino core or avr-libc already defines or gives a header (a name "
+                   "in capitals alone may be one of their macros or registers)"},
+        {"Stdlib", "--name 'Stdlib' is a name the Arduino core or avr-libc already defines or gives a header"},
+        {"yield", "--name 'yield' is a name the Arduino core or avr-libc already defines or gives a header"},
+        {"ADC_vect", "--name 'ADC_vect' is a name the Arduino core or avr-libc already defines or gives a header"},
+        {"AUX", "--name 'AUX' is a device name on Windows (CON, PRN, AUX, NUL, COM0 to COM9, LPT0 to LPT9), where the "
+                "library's files could not be made or copied"},
+        {"lpt0", "--name 'lpt0' is a device name on Windows (CON, PRN, AUX, NUL, COM0 to COM9, LPT0 to LPT9), where "
+                 "the library's files could not be made or copied"},
+        {"prn", "--name 'prn' is a device name on Windows (CON, PRN, AUX, NUL, COM0 to COM9, LPT0 to LPT9), where the "
+                "library's files could not be made or copied"},
+        {"_", "--name '_' begins with _, which C and avr-libc keep for their own names"},
+        {"aux1", ""},
+        {"lptx", ""},
+        {"com", ""},
+        {"a", ""},
+        {"z9", ""},
+        {"zzzz", ""},
+        {"A0x", ""},
     };
     for (const NameCase& row : cases) {
         SCOPED_TRACE(row.Name);

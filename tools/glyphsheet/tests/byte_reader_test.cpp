@@ -82,6 +82,17 @@ TEST(ByteReader, SlicesMustLieInsideTheirWindow) {
     ASSERT_TRUE(SliceOf(whole, 6, 2, inner));
     ASSERT_TRUE(NumberAt(inner, 0, 2, value));
     EXPECT_EQ(0x4748u, value);
+    // A seek within a slice counts from the slice's start and stops at its end.
+    ASSERT_TRUE(SliceOf(whole, 2, 4, part));  // CDEF
+    ASSERT_TRUE(SeekTo(part, 1));
+    ASSERT_TRUE(ReadU8(part, value));
+    EXPECT_EQ(static_cast<uint32_t>('D'), value);
+    EXPECT_TRUE(SeekTo(part, 4));
+    EXPECT_EQ(part.At, 6u);
+    EXPECT_EQ(Remaining(part), 0u);
+    EXPECT_FALSE(ReadU8(part, value));
+    EXPECT_FALSE(SeekTo(part, 5));
+    EXPECT_EQ(part.At, 6u);
 }
 
 TEST(RangeInside, EdgesAndWrapping) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include <algorithm>
 
@@ -231,7 +234,20 @@ TEST_F(Cli, EachFailureIsOneLineAndLeavesNoOutput) {
          "glyphsheet: --layout is glyphs or planes, not 'rows'; see glyphsheet --help\n", "a.raw"},
         {{"preview", "folder", "-o", "p.pgm"}, 1, nullptr, "p.pgm"},
         {{"import", "sheet.pgm", "-o", "no/such/folder/a.raw"}, 1,
-         "glyphsheet: cannot write no/such/folder/a.raw: No such file or directory\n", nullptr},
+         "glyphsheet: cannot write no/such/folder/a.raw: the folder no/such/folder does not exist\n", nullptr},
+        {{"import", "sheet.pgm", "-o", "notes.txt/a.raw"}, 1,
+         "glyphsheet: cannot write notes.txt/a.raw: notes.txt is not a folder\n", nullptr},
+        // Codes the font has no glyph for would only put a blank sheet over the old one.
+        {{"import", "font.bdf", "--codes", "0x01-0x02", "-o", "old.raw"}, 1,
+         "glyphsheet: font.bdf: no code gets a glyph: the font has none for the 2 codes --codes names "
+         "(0x01-0x02)\n",
+         nullptr},
+        {{"show", "Chars.inc", "0x41,0x20-0x7E"}, 2,
+         "glyphsheet: the codes name 0x41 twice; give each code or range once; see glyphsheet --help\n", nullptr},
+        // A name's control characters reach the terminal as visible text, its other characters as they are.
+        {{"import", "bell\x07 \x1B[2J\xC3\xA9\xFF.bdf", "-o", "a.raw"}, 1,
+         "glyphsheet: bell<U+0007> <U+001B>[2J\xC3\xA9<byte 0xFF>.bdf: cannot open it: No such file or directory\n",
+         "a.raw"},
         {{"import", "sheet.pgm", "-o", "folder"}, 1, nullptr, nullptr},
     };
     for (const FailureCase& c : cases) {
@@ -798,7 +814,36 @@ TEST_F(Cli, ExportWritesAnArduinoLibraryFolderAndReplacesOnlyItsOwn) {
          nullptr},
         {{"export", "short.raw", "-o", "lib", "--format", "arduino"}, 1, nullptr, "lib"},
         {{"export", "Chars.raw", "-o", "no/such/lib", "--format", "arduino"}, 1,
-         "glyphsheet: cannot write no/such/lib: No such file or directory\n", nullptr},
+         "glyphsheet: cannot write no/such/lib: the folder no/such does not exist\n", nullptr},
+        // Names the Arduino core, avr-libc, the example or Windows already have: the example would not build.
+        {{"export", "Chars.raw", "-o", "lib", "--format", "arduino", "--name", "byte"}, 2,
+         "glyphsheet: --name 'byte' is a name the Arduino core or avr-libc already defines or gives a header; see "
+         "glyphsheet --help\n",
+         "lib"},
+        {{"export", "Chars.raw", "-o", "lib", "--format", "arduino", "--name", "PORTB"}, 2,
+         "glyphsheet: --name 'PORTB' is a name the Arduino core or avr-libc already defines or gives a header (a "
+         "name in capitals alone may be one of their macros or registers); see glyphsheet --help\n",
+         "lib"},
+        {{"export", "Chars.raw", "-o", "lib", "--format", "arduino", "--name", "arduino"}, 2,
+         "glyphsheet: --name 'arduino' is a name the Arduino core or avr-libc already defines or gives a header; "
+         "see glyphsheet --help\n",
+         "lib"},
+        {{"export", "Chars.raw", "-o", "lib", "--format", "arduino", "--name", "DataFollows"}, 2,
+         "glyphsheet: --name 'DataFollows' is a name every sketch, Wire or the library's example already uses; see "
+         "glyphsheet --help\n",
+         "lib"},
+        {{"export", "Chars.raw", "-o", "lib", "--format", "arduino", "--name", "_font"}, 2,
+         "glyphsheet: --name '_font' begins with _, which C and avr-libc keep for their own names; see glyphsheet "
+         "--help\n",
+         "lib"},
+        {{"export", "Chars.raw", "-o", "lib", "--format", "arduino", "--name", "Com9"}, 2,
+         "glyphsheet: --name 'Com9' is a device name on Windows (CON, PRN, AUX, NUL, COM0 to COM9, LPT0 to LPT9), "
+         "where the library's files could not be made or copied; see glyphsheet --help\n",
+         "lib"},
+        {{"export", "Chars.raw", "-o", "lib", "--format", "arduino", "--name", "nul"}, 2,
+         "glyphsheet: --name 'nul' is a device name on Windows (CON, PRN, AUX, NUL, COM0 to COM9, LPT0 to LPT9), "
+         "where the library's files could not be made or copied; see glyphsheet --help\n",
+         "lib"},
     };
     for (const FailureCase& c : cases) {
         std::string line;
@@ -809,6 +854,13 @@ TEST_F(Cli, ExportWritesAnArduinoLibraryFolderAndReplacesOnlyItsOwn) {
     }
     EXPECT_EQ(ReadFileBytes("notes.txt"), "hello\n");
     EXPECT_TRUE(FolderEntries("folder").empty());
+    // The names nearest the refused ones are taken.
+    for (const char* name : {"com10", "Con1", "lpt", "nulls", "font_", "Portb"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Run({"export", "Chars.raw", "-o", std::string("near_") + name, "--format", "arduino", "--name", name}),
+                  0)
+            << err.str();
+    }
     EXPECT_EQ(FolderEntries("theirs"), (std::vector<std::string>{"library.properties", "src"}));
     EXPECT_EQ(ReadFileBytes("theirs/src/theirs.h"), "/* their own */\n");
 
@@ -844,9 +896,8 @@ TEST_F(Cli, ExportWritesAnArduinoLibraryFolderAndReplacesOnlyItsOwn) {
     EXPECT_EQ(TableValues(ReadFileBytes("ascii/src/font6x8.c")).size(), 95u * 6);
     EXPECT_NE(ReadFileBytes("ascii/library.properties").find("95 glyphs"), std::string::npos);
 
-    // glyphsheet's own folder is replaced whole: what it held is gone, and
-    // nothing of the run is left beside it.
-    WriteFileBytes("lib/src/extra.c", "/* gone */\n");
+    // glyphsheet's own folder is replaced whole: its files of the old name
+    // are gone, and nothing of the run is left beside it.
     ASSERT_EQ(Run({"export", "Chars.raw", "-o", "lib/", "--format", "arduino", "--name", "oled", "--layout", "planes"}),
               0)
         << err.str();
@@ -855,7 +906,67 @@ TEST_F(Cli, ExportWritesAnArduinoLibraryFolderAndReplacesOnlyItsOwn) {
               std::string::npos);
     EXPECT_EQ(TableValues(ReadFileBytes("lib/src/oled.c")).size(), 1536u);
     for (const std::string& name : FolderEntries(Folder)) EXPECT_FALSE(IsTemporaryName(name)) << name;
+
+    // What the user put in glyphsheet's library is named, and the library kept as it is.
+    WriteFileBytes("lib/README.md", "mine\n");
+    std::filesystem::create_directories("lib/examples/Mine");
+    WriteFileBytes("lib/examples/Mine/Mine.ino", "// mine\n");
+    EXPECT_EQ(Run({"export", "Chars.raw", "-o", "lib", "--format", "arduino", "--name", "oled"}), 1);
+    EXPECT_EQ(err.str(),
+              "glyphsheet: lib: glyphsheet wrote this library, but it now holds what glyphsheet did not write "
+              "(README.md, examples/Mine, examples/Mine/Mine.ino), which replacing it would remove; move that out "
+              "of it, or name a new folder\n");
+    EXPECT_EQ(ReadFileBytes("lib/README.md"), "mine\n");
+    EXPECT_EQ(FolderEntries("lib/src"), (std::vector<std::string>{"oled.c", "oled.h"}));
+    // Its own files alone, whatever the library was named, it replaces.
+    std::filesystem::remove("lib/README.md");
+    std::filesystem::remove_all("lib/examples/Mine");
+    WriteFileBytes("lib/extra.txt", "");
+    WriteFileBytes("lib/src/font6x8.h", "/* another name's */\n");
+    EXPECT_EQ(Run({"export", "Chars.raw", "-o", "lib", "--format", "arduino"}), 1);
+    EXPECT_NE(err.str().find("(extra.txt, src/font6x8.h)"), std::string::npos) << err.str();
+    std::filesystem::remove("lib/extra.txt");
+    std::filesystem::remove("lib/src/font6x8.h");
+    ASSERT_EQ(Run({"export", "Chars.raw", "-o", "lib", "--format", "arduino"}), 0) << err.str();
+    EXPECT_EQ(FolderEntries("lib/src"), (std::vector<std::string>{"font6x8.c", "font6x8.h"}));
+#ifndef _WIN32
+    // A link to a library is followed, as cp follows it, and one that leads
+    // nowhere yet tells where the library goes.
+    std::filesystem::create_directory_symlink("lib", "linked");
+    ASSERT_EQ(Run({"export", "Chars.raw", "-o", "linked", "--format", "arduino", "--name", "oled"}), 0) << err.str();
+    EXPECT_TRUE(std::filesystem::is_symlink("linked"));
+    EXPECT_EQ(FolderEntries("lib/src"), (std::vector<std::string>{"oled.c", "oled.h"}));
+    std::filesystem::create_directory_symlink("made", "dangling");
+    ASSERT_EQ(Run({"export", "Chars.raw", "-o", "dangling", "--format", "arduino"}), 0) << err.str();
+    EXPECT_TRUE(std::filesystem::is_symlink("dangling"));
+    EXPECT_EQ(FolderEntries("made/src"), (std::vector<std::string>{"font6x8.c", "font6x8.h"}));
+#endif
+    for (const std::string& name : FolderEntries(Folder)) EXPECT_FALSE(IsTemporaryName(name)) << name;
 }
+
+#ifndef _WIN32
+// A FIFO or a device would have a read wait for a writer or never end: as a
+// source, a base or a library's properties it is refused before it is read.
+TEST_F(Cli, WhatIsNoRegularFileIsRefusedBeforeItIsRead) {
+    WriteInputs();
+    ASSERT_EQ(mkfifo("fifo", 0644), 0);
+    std::filesystem::create_directory("piped");
+    ASSERT_EQ(mkfifo("piped/library.properties", 0644), 0);
+    const FailureCase cases[] = {
+        {{"import", "fifo", "-o", "a.raw"}, 1, "glyphsheet: fifo: cannot open it: it is not a regular file\n", "a.raw"},
+        {{"import", "font.bdf", "--base", "fifo", "-o", "a.raw"}, 1,
+         "glyphsheet: fifo: cannot open it: it is not a regular file\n", "a.raw"},
+        {{"show", "/dev/zero"}, 1, "glyphsheet: /dev/zero: cannot open it: it is not a regular file\n", nullptr},
+        {{"export", "Chars.raw", "-o", "piped", "--format", "arduino"}, 1,
+         "glyphsheet: piped/library.properties: cannot open it: it is not a regular file\n", nullptr},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        const int status = Run(c.args);
+        ExpectRefusedRun({c.status, c.error, c.output}, status, out.str(), err.str());
+    }
+}
+#endif
 
 // export and show take what import takes and draw what import puts down.
 TEST_F(Cli, ExportAndShowOfAFontDrawWhatImportMakes) {
@@ -883,6 +994,7 @@ const std::string PixelTtf = TestFontsFolder + "/../../fuzz/seeds/pixel.ttf";
 TEST_F(Cli, CodesBaseFitAndThresholdRefuseWhatTheyCannotDo) {
     WriteInputs();
     WriteFileBytes("pixel.ttf", ReadFileBytes(PixelTtf));
+    WriteFileBytes("cut.gz", std::string("\x1F\x8B\x08\x00", 4));
     const FailureCase cases[] = {
         {{"import", "font.bdf", "-o", "a.raw", "--codes", "0x7E-0x20"}, 2,
          "glyphsheet: --codes: 0x7E-0x20 runs backwards; write it 0x20-0x7E; see glyphsheet --help\n", "a.raw"},
@@ -912,6 +1024,8 @@ TEST_F(Cli, CodesBaseFitAndThresholdRefuseWhatTheyCannotDo) {
          "BMP and PGM images of the sheet, include files, GNU as and C font tables and raw sheets, each plain or "
          "gzip-compressed\n",
          "a.raw"},
+        {{"import", "font.bdf", "-o", "a.raw", "--base", "cut.gz"}, 1,
+         "glyphsheet: cut.gz: --base takes a sheet; bad gzip: the file ends inside its header\n", "a.raw"},
         {{"import", "font.bdf", "-o", "a.raw", "--base", "missing.raw"}, 1,
          "glyphsheet: missing.raw: cannot open it: No such file or directory\n", "a.raw"},
         {{"import", "font.bdf", "-o", "a.raw", "--base", ""}, 2,

@@ -234,7 +234,7 @@ TEST_F(OutputFile, EveryKindOfOutputAgainstEveryCommand) {
          },
          [](const std::string&) { return std::string(); }, "Is a directory"},
         {"missing folder", [](const std::string&, std::string&) { return true; },
-         [](const std::string&) { return std::string(); }, "No such file or directory"},
+         [](const std::string&) { return std::string(); }, "the folder missing does not exist"},
         {"write-protected file",
          [](const std::string& output, std::string&) {
              WriteFileBytes(output, "old contents");

@@ -16,6 +16,13 @@ using glyphsheet_test::Le32;
 
 namespace {
 
+std::string Repeated(const std::string& bytes, size_t times) {
+    std::string all;
+    all.reserve(bytes.size() * times);
+    for (size_t i = 0; i < times; ++i) all += bytes;
+    return all;
+}
+
 // A stored-block member with the header's own CRC (FHCRC): the low 16 bits of
 // the CRC-32 of the header before it.
 std::string WithHeaderCrc(const std::string& member) {
@@ -25,6 +32,17 @@ std::string WithHeaderCrc(const std::string& member) {
     if (header[3] & 0x08) end = member.find('\0', 10) + 1;
     header += member.substr(10, end - 10);
     return header + Le16(Crc32(header, 0, header.size()) & 0xFFFF) + member.substr(end);
+}
+
+// A stored-block member with an extra field (FEXTRA) and a comment
+// (FCOMMENT) in its header, after its name if it has one.
+std::string WithExtraAndComment(const std::string& member, const std::string& extra, const std::string& comment) {
+    std::string header = member.substr(0, 10);
+    header[3] = static_cast<char>(header[3] | 0x04 | 0x10);
+    size_t end = 10;
+    if (member[3] & 0x08) end = member.find('\0', 10) + 1;
+    return header + Le16(static_cast<uint32_t>(extra.size())) + extra + member.substr(10, end - 10) + comment +
+           std::string(1, '\0') + member.substr(end);
 }
 
 // Deflate bits as the format packs them: from the lowest bit of each byte up.
@@ -93,7 +111,15 @@ TEST(Gunzip, DamagedFilesAreRefusedAndGiveNothing) {
     badBlockType[10] = 0x07;  // BFINAL and the reserved block type 11
     std::string badHeaderCrc = WithHeaderCrc(good);
     badHeaderCrc[10] ^= 0x01;
+    const std::string fields = WithExtraAndComment(good, "AB\x02\0xy", "note");
+    std::string extraPastEnd = fields.substr(0, 12) + "AB";
+    std::string unterminatedComment = fields.substr(0, 12 + 6) + "note";
     const std::vector<Refusal> cases = {
+        {"extra field past the end", extraPastEnd, "bad gzip: the extra header field runs past the end"},
+        {"extra field length cut short", fields.substr(0, 11), "bad gzip: the file ends inside its header"},
+        {"comment without end", unterminatedComment, "bad gzip: the comment in the header is not terminated"},
+        {"one member more than glyphsheet reads", Repeated(GzipStored(""), 65536) + GzipStored("abc"),
+         "bad gzip: more than 65536 members, more than any gzip tool makes"},
         {"data changed", flippedData, "bad gzip: the CRC-32 of the unpacked data does not match its trailer"},
         {"size in trailer wrong", wrongSize, "bad gzip: it unpacks to 9 bytes, but its trailer says 8"},
         // The trailer's size is the last thing read: a file is not refused for what it only claims.
@@ -147,6 +173,11 @@ TEST(Gunzip, EveryMemberIsReadUpToTheLimit) {
         {"three members, one empty", abc + GzipStored("") + GzipStored("de", 0x08), 5, "abcde"},
         {"header CRC", WithHeaderCrc(GzipStored("123456789")), 9, "123456789"},
         {"header CRC after a name", WithHeaderCrc(GzipStored("123456789", 0x08)), 9, "123456789"},
+        {"extra field and comment", WithExtraAndComment(GzipStored("123456789"), "AB\x04\0wxyz", "made by hand"), 9,
+         "123456789"},
+        {"name, an extra field of zeros and an empty comment",
+         WithExtraAndComment(GzipStored("123456789", 0x08), std::string(300, '\0'), ""), 9, "123456789"},
+        {"the most members glyphsheet reads", Repeated(GzipStored(""), 65535) + abc, 3, "abc"},
         {"exactly the most glyphsheet reads", GzipZeros(MaxGunzippedSize), MaxGunzippedSize, std::string(8, '\0')},
     };
     for (const Case& c : cases) {

@@ -240,6 +240,12 @@ TEST(PngIo, RefusesBrokenFilesAndOtherSizesCleanly) {
          "288x384, ... up to 3072x4096), or with export's labels 104x136 "
          "enlarged the same way (208x272, ... up to 3328x4352)"},
         {"no pixel data", HeaderOnlyPng(96, 128), nullptr},
+        // 12,416 bytes of rows in a stream that unpacks to 120,000: stopped
+        // once it passes the most a 96x128 image needs, not inflated to its end.
+        {"image data past the image's size", Signature() + Header(96, 128, 8, GreyType, false) +
+                                                 Chunk("IDAT", StoredZlib(std::string(120000, '\0'))) +
+                                                 Chunk("IEND", ""),
+         "PNG: its image data unpacks to more than a 96x128 image holds"},
         {"not a zlib stream", Signature() + Header(96, 128, 8, GreyType, false) + Chunk("IDAT", "garbage") +
                                   Chunk("IEND", ""),
          nullptr},

@@ -6,6 +6,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 #endif
 
@@ -18,6 +19,7 @@
 #include "tests/support/fonts.h"
 #include "tests/support/messages.h"
 #include "tests/support/refusals.h"
+#include "tests/support/sheets.h"
 #ifndef _WIN32
 #include "tests/support/processes.h"
 #endif
@@ -279,6 +281,66 @@ TEST_F(Process, ANonBlockingPipeIsWaitedOn) {
     EXPECT_TRUE(info.exited && info.status == 0) << Describe(info);
     EXPECT_EQ(got.size(), expected.size());
     EXPECT_TRUE(got == expected);
+}
+
+// Interruption and a second run at once, each with a library or a sheet that
+// matters: Ctrl-C at any moment of a library's export leaves the old library
+// or the new one at its name and nothing beside it; two merges into one
+// sheet at once both land, the second merging into the first's result.
+TEST_F(Process, InterruptedAndSimultaneousRunsLoseNothing) {
+    WriteFileBytes("font.bdf", TestFontBdf);
+    ASSERT_EQ(RunProgram(GlyphsheetPath, {"import", "font.bdf", "-o", "sheet.raw"}).Status, 0);
+    ASSERT_EQ(RunProgram(GlyphsheetPath, {"export", "sheet.raw", "-o", "lib", "--format", "arduino", "--name", "first"})
+                  .Status,
+              0);
+    const int Runs = 40;
+    Fd input = OpenForChild("/dev/null", O_RDONLY);
+    Fd output = OpenForChild("/dev/null", O_WRONLY);
+    for (int run = 0; run < Runs; ++run) {
+        SCOPED_TRACE("Ctrl-C, run " + std::to_string(run));
+        const std::string name = run % 2 ? "first" : "second";
+        Launch launch = ProgramWith(GlyphsheetPath, {"export", "sheet.raw", "-o", "lib", "--format", "arduino",
+                                                     "--name", name});
+        launch.stdinFd = input.Get();
+        launch.stdoutFd = output.Get();
+        launch.stderrFd = output.Get();
+        const pid_t child = Spawn(launch);
+        usleep(static_cast<useconds_t>(run * 500));  // from its start to after its end
+        kill(child, SIGINT);
+        const ExitInfo info = WaitForExit(child, RunSeconds);
+        EXPECT_TRUE(info.exited ? info.status == 0 : info.signal == SIGINT) << Describe(info);
+        EXPECT_EQ(FolderEntries(Folder), (std::vector<std::string>{"font.bdf", "lib", "sheet.raw", "stderr.txt",
+                                                                   "stdout.txt"}));
+        const std::vector<std::string> sources = FolderEntries("lib/src");
+        EXPECT_TRUE(sources == (std::vector<std::string>{"first.c", "first.h"}) ||
+                    sources == (std::vector<std::string>{"second.c", "second.h"}));
+    }
+    WriteFileBytes("blank.raw", std::string(12288, '\xFF'));
+    for (int run = 0; run < Runs / 2; ++run) {
+        SCOPED_TRACE("two merges, run " + std::to_string(run));
+        WriteFileBytes("merged.raw", ReadFileBytes("blank.raw"));
+        std::vector<pid_t> children;
+        for (const char* code : {"0x41", "0x67"}) {
+            Launch launch = ProgramWith(GlyphsheetPath, {"import", "font.bdf", "--codes", code, "--base", "merged.raw",
+                                                         "-o", "merged.raw"});
+            launch.stdinFd = input.Get();
+            launch.stdoutFd = output.Get();
+            launch.stderrFd = output.Get();
+            children.push_back(Spawn(launch));
+        }
+        for (pid_t child : children) {
+            const ExitInfo info = WaitForExit(child, RunSeconds);
+            EXPECT_TRUE(info.exited && info.status == 0) << Describe(info);
+        }
+        const std::string merged = ReadFileBytes("merged.raw");
+        ASSERT_EQ(merged.size(), 12288u);
+        for (int code : {0x41, 0x67}) {
+            bool ink = false;
+            for (int row = 0; row < 8; ++row)
+                for (int column = 0; column < 6; ++column) ink = ink || SheetInk(merged, code, column, row);
+            EXPECT_TRUE(ink) << "code " << code << " lost";
+        }
+    }
 }
 #endif
 

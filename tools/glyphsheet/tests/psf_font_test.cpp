@@ -67,6 +67,34 @@ TEST(PsfFont, Version2UnicodeTableChoosesTheCodes) {
     EXPECT_EQ(Picture(CellA), CellPicture(paged, 'A'));
 }
 
+// A character two glyphs name is the first one's; the most glyphs a font
+// may claim is read, and one more refused (in MalformedFontsAreRefused).
+TEST(PsfFont, TheFirstGlyphKeepsACharacterNamedTwiceAndTheMostGlyphsAreRead) {
+    for (const bool barFirst : {false, true}) {
+        SCOPED_TRACE(barFirst ? "bar first" : "A first");
+        const std::string first(barFirst ? GlyphBar : GlyphA, 8), second(barFirst ? GlyphA : GlyphBar, 8);
+        const std::string bytes = Psf2Header(1, 2, 8, 8, 6) + first + second + "A\xFF" + "A\xC3\xA9\xFF";
+        BdfFont font;
+        bool hasTable = false;
+        std::string error;
+        ASSERT_TRUE(ReadPsfFont(bytes, font, hasTable, error)) << error;
+        const Sheet sheet = Place(font, nullptr);
+        EXPECT_EQ(Picture(barFirst ? CellBar : CellA), CellPicture(sheet, 'A'));
+        EXPECT_EQ(Picture(barFirst ? CellA : CellBar), CellPicture(sheet, 0xE9));
+    }
+    const uint32_t most = 65536;
+    std::string glyphs(static_cast<size_t>(most) * 8, '\0');
+    glyphs.replace(static_cast<size_t>('A') * 8, 8, std::string(GlyphA, 8));
+    glyphs.replace(static_cast<size_t>(most - 1) * 8, 8, std::string(GlyphBar, 8));
+    BdfFont font;
+    bool hasTable = false;
+    std::string error;
+    ASSERT_TRUE(ReadPsfFont(Psf2Header(0, most, 8, 8, 6) + glyphs, font, hasTable, error)) << error;
+    EXPECT_FALSE(hasTable);
+    ASSERT_EQ(font.Glyphs.size() + font.SkippedGlyphs, most);
+    EXPECT_EQ(Picture(CellA), CellPicture(Place(font, nullptr), 'A'));
+}
+
 TEST(PsfFont, Version1WithAndWithoutTable) {
     // 256 glyphs of 8 rows; glyph 0x41 is 'A', glyph 0x42 the bar.
     std::string glyphs(256 * 8, '\0');
@@ -158,6 +186,8 @@ TEST(PsfFont, MalformedFontsAreRefused) {
         {"4 billion glyphs", Psf2Header(0, 0xFFFFFFFFu, 8, 8, 6) + std::string(24, '\0'),
          "the font claims 4294967295 glyphs; a PSF font has 1 to 65536"},
         {"no glyphs", Psf2Header(0, 0, 8, 8, 6), "the font claims 0 glyphs; a PSF font has 1 to 65536"},
+        {"one glyph more than the most", Psf2Header(0, 65537, 8, 8, 6) + std::string(65537 * 8, '\0'),
+         "the font claims 65537 glyphs; a PSF font has 1 to 65536"},
         {"glyphs cut short", good.substr(0, 32 + 20),
          "the file ends inside its glyphs: 3 glyphs need 24 bytes after the header, the file has 20"},
         {"table cut short", good.substr(0, good.size() - 1), "the Unicode table ends before the entry of glyph 2"},

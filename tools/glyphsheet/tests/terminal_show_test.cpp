@@ -16,7 +16,11 @@ TEST(TerminalShow, CodeListsTakeHexDecimalAndRanges) {
         {"65", {65}},
         {"0x41-0x43", {0x41, 0x42, 0x43}},
         {"0x41,7,0XfF", {0x41, 7, 0xFF}},
-        {"0-1,0", {0, 1, 0}},
+        // Each code once: a list never outgrows the 256 codes.
+        {"0-1,0", {}},
+        {"0x41,65", {}},
+        {"0x10-0x20,0x20-0x30", {}},
+
         {"", {}},
         {"256", {}},
         {"0x100", {}},
@@ -40,6 +44,12 @@ TEST(TerminalShow, CodeListsTakeHexDecimalAndRanges) {
     std::string error;
     EXPECT_FALSE(ParseCodeList("0x41,300", codes, error));
     EXPECT_EQ(error, "'300' is no code or range of codes from 0 to 255 (such as 65, 0x41 or 0x41-0x5A)");
+    // All 256 once is the longest list; one more is a code named twice.
+    EXPECT_TRUE(ParseCodeList("0x10-0xFF,0-0x0F", codes, error)) << error;
+    EXPECT_EQ(codes.size(), 256u);
+    EXPECT_EQ(codes.back(), 0x0F);
+    EXPECT_FALSE(ParseCodeList("0-0xFF,0xFF", codes, error));
+    EXPECT_EQ(error, "the codes name 0xFF twice; give each code or range once");
 }
 
 TEST(TerminalShow, HalfBlocksTwoPixelRowsToALine) {
