@@ -134,6 +134,61 @@ TEST_F(CoreApi, FontOptionsMoveTheGlyphs) {
     EXPECT_NE(std::string(gs_message()).find("apply to fonts only"), std::string::npos) << gs_message();
 }
 
+// As the page's controls give them (fontsOnly): the font options are left out
+// for what is no font, Size and Threshold for what is no outline font, even
+// when their boxes hold what a font would refuse; for a font they apply.
+TEST_F(CoreApi, FontOnlyOptionsApplyToTheSourcesTheyFit) {
+    const std::string bitmap = ReadFile(Examples + "/font/5x8-ISO8859-1.bdf");
+    const std::string outline = ReadFile(OutlineFont);
+    ASSERT_TRUE(LoadStrictly("5x8.bdf", bitmap, "")) << gs_message();
+    const std::string bitmapSheet = Sheet();
+    ASSERT_TRUE(LoadStrictly("5x8.bdf", bitmap, "shift=1,0\n")) << gs_message();
+    const std::string bitmapShifted = Sheet();
+    struct Row {
+        const char* what;
+        const std::string* bytes;
+        const char* options;
+        bool loads;
+        const std::string* gives;  // the sheet it gives, when it loads
+        bool notesFontsOnly;       // the summary says font options were left out
+    };
+    const Row rows[] = {
+        {"bitmap, size out of bounds", &bitmap, "size=99\n", true, &bitmapSheet, false},
+        {"bitmap, threshold out of bounds", &bitmap, "threshold=0\n", true, &bitmapSheet, false},
+        {"bitmap, size and shift", &bitmap, "size=0\nshift=1,0\n", true, &bitmapShifted, false},
+        {"bitmap, an unknown code page", &bitmap, "codepage=cp999\n", false, nullptr, false},
+        {"bitmap, a bad fit", &bitmap, "fit=middle\n", false, nullptr, false},
+        {"bitmap, an empty value", &bitmap, "size=\ncodepage=\n", true, &bitmapSheet, false},
+        {"sheet, a shift", &sample, "shift=1,0\n", true, &sample, true},
+        {"sheet, an unknown code page", &sample, "codepage=cp999\n", true, &sample, true},
+        {"sheet, no shift", &sample, "shift=0,0\nfit=common\njoin-lines=0\n", true, &sample, false},
+        {"sheet, a size", &sample, "size=0\nthreshold=100\n", true, &sample, false},
+        {"sheet, bad codes", &sample, "codes=0x100\n", false, nullptr, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(Load("Chars.raw", sample));
+        const int loaded = gs_load("file", reinterpret_cast<const uint8_t*>(row.bytes->data()),
+                                   static_cast<uint32_t>(row.bytes->size()), row.options, nullptr, 0, 1);
+        EXPECT_EQ(loaded, row.loads ? 1 : 0) << gs_message();
+        EXPECT_TRUE(Sheet() == (row.loads ? *row.gives : sample));
+        if (row.loads) {
+            EXPECT_EQ(std::string(gs_message()).find("apply to fonts only") != std::string::npos, row.notesFontsOnly)
+                << gs_message();
+        }
+    }
+    if (!outline.empty()) {
+        EXPECT_EQ(gs_load("mono.ttf", reinterpret_cast<const uint8_t*>(outline.data()),
+                          static_cast<uint32_t>(outline.size()), "size=65\n", nullptr, 0, 1),
+                  0);
+        EXPECT_NE(std::string(gs_message()).find("--size"), std::string::npos) << gs_message();
+        EXPECT_EQ(gs_load("mono.ttf", reinterpret_cast<const uint8_t*>(outline.data()),
+                          static_cast<uint32_t>(outline.size()), "size=64\nthreshold=99\n", nullptr, 0, 1),
+                  1)
+            << gs_message();
+    }
+}
+
 // Options come as NAME=VALUE lines; each is refused at its first bad value,
 // and the sheet stays as it was.
 TEST_F(CoreApi, OptionLinesAreCheckedAsTheCommandLineChecksThem) {
@@ -206,7 +261,12 @@ TEST_F(CoreApi, OptionLinesAreCheckedAsTheCommandLineChecksThem) {
         const char* says;
     };
     const FormatRefusal formats[] = {
-        {"inc", "name=tiny\n", "has no table name"},
+        {"inc", "name=tiny\nlabel=Font\n", "--name and --label both name the label"},
+        {"inc", "name=r16\n", "--name 'r16' is the name of a register"},  // refused as a label, in --name's words
+        {"arduino", "label=Font\n", "--label is for an avra include"},
+        {"arduino", "name=setup\n", "setup"},
+        {"arduino", "codes=0x20,0x30\n", "one range without gaps"},
+        {"arduino", "bits=middle\n", "--bits"},
         {"h", "label=Font\n", "--label is for an avra include"},
         {"s", "org=0x400\n", "--org is for an avra include"},
         {"png", "bits=msb-top\n", "--bits is for font sources"},
@@ -219,6 +279,10 @@ TEST_F(CoreApi, OptionLinesAreCheckedAsTheCommandLineChecksThem) {
     }
     EXPECT_NE(Saved("c", "name=tiny\nbits=msb-top\n").find("tiny[256][6]"), std::string::npos);
     EXPECT_NE(Saved("inc", "label=Font\norg=0x400\n").find("Font:"), std::string::npos);
+    // --name on an avra include is its label, as export takes it, with the options a label takes.
+    const std::string labelled = Saved("inc", "label=Font\ncodes=0x20-0x7E\n");
+    ASSERT_FALSE(labelled.empty()) << gs_message();
+    EXPECT_EQ(Saved("inc", "name=Font\ncodes=0x20-0x7E\n"), labelled) << gs_message();
 }
 
 // Merging: the codes the source fills take its glyphs, the rest keep the sheet on screen.
