@@ -82,6 +82,15 @@ async function gridPoint(x, y) {
   return { x: box.x + (x + 0.5) * box.width / GLYPH_WIDTH, y: box.y + (y + 0.5) * box.height / GLYPH_HEIGHT };
 }
 async function clickPixel(x, y) { const p = await gridPoint(x, y); await page.mouse.click(p.x, p.y); }
+// The Save panel: the format chosen, then Save.
+async function saveAs(on, format) {
+  await on.select('#save-format', format);
+  await on.click('#save');
+}
+// The summary's clauses as import writes them: '; ' between them.
+async function summaryText(on) {
+  return on.$eval('#summary', box => Array.from(box.querySelectorAll('li'), li => li.textContent).join('; '));
+}
 async function openFile(file) {
   const input = await page.$('#open');
   await input.uploadFile(file);
@@ -192,7 +201,7 @@ test('the sample sheet, edited by mouse and keyboard, saves what chars2inc write
   fs.mkdirSync(downloads);
   const cdp = await page.createCDPSession();
   await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
-  await page.click('button[data-save="inc"]');
+  await saveAs(page, 'inc');
   const saved = path.join(downloads, 'Chars.inc');
   for (let i = 0; i < 100 && !fs.existsSync(saved); ++i) await new Promise(r => setTimeout(r, 100));
   assert.ok(fs.readFileSync(saved).equals(include), 'the downloaded Chars.inc');
@@ -262,7 +271,7 @@ test('a BDF font with a code page and a shift gives the sheet glyphsheet import 
     assert.equal(await page.$eval('#error', e => e.textContent), '', c.page);
     assert.ok((await sheet()).equals(fs.readFileSync(path.join(work, 'import.raw'))), `${c.page} ${c.shift}`);
     // import's summary line is in the page's summary, its options named as the page's controls.
-    const summary = await page.$eval('#summary', e => e.textContent);
+    const summary = await summaryText(page);
     for (const line of said.split('\n').filter(Boolean)) {
       const inPage = line.replace(/^glyphsheet: (warning: )?.*?5x8\.bdf: /, '').replace(/--shift\b/g, '“Shift”');
       assert.ok(summary.includes(inPage), `${c.page}: "${line}" in "${summary}"`);
@@ -403,6 +412,7 @@ async function chooseCodePage(name) {
 async function errorText() { return page.$eval('#error', e => e.textContent); }
 
 test('a refused file changes nothing: the font stays and the code page still reads it again', async () => {
+  await api(bytes => window.glyphsheet.load('Chars.raw', bytes), bytesOf(sampleSheet));
   await openFile(unicodeFont);
   await chooseCodePage('cp437');
   assert.ok((await sheet()).equals(imported(unicodeFont, ['--codepage', 'cp437'])));
@@ -506,7 +516,11 @@ test('load and save take import\'s and export\'s options and give their bytes', 
   await api(() => { for (let c = 0x61; c <= 0x7A; ++c) window.glyphsheet.setPixel(c, 5, 7, true); });
   const onScreen = path.join(work, 'on-screen.raw'), merged = path.join(work, 'merged.raw');
   fs.writeFileSync(onScreen, await sheet());
+  // Opening over those edits asks first.
+  answers.push(true);
+  dialogs.length = 0;
   await openFile(unicodeFont);
+  assert.deepEqual(dialogs.map(d => d.type), ['confirm'], 'opening over edits asked');
   assert.ok((await sheet()).equals(imported(unicodeFont, ['--codes', '0x61-0x7A', '--base', onScreen])), 'Codes and Merge');
   fs.writeFileSync(merged, await sheet());
   // Read again with other codes: into the sheet it was merged into, not into the merged one.
@@ -546,7 +560,7 @@ test('load and save take import\'s and export\'s options and give their bytes', 
   fs.mkdirSync(downloads);
   const cdp = await page.createCDPSession();
   await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
-  await page.click('button[data-save="c"]');
+  await saveAs(page, 'c');
   const saved = path.join(downloads, 'Chars.c');
   for (let i = 0; i < 100 && !fs.existsSync(saved); ++i) await new Promise(r => setTimeout(r, 100));
   assert.ok(fs.readFileSync(saved).equals(exported(sample, 'c', ['--bits', 'msb-top', '--name', 'tiny'])), 'Chars.c');
@@ -603,7 +617,7 @@ test('the work is kept across a reload; leaving with unsaved changes asks; New s
   // Saved to a file, nothing is lost: no question on leaving.
   await page.click('#grid');
   await api(() => window.glyphsheet.save('raw'));
-  await page.click('button[data-save="raw"]');
+  await saveAs(page, 'raw');
   await api(() => window.glyphsheet.keep());
   dialogs.length = 0;
   await page.reload();
@@ -761,7 +775,8 @@ test('one screen at 1366x768: chart, grid and display in view; a click on the ch
 });
 
 test('at 390x844 nothing is wider than the screen, and a finger drags to draw', async () => {
-  const phone = await browser.newPage();
+  // A profile of its own: a first visit, and no other tab owning its work.
+  const phone = await (await browser.createBrowserContext()).newPage();
   phone.on('pageerror', error => pageErrors.push(error.message));
   watchDialogs(phone);
   await phone.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
