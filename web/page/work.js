@@ -109,7 +109,7 @@
       if (!kinds.has(source.bytes)) kinds.set(source.bytes, Page.core.sourceKind(source.bytes));
       return kinds.get(source.bytes);
     };
-    Page.markSaved = function () { state.savedSheet = Page.core.sheet(); Page.keep(); };
+    Page.markSaved = function () { state.savedSheet = Page.core.sheet(); Page.refreshFileName(); Page.keep(); };
 
     // After every change: redraw, and keep the work in the browser.
     Page.changed = function () {

@@ -808,9 +808,190 @@ test('at 390x844 nothing is wider than the screen, and a finger drags to draw', 
   assert.ok(after.equals(expected), 'the drag set the column');
   assert.equal(await phone.evaluate(() => window.scrollY), scrolled, 'the drag did not scroll');
   assert.ok(phone.url().startsWith('file://'), 'still on the page');
-  await phone.evaluate(() => window.scrollTo(0, 0));
-  await phone.screenshot({ path: path.join(artefacts, 'phone.png') });
   await phone.close();
+});
+
+// Whether a part of the page is wholly inside the viewport.
+async function onScreen(on, selector) {
+  return on.$eval(selector, e => {
+    const r = e.getBoundingClientRect();
+    return r.height > 0 && r.top >= 0 && r.left >= 0 && r.bottom <= window.innerHeight && r.right <= window.innerWidth;
+  });
+}
+
+test('on a phone: the panels fold away after the first visit, a tapped code brings its grid on screen, saves are said on screen', async () => {
+  const phone = await (await browser.createBrowserContext()).newPage();
+  phone.on('pageerror', error => pageErrors.push(error.message));
+  watchDialogs(phone);
+  await phone.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
+  await phone.goto('file://' + pageFile);
+  await phone.evaluate(() => window.glyphsheet.ready);
+  assert.deepEqual(await phone.$$eval('details.panel', p => p.map(e => e.open)), [true, true], 'open on the first visit');
+  await phone.reload();
+  await phone.evaluate(() => window.glyphsheet.ready);
+  assert.deepEqual(await phone.$$eval('details.panel', p => p.map(e => e.open)), [false, false], 'folded after it');
+  assert.equal(await phone.$eval('#file-name', e => e.textContent), 'Chars.raw', 'the page names its file');
+  const chartTop = await phone.$eval('#chart', e => e.getBoundingClientRect().top);
+  assert.ok(chartTop < 200, `the chart starts at ${chartTop}`);
+  await phone.screenshot({ path: path.join(artefacts, 'phone.png') });
+
+  // A tapped code: its grid on screen, and a way back to the chart.
+  await phone.tap('#chart .cell[data-code="131"]');
+  await phone.waitForFunction(() => window.glyphsheet.selected() === 131);
+  await new Promise(r => setTimeout(r, 300));
+  assert.ok(await onScreen(phone, '#grid'), 'the grid is on screen');
+  assert.ok(await onScreen(phone, '#to-chart'));
+  const grid = await (await phone.$('#grid')).boundingBox();
+  await phone.touchscreen.tap(grid.x + grid.width / 12, grid.y + grid.height / 16);
+  assert.match(await phone.$eval('#file-name', e => e.textContent), /^Chars\.raw \(edited\)$/);
+  await phone.screenshot({ path: path.join(artefacts, 'phone-editing.png') });
+  await phone.tap('#to-chart');
+  await new Promise(r => setTimeout(r, 300));
+  assert.ok(await onScreen(phone, '#chart .cell[data-code="131"]'), 'back at the chart');
+
+  // A refused save is said next to Save, on screen; the next good save replaces it.
+  await phone.tap('#save-panel summary');
+  await phone.select('#save-format', 'inc');
+  await phone.$eval('#org', e => { e.value = '0x81'; });
+  await phone.tap('#save');
+  assert.match(await phone.$eval('#save-said', e => e.textContent), /“Org”/);
+  assert.equal(await phone.$eval('#save-said', e => e.classList.contains('refused')), true);
+  assert.ok(await onScreen(phone, '#save-said'), 'the refusal is on screen');
+  await phone.$eval('#org', e => { e.value = ''; });
+  await phone.tap('#save');
+  const include = Buffer.from(await phone.evaluate(() => Array.from(window.glyphsheet.save('inc'))));
+  assert.equal(await phone.$eval('#save-said', e => e.textContent), `Chars.inc saved, ${include.length.toLocaleString('en-US')} bytes`);
+  assert.equal(await phone.$eval('#save-said', e => e.classList.contains('refused')), false);
+  assert.ok(await onScreen(phone, '#save-said'));
+  assert.equal(await phone.$eval('#file-name', e => e.textContent), 'Chars.raw', 'saved: no longer edited');
+
+  // A refused open likewise, in the Open panel, which unfolds to say it.
+  const junk = path.join(work, 'junk-phone.bin');
+  fs.writeFileSync(junk, Buffer.from([1, 2, 3, 4]));
+  await (await phone.$('#open')).uploadFile(junk);
+  await phone.waitForFunction(() => document.getElementById('error').textContent.includes('junk-phone.bin'));
+  await new Promise(r => setTimeout(r, 300));
+  assert.ok(await onScreen(phone, '#error'), 'the refused open is on screen');
+  await (await phone.$('#open')).uploadFile(unicodeFont);
+  await phone.waitForFunction(() => document.getElementById('file-name').textContent === '5x8.bdf');
+  assert.equal(await phone.$eval('#error', e => e.textContent), '', 'cleared by the next open');
+  await phone.close();
+});
+
+test('at 1366x768 the whole summary is in view, its codes open their glyphs; Size only for outline fonts', async () => {
+  await page.setViewport({ width: 1366, height: 768 });
+  await api(bytes => window.glyphsheet.load('5x8.bdf', bytes, { codepage: 'cp437', shift: '1,-1' }), bytesOf(unicodeFont));
+  const said = run(glyphsheet, ['import', unicodeFont, '--codepage', 'cp437', '--shift', '1,-1', '--verbose', '-o',
+                                path.join(work, 'import.raw')], work).stderr.toString();
+  const clipped = said.split('\n').filter(l => / is clipped/.test(l)).map(l => /\(code (0x[0-9A-F]{2})\)/.exec(l)[1]);
+  assert.ok(clipped.length > 10, 'a summary with a long list');
+  const chips = await page.$$eval('#summary .codes button', b => b.map(e => e.textContent));
+  assert.deepEqual(chips, clipped, 'every clipped glyph listed');
+  assert.ok(await page.$eval('#summary', e => {
+    const last = e.lastElementChild.getBoundingClientRect(), box = e.getBoundingClientRect();
+    return last.bottom <= window.innerHeight && box.bottom <= window.innerHeight && e.scrollHeight <= e.clientHeight;
+  }), 'the summary\'s last line in view, nothing scrolled away');
+  await page.click(`#summary .codes button:nth-of-type(${clipped.length})`);
+  assert.equal(await api(() => window.glyphsheet.selected()), parseInt(clipped.at(-1), 16), 'a clipped glyph opens');
+  assert.equal((await boxes(page)).scrollY, 0);
+
+  // Size and Threshold only where they do something.
+  assert.deepEqual(await page.$$eval('[data-applies="outline"]', e => e.map(x => x.hidden)), [true, true], 'bitmap font');
+  assert.deepEqual(await page.$$eval('[data-applies="font"]', e => e.map(x => x.hidden)), [false, false, false, false]);
+  if (fs.existsSync(outlineFont)) {
+    await api(bytes => window.glyphsheet.load('mono.ttf', bytes, { size: 8 }), bytesOf(outlineFont));
+    assert.deepEqual(await page.$$eval('[data-applies="outline"]', e => e.map(x => x.hidden)), [false, false], 'outline font');
+  }
+  await api(bytes => window.glyphsheet.load('Chars.raw', bytes), bytesOf(sampleSheet));
+  assert.deepEqual(await page.$$eval('[data-applies]', e => e.map(x => x.hidden)), Array(6).fill(true), 'a sheet');
+  // The Save panel shows what the chosen format takes.
+  const shown = async () => page.$$eval('[data-formats]', e => e.filter(x => !x.hidden).map(x => x.textContent.trim().split(/\s/)[0]));
+  for (const [format, options] of [['inc', ['Bits', 'Layout', 'Label', 'Org', 'Save']], ['png', []],
+                                   ['arduino', ['Bits', 'Layout', 'Name', 'Save']], ['c', ['Bits', 'Layout', 'Name', 'Save']]]) {
+    await page.select('#save-format', format);
+    assert.deepEqual(await shown(), options, format);
+  }
+  await page.select('#save-format', 'inc');
+  await page.setViewport({ width: 1400, height: 1000 });
+});
+
+test('a file the page saved with Save codes, opened, is refused in the page\'s words', async () => {
+  await api(bytes => window.glyphsheet.load('Chars.raw', bytes), bytesOf(sampleSheet));
+  const part = Buffer.from(await api(() => Array.from(window.glyphsheet.save('inc', { label: 'Font', codes: '0x20-0x7E' }))));
+  const result = await api(bytes => window.glyphsheet.load('Part.inc', bytes), Array.from(part));
+  assert.equal(result.ok, false);
+  assert.match(result.message, /“Save codes”/);
+  assert.doesNotMatch(result.message, /--|“Codes”/);
+});
+
+test('--name on an include is its label; the Arduino library is a .zip of what export --format arduino writes', async () => {
+  await api(bytes => window.glyphsheet.load('Chars.raw', bytes), bytesOf(sampleSheet));
+  await api(() => window.glyphsheet.setPixel(0x80, 2, 2, true));
+  const edited = await sheet();
+  for (const args of [['--name', 'Font'], ['--name', 'Font', '--codes', '0x20-0x7E']]) {
+    const options = { name: 'Font' };
+    if (args.length > 2) options.codes = args[3];
+    const bytes = Buffer.from(await api((o) => Array.from(window.glyphsheet.save('inc', o)), options));
+    assert.ok(bytes.equals(exported(edited, 'inc', args)), args.join(' '));
+  }
+  await assert.rejects(api(() => window.glyphsheet.save('inc', { name: 'Font', label: 'Font' })), /“Name” and “Label”/);
+
+  const python = fs.existsSync('/usr/bin/python3') ? '/usr/bin/python3' : 'python3';
+  const libraries = [
+    { name: 'Tiny', options: {}, args: [] },
+    { name: 'Part', options: { codes: '0x20-0x7E', bits: 'msb-top' }, args: ['--codes', '0x20-0x7E', '--bits', 'msb-top'] },
+    { name: 'Planes', options: { layout: 'planes', codes: '0xFF' }, args: ['--layout', 'planes', '--codes', '0xFF'] },
+  ];
+  fs.writeFileSync(path.join(work, 'edited.raw'), edited);
+  for (const l of libraries) {
+    const zip = Buffer.from(await api((name, o) => Array.from(window.glyphsheet.save('arduino', Object.assign({ name }, o))),
+                                      l.name, l.options));
+    const dir = fs.mkdtempSync(path.join(work, 'arduino-'));
+    fs.mkdirSync(path.join(dir, 'cli'));
+    run(glyphsheet, ['export', path.join(work, 'edited.raw'), '--format', 'arduino', '--name', l.name, ...l.args,
+                     '-o', path.join(dir, 'cli', l.name)], work);
+    const zipFile = path.join(dir, l.name + '.zip');
+    fs.writeFileSync(zipFile, zip);
+    // Debian's unzip: the archive tests whole, and unpacks to the same files.
+    run('unzip', ['-tq', zipFile], dir);
+    run('unzip', ['-q', zipFile, '-d', path.join(dir, 'unzip')], dir);
+    const files = folder => {
+      const out = {};
+      const walk = (at, rel) => {
+        for (const e of fs.readdirSync(at, { withFileTypes: true })) {
+          if (e.isDirectory()) walk(path.join(at, e.name), rel + e.name + '/');
+          else out[rel + e.name] = fs.readFileSync(path.join(at, e.name)).toString('base64');
+        }
+      };
+      walk(folder, '');
+      return out;
+    };
+    const cli = files(path.join(dir, 'cli'));
+    assert.deepEqual(Object.keys(cli).sort(), [`${l.name}/examples/Hello/Hello.ino`, `${l.name}/library.properties`,
+                                               `${l.name}/src/${l.name}.c`, `${l.name}/src/${l.name}.h`]);
+    assert.deepEqual(files(path.join(dir, 'unzip')), cli, `${l.name}: unzip gives export's files`);
+    // Python's zipfile: every CRC checks, and each file's bytes are export's.
+    const listed = run(python, ['-c', 'import base64, json, sys, zipfile\n' +
+      'z = zipfile.ZipFile(sys.argv[1])\nassert z.testzip() is None\n' +
+      'print(json.dumps({i.filename: base64.b64encode(z.read(i)).decode() for i in z.infolist() if not i.is_dir()}))',
+      zipFile], dir).stdout.toString();
+    assert.deepEqual(JSON.parse(listed), cli, `${l.name}: zipfile reads export's files`);
+  }
+  await assert.rejects(api(() => window.glyphsheet.save('arduino', { name: 'setup' })), /“Name” 'setup'/);
+
+  // The Save button: the Name control names the library and its .zip.
+  const downloads = path.join(work, 'downloads-zip');
+  fs.mkdirSync(downloads);
+  const cdp = await page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await page.$eval('#table-name', e => { e.value = 'Tiny'; });
+  await saveAs(page, 'arduino');
+  const saved = path.join(downloads, 'Tiny.zip');
+  for (let i = 0; i < 100 && !fs.existsSync(saved); ++i) await new Promise(r => setTimeout(r, 100));
+  assert.ok(fs.readFileSync(saved).equals(Buffer.from(await api(() => Array.from(window.glyphsheet.save('arduino', { name: 'Tiny' }))))));
+  assert.match(await page.$eval('#save-said', e => e.textContent), /^Tiny\.zip saved, [0-9,]+ bytes$/);
+  await page.$eval('#table-name', e => { e.value = ''; });
+  await page.select('#save-format', 'inc');
 });
 
 test('the page threw nothing on its own', () => {
