@@ -26,7 +26,7 @@
           var source = { name: 'Chars.raw', bytes: sampleSheet() };
           var result = Page.core.load(source.name, source.bytes, Page.importLines(Page.state.settings), null, true);
           Object.assign(Page.state, { source: source, readSheet: Page.core.sheet(), undo: [], redo: [],
-                                      summary: result.ok ? 'The sample font (Chars.raw); open your own or draw on it.' : result.message });
+                                      summary: result.ok ? 'The sample font (Chars.raw): open your own or draw on it.' : result.message });
           Page.markSaved();
         }
         Page.refresh();

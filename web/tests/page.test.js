@@ -915,6 +915,54 @@ test('at 1366x768 the whole summary is in view, its codes open their glyphs; Siz
   await page.setViewport({ width: 1400, height: 1000 });
 });
 
+test('the font-only options from the controls: a bitmap font takes the shift, not Size or Threshold; a sheet takes neither', async () => {
+  await api(bytes => window.glyphsheet.load('Chars.raw', bytes), bytesOf(sampleSheet));
+  const set = async (id, value) => page.$eval(id, (e, v) => { e.value = v; e.dispatchEvent(new Event('change')); }, value);
+  await set('#size', '64');        // the last Size and Threshold the controls take
+  await set('#threshold', '99');
+  await set('#shiftx', '1');
+  await openFile(unicodeFont);
+  assert.equal(await errorText(), '');
+  assert.ok((await sheet()).equals(imported(unicodeFont, ['--shift', '1,0'])), 'the shift applied, Size and Threshold left out');
+  assert.doesNotMatch(await page.$eval('#summary', e => e.textContent), /Size|Threshold/);
+  await openFile(sampleSheet);
+  assert.ok((await sheet()).equals(fs.readFileSync(sampleSheet)), 'a sheet: read as it is');
+  assert.match(await page.$eval('#summary', e => e.textContent), /apply to fonts only/);
+  if (fs.existsSync(outlineFont)) {
+    await openFile(outlineFont);
+    assert.ok((await sheet()).equals(imported(outlineFont, ['--size', '64', '--threshold', '99', '--shift', '1,0'])), 'an outline font takes all');
+  }
+  await set('#shiftx', '0');
+  await set('#size', '8');
+  await set('#threshold', '');
+});
+
+test('opening a file over edits asks; refused, nothing changes; accepted, Undo brings the edits back', async () => {
+  await api(bytes => window.glyphsheet.load('Chars.raw', bytes), bytesOf(sampleSheet));
+  await api(c => window.glyphsheet.select(c), 0x80);
+  await clickPixel(1, 1);
+  const edited = await sheet();
+  dialogs.length = 0;
+  answers.push(false);
+  await (await page.$('#open')).uploadFile(unicodeFont);
+  for (let i = 0; i < 50 && !dialogs.length; ++i) await new Promise(r => setTimeout(r, 50));
+  assert.equal(dialogs.length, 1, 'asked');
+  assert.match(dialogs[0].message, /Opening 5x8\.bdf replaces the edits/);
+  assert.ok((await sheet()).equals(edited), 'refused: the edits stay');
+  assert.equal(await page.$eval('#file-name', e => e.textContent), 'Chars.raw (edited)');
+  answers.push(true);
+  await openFile(unicodeFont);
+  assert.equal(dialogs.length, 2);
+  assert.ok((await sheet()).equals(imported(unicodeFont, [])), 'accepted: the font');
+  assert.equal(await page.$eval('#file-name', e => e.textContent), '5x8.bdf');
+  await page.click('#undo');
+  assert.ok((await sheet()).equals(edited), 'Undo brings the edits back');
+  // Saved to a file, the edits are no longer at risk: no question.
+  await saveAs(page, 'raw');
+  await openFile(sampleSheet);
+  assert.equal(dialogs.length, 2, 'no question after a save');
+});
+
 test('a file the page saved with Save codes, opened, is refused in the page\'s words', async () => {
   await api(bytes => window.glyphsheet.load('Chars.raw', bytes), bytesOf(sampleSheet));
   const part = Buffer.from(await api(() => Array.from(window.glyphsheet.save('inc', { label: 'Font', codes: '0x20-0x7E' }))));
