@@ -3,8 +3,12 @@
 // stated from the sheet's own pixels.
 #include "core_api.h"
 
+#include "model/sheet_image.h"
+#include "outputs/arduino_library.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -283,6 +287,46 @@ TEST_F(CoreApi, OptionLinesAreCheckedAsTheCommandLineChecksThem) {
     const std::string labelled = Saved("inc", "label=Font\ncodes=0x20-0x7E\n");
     ASSERT_FALSE(labelled.empty()) << gs_message();
     EXPECT_EQ(Saved("inc", "name=Font\ncodes=0x20-0x7E\n"), labelled) << gs_message();
+}
+
+// The Arduino library as a .zip: the folder NAME/ with export's files, each
+// folder listed once before what it holds. The zip's own fields are
+// zip_archive_test's; here the paths and the bytes, against the library writer.
+TEST_F(CoreApi, TheArduinoLibraryZipHoldsExportsFolder) {
+    const std::string zip = Saved("arduino", "name=Tiny\ncodes=0x20-0x7E\n");
+    ASSERT_FALSE(zip.empty()) << gs_message();
+    auto read16 = [&zip](size_t at) { return static_cast<uint8_t>(zip[at]) | static_cast<uint8_t>(zip[at + 1]) << 8; };
+    auto read32 = [&](size_t at) { return static_cast<uint32_t>(read16(at)) | static_cast<uint32_t>(read16(at + 2)) << 16; };
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (size_t at = read32(zip.size() - 22 + 16); read32(at) == 0x02014B50u;) {
+        const size_t nameSize = read16(at + 28), size = read32(at + 24), local = read32(at + 42);
+        entries.emplace_back(zip.substr(at + 46, nameSize), zip.substr(local + 30 + read16(local + 26), size));
+        at += 46 + nameSize + read16(at + 30) + read16(at + 32);
+    }
+    glyphsheet::FontSourceOptions options;
+    options.Name = "Tiny";
+    std::vector<glyphsheet::LibraryFile> files;
+    std::string error;
+    glyphsheet::Sheet sheet;
+    std::copy_n(gs_sheet(), SheetBytes, sheet.begin());
+    ASSERT_TRUE(glyphsheet::ArduinoLibraryFiles(glyphsheet::ColumnTableOfSheet(sheet), options, 0x20, 0x5F, files, error))
+        << error;
+    ASSERT_EQ(files.size(), 4u);
+    ASSERT_EQ(files[0].Path, "library.properties");
+    ASSERT_EQ(files[1].Path, "src/Tiny.h");
+    ASSERT_EQ(files[2].Path, "src/Tiny.c");
+    ASSERT_EQ(files[3].Path, "examples/Hello/Hello.ino");
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"Tiny/", ""},
+        {"Tiny/library.properties", files[0].Bytes},
+        {"Tiny/src/", ""},
+        {"Tiny/src/Tiny.h", files[1].Bytes},
+        {"Tiny/src/Tiny.c", files[2].Bytes},
+        {"Tiny/examples/", ""},
+        {"Tiny/examples/Hello/", ""},
+        {"Tiny/examples/Hello/Hello.ino", files[3].Bytes},
+    };
+    EXPECT_EQ(entries, expected);
 }
 
 // Merging: the codes the source fills take its glyphs, the rest keep the sheet on screen.
