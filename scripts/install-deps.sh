@@ -33,7 +33,7 @@ native_pkgs="cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev googlet
  libfreetype-dev fonts-liberation fonts-freefont-otf fonts-misaki fonts-terminus-otb xfonts-terminus otf2bdf"
 win32_pkgs="g++-mingw-w64-i686 wine wine32:i386"
 win64_pkgs="g++-mingw-w64-x86-64 wine wine64"
-web_pkgs="emscripten node-acorn chromium"
+web_pkgs="emscripten node-acorn chromium unzip python3"
 vm_pkgs="qemu-system-x86 debootstrap e2fsprogs"
 arduino_pkgs="arduino-builder arduino-core-avr arduino-ctags"
 

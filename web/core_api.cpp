@@ -15,8 +15,10 @@
 #include "images/image_formats.h"
 #include "model/codepage.h"
 #include "model/hex_digit.h"
+#include "outputs/arduino_library.h"
 #include "outputs/drawing.h"
 #include "outputs/font_source.h"
+#include "zip_archive.h"
 
 namespace glyphsheet {
 
@@ -252,6 +254,27 @@ const ExportOptionRow ExportOptionTable[] = {
     {"codes", ExportCodes},
 };
 
+// The library's files in a .zip, each under the folder NAME/ as export
+// --format arduino writes them, the folders listed before what they hold.
+bool ArduinoLibraryZip(const FontSourceOptions& options, std::string& zip, std::string& error) {
+    std::vector<LibraryFile> files;
+    if (!ArduinoLibraryFiles(ColumnTableOfSheet(CurrentSheet), options, options.FirstCode, options.CodeCount, files,
+                             error)) {
+        return false;
+    }
+    std::vector<ZipEntry> entries{{options.Name + "/", ""}};
+    for (const LibraryFile& file : files) {
+        for (size_t slash = file.Path.find('/'); slash != std::string::npos; slash = file.Path.find('/', slash + 1)) {
+            const std::string folder = options.Name + "/" + file.Path.substr(0, slash + 1);
+            const bool listed = std::any_of(entries.begin(), entries.end(),
+                                            [&folder](const ZipEntry& entry) { return entry.Path == folder; });
+            if (!listed) entries.push_back({folder, ""});
+        }
+        entries.push_back({options.Name + "/" + file.Path, file.Bytes});
+    }
+    return ZipStored(entries, zip, error);
+}
+
 template <typename Row, size_t Count, typename Request>
 bool ApplyOptions(const Row (&table)[Count], const OptionLines& lines, Request& request, std::string& error) {
     for (const auto& line : lines) {
@@ -338,6 +361,9 @@ int Load(const char* name, const uint8_t* bytes, uint32_t size, const char* opti
     // the file is no font: it is read as it is, and the summary says so.
     if (leftOut) notes.push_back("the code page, map, shift, fit and line joins apply to fonts only");
     ImportRequest request;
+    // The page shows the whole summary: every clipped glyph and every code
+    // left empty, as import --verbose lists them.
+    request.Source.Verbose = true;
     if (!ApplyOptions(ImportOptionTable, kept, request, error)) {
         Message = error;
         return 0;
@@ -412,22 +438,34 @@ int gs_save(const char* format, const char* options) {
     auto given = [&lines](const char* option) {
         return std::any_of(lines.begin(), lines.end(), [option](const auto& line) { return line.first == option; });
     };
+    const bool library = kind == "arduino";
     // As export refuses them: what the chosen format has no use for.
-    if (!IsFontSourceFormat(kind) && !lines.empty()) {
+    if (!IsFontSourceFormat(kind) && !library && !lines.empty()) {
         Message = "--" + lines[0].first + " is for font sources (.h, .c, .s, .inc), not " + kind;
         return 0;
     }
     const bool avra = kind == "inc";
+    // As export takes it: an avra include's table is named by its label.
     if (avra && given("name")) {
-        Message = "an avra include (.inc) has no table name: give it a label with --label";
-        return 0;
+        if (given("label")) {
+            Message = "--name and --label both name the label of an avra include (.inc); give one";
+            return 0;
+        }
+        request.Source.Label = request.Source.Name;
+        request.Source.Name = DefaultFontName;
+        if (!CheckAvraLabel(request.Source.Label, error)) {
+            const std::string asLabel = "--label ";
+            if (error.compare(0, asLabel.size(), asLabel) == 0) error.replace(0, asLabel.size(), "--name ");
+            Message = error;
+            return 0;
+        }
     }
     if (!avra && (given("label") || given("org"))) {
         Message = std::string(given("label") ? "--label" : "--org") +
                   " is for an avra include (.inc); name the table with --name";
         return 0;
     }
-    if (avra && given("codes") && !given("label")) {
+    if (avra && given("codes") && request.Source.Label.empty()) {
         Message = "--codes: an avra include (.inc) of a part of the codes names its first code and count after "
                   "its label: give it --label";
         return 0;
@@ -439,13 +477,18 @@ int gs_save(const char* format, const char* options) {
             Message = error;
             return 0;
         }
+    } else if (library) {
+        if (!ArduinoLibraryZip(request.Source, Output, error)) {
+            Message = error;
+            return 0;
+        }
     } else if (kind == "png") {
         if (!EncodeImage(ImageFormat::Png, DrawSheetExport(CurrentSheet, ExportScale), Output, error)) {
             Message = error;
             return 0;
         }
     } else {
-        Message = "no format '" + kind + "'; the page saves raw, inc, h, c, s and png";
+        Message = "no format '" + kind + "'; the page saves raw, inc, h, c, s, png and arduino";
         return 0;
     }
     return 1;

@@ -37,10 +37,12 @@ const char* gs_message(void);
 uint8_t* gs_sheet(void);
 
 // Encodes the sheet as "raw", "inc" (what chars2inc writes), "h" or "c" (the
-// C header), "s" (GNU as) or "png" (what glyphsheet export draws) into the
-// output buffer. options holds export's options for the font sources as
-// NAME=VALUE lines (name, layout, bits, label, org), checked as export checks
-// them; returns 1, or 0 with gs_message() telling why.
+// C header), "s" (GNU as), "png" (what glyphsheet export draws) or "arduino"
+// (the library export --format arduino writes, as a .zip of the folder NAME)
+// into the output buffer. options holds export's options for the font
+// sources and the library as NAME=VALUE lines (name, layout, bits, label,
+// org, codes), checked as export checks them (name on "inc" is its label);
+// returns 1, or 0 with gs_message() telling why.
 int gs_save(const char* format, const char* options);
 const uint8_t* gs_output(void);
 uint32_t gs_output_size(void);

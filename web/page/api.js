@@ -9,7 +9,8 @@
     // (font options for fonts only); with them, with exactly those, as
     // glyphsheet import takes them, and the controls show them after.
     Page.open = function (name, data, options) {
-      var source = { name: String(name), bytes: Page.toBytes(data).slice() };
+      var given = Page.toBytes(data), bytes = Page.internFile(given);
+      var source = { name: String(name), bytes: bytes === given ? given.slice() : bytes };
       var settings = options ? Page.settingsOfOptions(options) : Page.state.settings;
       var result = Page.read(source, settings, !options);
       if (result.ok) Page.markSaved();
@@ -30,8 +31,7 @@
     };
     Page.startNew = function (ask) {
       if (Page.unsaved() && !ask('Start a new blank sheet? The changes not saved to a file are lost.')) return false;
-      Page.startAfresh();
-      return true;
+      return Page.startAfresh();
     };
     // A script's yes to every question the page would ask.
     function yes() { return true; }
@@ -61,7 +61,7 @@
       sheet: function () { return Page.core.sheet(); },
       setPixel: function (code, x, y, on) {
         checkCode(code, x, y);
-        Page.change(function () { Page.writePixel(code, x, y, on); });
+        return Page.change(function () { Page.writePixel(code, x, y, on); });
       },
       getPixel: function (code, x, y) { checkCode(code, x, y); return Page.pixelOn(code, x, y); },
       save: function (format, options) { return Page.save(format, options); },
@@ -76,6 +76,8 @@
       newSheet: function () { return Page.startNew(yes); },
       // Resolves once the work is kept in the browser.
       keep: function () { return Page.keepNow(); },
+      // The bytes of files and sheets the work and its history hold, and their cap.
+      historyBytes: function () { return { held: Page.historyBytes(), cap: Page.HISTORY_BYTES }; },
       displaySize: function () { return Page.core.displaySize(); }
     };
   })();

@@ -77,7 +77,7 @@
         cell.addEventListener('click', function (event) {
           var picked = Number(event.currentTarget.dataset.code);
           moveFocus(picked);
-          Page.select(picked);
+          Page.chartPicked(picked);
         });
         chart.appendChild(cell);
         cells.push({ cell: cell, context: canvas.getContext('2d'), label: label });

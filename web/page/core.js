@@ -44,7 +44,7 @@
         var ok = withString(format, function (formatAt) {
           return withString(options, function (optionsAt) { return _gs_save(formatAt, optionsAt); });
         });
-        if (!ok) throw new Error(Page.inPageWords(message()));
+        if (!ok) throw new Error(Page.inPageWords(message(), 'save'));
         return output();
       },
       preview: function (text, codePage) {

@@ -19,11 +19,14 @@
       Page.wireDisplay();
       Page.wireControls();
       Page.showImportSettings(Page.state.settings);
-      Page.restoreKept().then(function (restored) {
+      Page.claimWork().then(Page.restoreKept).then(function (restored) {
         if (!restored) {
-          var result = Page.read({ name: 'Chars.raw', bytes: sampleSheet() }, Page.state.settings, true);
-          Page.state.undo = [];
-          Page.state.summary = result.ok ? 'The sample font (Chars.raw); open your own or draw on it.' : result.message;
+          // Read as any file is, but not a step to undo; a tab that only
+          // shows another's work puts it on the sheet all the same.
+          var source = { name: 'Chars.raw', bytes: sampleSheet() };
+          var result = Page.core.load(source.name, source.bytes, Page.importLines(Page.state.settings), null, true);
+          Object.assign(Page.state, { source: source, readSheet: Page.core.sheet(), undo: [], redo: [],
+                                      summary: result.ok ? 'The sample font (Chars.raw): open your own or draw on it.' : result.message });
           Page.markSaved();
         }
         Page.refresh();

@@ -5,6 +5,10 @@
   // controls always match the sheet.
   (function () {
     var HISTORY_LIMIT = 200;
+    // The files and sheets the history holds, each counted once: past this
+    // the oldest steps go, so that neither memory nor the kept work grows
+    // with every file opened.
+    Page.HISTORY_BYTES = 32 * 1024 * 1024;
 
     Page.state = {
       code: 0x41, cursorX: 0, cursorY: 0, copied: null,
@@ -34,16 +38,54 @@
     Page.snapshot = snapshot;
     Page.applySnapshot = apply;
 
-    // Runs edit (which changes the sheet or the state) as one undoable step.
+    // Each file and sheet of the work and its history once (the same object
+    // is the same file: a file opened again is found by its bytes, internFile).
+    function heldArrays() {
+      var held = new Set();
+      function add(shot) {
+        [shot.sheet, shot.readSheet, shot.mergedInto, shot.source && shot.source.bytes,
+         shot.settings.map && shot.settings.map.bytes].forEach(function (a) { if (a) held.add(a); });
+      }
+      add({ sheet: null, readSheet: state.readSheet, mergedInto: state.mergedInto, source: state.source, settings: state.settings });
+      state.undo.forEach(add);
+      state.redo.forEach(add);
+      return held;
+    }
+    Page.historyBytes = function () {
+      var bytes = 0;
+      heldArrays().forEach(function (a) { bytes += a.length; });
+      return bytes;
+    };
+    // bytes as a file the work already holds, when it holds one with the
+    // same bytes: kept and stored once however often it is opened.
+    Page.internFile = function (bytes) {
+      var found = null;
+      heldArrays().forEach(function (a) { if (!found && a.length === bytes.length && Page.sameBytes(a, bytes)) found = a; });
+      return found || bytes;
+    };
+    function dropOldSteps() {
+      var dropped = 0;
+      while (state.undo.length > HISTORY_LIMIT) { state.undo.shift(); ++dropped; }
+      while (state.undo.length && Page.historyBytes() > Page.HISTORY_BYTES) { state.undo.shift(); ++dropped; }
+      if (dropped) {
+        Page.showWorkNote('history', 'Undo holds at most ' + Page.HISTORY_BYTES / (1024 * 1024) + ' MB of files and sheets: ' +
+                          (dropped === 1 ? 'the oldest step was' : 'the ' + dropped + ' oldest steps were') + ' dropped.');
+      }
+    }
+
+    // Runs edit (which changes the sheet or the state) as one undoable step;
+    // false, and nothing done, while another tab has the work.
     Page.change = function (edit) {
+      if (!Page.mayEdit()) return false;
       state.undo.push(snapshot());
-      if (state.undo.length > HISTORY_LIMIT) state.undo.shift();
       state.redo = [];
       edit();
+      dropOldSteps();
       Page.changed();
+      return true;
     };
     function step(from, to) {
-      if (!from.length) return false;
+      if (!from.length || !Page.mayEdit()) return false;
       to.push(snapshot());
       apply(from.pop());
       Page.showMessage('');
@@ -57,7 +99,17 @@
     // file holds yet.
     Page.editedSinceRead = function () { return !!state.source && !Page.sameBytes(Page.core.sheetView(), state.readSheet); };
     Page.unsaved = function () { return !Page.sameBytes(Page.core.sheetView(), state.savedSheet); };
-    Page.markSaved = function () { state.savedSheet = Page.core.sheet(); Page.keep(); };
+    // Whether opening another file would replace edits no file holds.
+    Page.handEdited = function () { return Page.unsaved() && (!state.source || Page.editedSinceRead()); };
+    // What the file on the sheet is to the font options: 0 no font, 1 a bitmap font, 2 an outline font.
+    var kinds = new WeakMap();
+    Page.sourceKind = function () {
+      var source = state.source;
+      if (!source) return 0;
+      if (!kinds.has(source.bytes)) kinds.set(source.bytes, Page.core.sourceKind(source.bytes));
+      return kinds.get(source.bytes);
+    };
+    Page.markSaved = function () { state.savedSheet = Page.core.sheet(); Page.refreshFileName(); Page.keep(); };
 
     // After every change: redraw, and keep the work in the browser.
     Page.changed = function () {
@@ -100,6 +152,7 @@
     // source is read into base (a source read again: the sheet it was first
     // merged into), or else into the sheet on screen.
     Page.read = function (source, settings, fontsOnly, base) {
+      if (!Page.mayEdit()) return { ok: false, message: Page.readOnlyReason() };
       var before = Page.core.sheet();
       var into = settings.base ? base || before : null;
       if (into) Page.core.setSheet(into);
@@ -131,7 +184,7 @@
     function sameSetting(r, a, b) { return r.file ? a === b : JSON.stringify(a) === JSON.stringify(b); }
     // Whether new settings change what the opened source gives.
     Page.rereads = function (settings) {
-      var kind = state.source ? Page.core.sourceKind(state.source.bytes) : 0;
+      var kind = Page.sourceKind();
       return Page.IMPORT_OPTIONS.some(function (r) {
         // Merging is how the next file is read, not what this one gives.
         if (r.applies === 'open') return false;
@@ -166,6 +219,7 @@
     // Starts afresh: a blank sheet, no source, the default settings and
     // text, no history.
     Page.startAfresh = function () {
+      if (!Page.mayEdit()) return false;
       var blank = new Uint8Array(Page.SHEET_SIZE).fill(Page.PAPER);
       Page.core.setSheet(blank);
       Object.assign(state, { source: null, settings: Page.defaultSettings(), readSheet: null, mergedInto: null, savedSheet: blank,
@@ -175,5 +229,6 @@
       Page.setDisplayText(Page.DEFAULT_TEXT);
       Page.showMessage('');
       Page.changed();
+      return true;
     };
   })();

@@ -3,8 +3,12 @@
 // stated from the sheet's own pixels.
 #include "core_api.h"
 
+#include "model/sheet_image.h"
+#include "outputs/arduino_library.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -134,6 +138,61 @@ TEST_F(CoreApi, FontOptionsMoveTheGlyphs) {
     EXPECT_NE(std::string(gs_message()).find("apply to fonts only"), std::string::npos) << gs_message();
 }
 
+// As the page's controls give them (fontsOnly): the font options are left out
+// for what is no font, Size and Threshold for what is no outline font, even
+// when their boxes hold what a font would refuse; for a font they apply.
+TEST_F(CoreApi, FontOnlyOptionsApplyToTheSourcesTheyFit) {
+    const std::string bitmap = ReadFile(Examples + "/font/5x8-ISO8859-1.bdf");
+    const std::string outline = ReadFile(OutlineFont);
+    ASSERT_TRUE(LoadStrictly("5x8.bdf", bitmap, "")) << gs_message();
+    const std::string bitmapSheet = Sheet();
+    ASSERT_TRUE(LoadStrictly("5x8.bdf", bitmap, "shift=1,0\n")) << gs_message();
+    const std::string bitmapShifted = Sheet();
+    struct Row {
+        const char* what;
+        const std::string* bytes;
+        const char* options;
+        bool loads;
+        const std::string* gives;  // the sheet it gives, when it loads
+        bool notesFontsOnly;       // the summary says font options were left out
+    };
+    const Row rows[] = {
+        {"bitmap, size out of bounds", &bitmap, "size=99\n", true, &bitmapSheet, false},
+        {"bitmap, threshold out of bounds", &bitmap, "threshold=0\n", true, &bitmapSheet, false},
+        {"bitmap, size and shift", &bitmap, "size=0\nshift=1,0\n", true, &bitmapShifted, false},
+        {"bitmap, an unknown code page", &bitmap, "codepage=cp999\n", false, nullptr, false},
+        {"bitmap, a bad fit", &bitmap, "fit=middle\n", false, nullptr, false},
+        {"bitmap, an empty value", &bitmap, "size=\ncodepage=\n", true, &bitmapSheet, false},
+        {"sheet, a shift", &sample, "shift=1,0\n", true, &sample, true},
+        {"sheet, an unknown code page", &sample, "codepage=cp999\n", true, &sample, true},
+        {"sheet, no shift", &sample, "shift=0,0\nfit=common\njoin-lines=0\n", true, &sample, false},
+        {"sheet, a size", &sample, "size=0\nthreshold=100\n", true, &sample, false},
+        {"sheet, bad codes", &sample, "codes=0x100\n", false, nullptr, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(Load("Chars.raw", sample));
+        const int loaded = gs_load("file", reinterpret_cast<const uint8_t*>(row.bytes->data()),
+                                   static_cast<uint32_t>(row.bytes->size()), row.options, nullptr, 0, 1);
+        EXPECT_EQ(loaded, row.loads ? 1 : 0) << gs_message();
+        EXPECT_TRUE(Sheet() == (row.loads ? *row.gives : sample));
+        if (row.loads) {
+            EXPECT_EQ(std::string(gs_message()).find("apply to fonts only") != std::string::npos, row.notesFontsOnly)
+                << gs_message();
+        }
+    }
+    if (!outline.empty()) {
+        EXPECT_EQ(gs_load("mono.ttf", reinterpret_cast<const uint8_t*>(outline.data()),
+                          static_cast<uint32_t>(outline.size()), "size=65\n", nullptr, 0, 1),
+                  0);
+        EXPECT_NE(std::string(gs_message()).find("--size"), std::string::npos) << gs_message();
+        EXPECT_EQ(gs_load("mono.ttf", reinterpret_cast<const uint8_t*>(outline.data()),
+                          static_cast<uint32_t>(outline.size()), "size=64\nthreshold=99\n", nullptr, 0, 1),
+                  1)
+            << gs_message();
+    }
+}
+
 // Options come as NAME=VALUE lines; each is refused at its first bad value,
 // and the sheet stays as it was.
 TEST_F(CoreApi, OptionLinesAreCheckedAsTheCommandLineChecksThem) {
@@ -206,7 +265,12 @@ TEST_F(CoreApi, OptionLinesAreCheckedAsTheCommandLineChecksThem) {
         const char* says;
     };
     const FormatRefusal formats[] = {
-        {"inc", "name=tiny\n", "has no table name"},
+        {"inc", "name=tiny\nlabel=Font\n", "--name and --label both name the label"},
+        {"inc", "name=r16\n", "--name 'r16' is the name of a register"},  // refused as a label, in --name's words
+        {"arduino", "label=Font\n", "--label is for an avra include"},
+        {"arduino", "name=setup\n", "setup"},
+        {"arduino", "codes=0x20,0x30\n", "one range without gaps"},
+        {"arduino", "bits=middle\n", "--bits"},
         {"h", "label=Font\n", "--label is for an avra include"},
         {"s", "org=0x400\n", "--org is for an avra include"},
         {"png", "bits=msb-top\n", "--bits is for font sources"},
@@ -219,6 +283,50 @@ TEST_F(CoreApi, OptionLinesAreCheckedAsTheCommandLineChecksThem) {
     }
     EXPECT_NE(Saved("c", "name=tiny\nbits=msb-top\n").find("tiny[256][6]"), std::string::npos);
     EXPECT_NE(Saved("inc", "label=Font\norg=0x400\n").find("Font:"), std::string::npos);
+    // --name on an avra include is its label, as export takes it, with the options a label takes.
+    const std::string labelled = Saved("inc", "label=Font\ncodes=0x20-0x7E\n");
+    ASSERT_FALSE(labelled.empty()) << gs_message();
+    EXPECT_EQ(Saved("inc", "name=Font\ncodes=0x20-0x7E\n"), labelled) << gs_message();
+}
+
+// The Arduino library as a .zip: the folder NAME/ with export's files, each
+// folder listed once before what it holds. The zip's own fields are
+// zip_archive_test's; here the paths and the bytes, against the library writer.
+TEST_F(CoreApi, TheArduinoLibraryZipHoldsExportsFolder) {
+    const std::string zip = Saved("arduino", "name=Tiny\ncodes=0x20-0x7E\n");
+    ASSERT_FALSE(zip.empty()) << gs_message();
+    auto read16 = [&zip](size_t at) { return static_cast<uint8_t>(zip[at]) | static_cast<uint8_t>(zip[at + 1]) << 8; };
+    auto read32 = [&](size_t at) { return static_cast<uint32_t>(read16(at)) | static_cast<uint32_t>(read16(at + 2)) << 16; };
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (size_t at = read32(zip.size() - 22 + 16); read32(at) == 0x02014B50u;) {
+        const size_t nameSize = read16(at + 28), size = read32(at + 24), local = read32(at + 42);
+        entries.emplace_back(zip.substr(at + 46, nameSize), zip.substr(local + 30 + read16(local + 26), size));
+        at += 46 + nameSize + read16(at + 30) + read16(at + 32);
+    }
+    glyphsheet::FontSourceOptions options;
+    options.Name = "Tiny";
+    std::vector<glyphsheet::LibraryFile> files;
+    std::string error;
+    glyphsheet::Sheet sheet;
+    std::copy_n(gs_sheet(), SheetBytes, sheet.begin());
+    ASSERT_TRUE(glyphsheet::ArduinoLibraryFiles(glyphsheet::ColumnTableOfSheet(sheet), options, 0x20, 0x5F, files, error))
+        << error;
+    ASSERT_EQ(files.size(), 4u);
+    ASSERT_EQ(files[0].Path, "library.properties");
+    ASSERT_EQ(files[1].Path, "src/Tiny.h");
+    ASSERT_EQ(files[2].Path, "src/Tiny.c");
+    ASSERT_EQ(files[3].Path, "examples/Hello/Hello.ino");
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"Tiny/", ""},
+        {"Tiny/library.properties", files[0].Bytes},
+        {"Tiny/src/", ""},
+        {"Tiny/src/Tiny.h", files[1].Bytes},
+        {"Tiny/src/Tiny.c", files[2].Bytes},
+        {"Tiny/examples/", ""},
+        {"Tiny/examples/Hello/", ""},
+        {"Tiny/examples/Hello/Hello.ino", files[3].Bytes},
+    };
+    EXPECT_EQ(entries, expected);
 }
 
 // Merging: the codes the source fills take its glyphs, the rest keep the sheet on screen.

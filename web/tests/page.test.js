@@ -84,6 +84,15 @@ async function gridPoint(x, y) {
   return { x: box.x + (x + 0.5) * box.width / GLYPH_WIDTH, y: box.y + (y + 0.5) * box.height / GLYPH_HEIGHT };
 }
 async function clickPixel(x, y) { const p = await gridPoint(x, y); await page.mouse.click(p.x, p.y); }
+// The Save panel: the format chosen, then Save.
+async function saveAs(on, format) {
+  await on.select('#save-format', format);
+  await on.click('#save');
+}
+// The summary's clauses as import writes them: '; ' between them.
+async function summaryText(on) {
+  return on.$eval('#summary', box => Array.from(box.querySelectorAll('li'), li => li.textContent).join('; '));
+}
 async function openFile(file) {
   const input = await page.$('#open');
   await input.uploadFile(file);
@@ -194,7 +203,7 @@ test('the sample sheet, edited by mouse and keyboard, saves what chars2inc write
   fs.mkdirSync(downloads);
   const cdp = await page.createCDPSession();
   await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
-  await page.click('button[data-save="inc"]');
+  await saveAs(page, 'inc');
   const saved = path.join(downloads, 'Chars.inc');
   for (let i = 0; i < 100 && !fs.existsSync(saved); ++i) await new Promise(r => setTimeout(r, 100));
   assert.ok(fs.readFileSync(saved).equals(include), 'the downloaded Chars.inc');
@@ -264,7 +273,7 @@ test('a BDF font with a code page and a shift gives the sheet glyphsheet import 
     assert.equal(await page.$eval('#error', e => e.textContent), '', c.page);
     assert.ok((await sheet()).equals(fs.readFileSync(path.join(work, 'import.raw'))), `${c.page} ${c.shift}`);
     // import's summary line is in the page's summary, its options named as the page's controls.
-    const summary = await page.$eval('#summary', e => e.textContent);
+    const summary = await summaryText(page);
     for (const line of said.split('\n').filter(Boolean)) {
       const inPage = line.replace(/^glyphsheet: (warning: )?.*?5x8\.bdf: /, '').replace(/--shift\b/g, '“Shift”');
       assert.ok(summary.includes(inPage), `${c.page}: "${line}" in "${summary}"`);
@@ -405,6 +414,7 @@ async function chooseCodePage(name) {
 async function errorText() { return page.$eval('#error', e => e.textContent); }
 
 test('a refused file changes nothing: the font stays and the code page still reads it again', async () => {
+  await api(bytes => window.glyphsheet.load('Chars.raw', bytes), bytesOf(sampleSheet));
   await openFile(unicodeFont);
   await chooseCodePage('cp437');
   assert.ok((await sheet()).equals(imported(unicodeFont, ['--codepage', 'cp437'])));
@@ -513,7 +523,11 @@ test('load and save take import\'s and export\'s options and give their bytes', 
   await api(() => { for (let c = 0x61; c <= 0x7A; ++c) window.glyphsheet.setPixel(c, 5, 7, true); });
   const onScreen = path.join(work, 'on-screen.raw'), merged = path.join(work, 'merged.raw');
   fs.writeFileSync(onScreen, await sheet());
+  // Opening over those edits asks first.
+  answers.push(true);
+  dialogs.length = 0;
   await openFile(unicodeFont);
+  assert.deepEqual(dialogs.map(d => d.type), ['confirm'], 'opening over edits asked');
   assert.ok((await sheet()).equals(imported(unicodeFont, ['--codes', '0x61-0x7A', '--base', onScreen])), 'Codes and Merge');
   fs.writeFileSync(merged, await sheet());
   // Read again with other codes: into the sheet it was merged into, not into the merged one.
@@ -553,7 +567,7 @@ test('load and save take import\'s and export\'s options and give their bytes', 
   fs.mkdirSync(downloads);
   const cdp = await page.createCDPSession();
   await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
-  await page.click('button[data-save="c"]');
+  await saveAs(page, 'c');
   const saved = path.join(downloads, 'Chars.c');
   for (let i = 0; i < 100 && !fs.existsSync(saved); ++i) await new Promise(r => setTimeout(r, 100));
   assert.ok(fs.readFileSync(saved).equals(exported(sample, 'c', ['--bits', 'msb-top', '--name', 'tiny'])), 'Chars.c');
@@ -610,7 +624,7 @@ test('the work is kept across a reload; leaving with unsaved changes asks; New s
   // Saved to a file, nothing is lost: no question on leaving.
   await page.click('#grid');
   await api(() => window.glyphsheet.save('raw'));
-  await page.click('button[data-save="raw"]');
+  await saveAs(page, 'raw');
   await api(() => window.glyphsheet.keep());
   dialogs.length = 0;
   await page.reload();
@@ -768,7 +782,8 @@ test('one screen at 1366x768: chart, grid and display in view; a click on the ch
 });
 
 test('at 390x844 nothing is wider than the screen, and a finger drags to draw', async () => {
-  const phone = await browser.newPage();
+  // A profile of its own: a first visit, and no other tab owning its work.
+  const phone = await (await browser.createBrowserContext()).newPage();
   phone.on('pageerror', error => pageErrors.push(error.message));
   watchDialogs(phone);
   await phone.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
@@ -800,9 +815,238 @@ test('at 390x844 nothing is wider than the screen, and a finger drags to draw', 
   assert.ok(after.equals(expected), 'the drag set the column');
   assert.equal(await phone.evaluate(() => window.scrollY), scrolled, 'the drag did not scroll');
   assert.ok(phone.url().startsWith('file://'), 'still on the page');
-  await phone.evaluate(() => window.scrollTo(0, 0));
-  await phone.screenshot({ path: path.join(artefacts, 'phone.png') });
   await phone.close();
+});
+
+// Whether a part of the page is wholly inside the viewport.
+async function onScreen(on, selector) {
+  return on.$eval(selector, e => {
+    const r = e.getBoundingClientRect();
+    return r.height > 0 && r.top >= 0 && r.left >= 0 && r.bottom <= window.innerHeight && r.right <= window.innerWidth;
+  });
+}
+
+test('on a phone: the panels fold away after the first visit, a tapped code brings its grid on screen, saves are said on screen', async () => {
+  const phone = await (await browser.createBrowserContext()).newPage();
+  phone.on('pageerror', error => pageErrors.push(error.message));
+  watchDialogs(phone);
+  await phone.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
+  await phone.goto('file://' + pageFile);
+  await phone.evaluate(() => window.glyphsheet.ready);
+  assert.deepEqual(await phone.$$eval('details.panel', p => p.map(e => e.open)), [true, true], 'open on the first visit');
+  await phone.reload();
+  await phone.evaluate(() => window.glyphsheet.ready);
+  assert.deepEqual(await phone.$$eval('details.panel', p => p.map(e => e.open)), [false, false], 'folded after it');
+  assert.equal(await phone.$eval('#file-name', e => e.textContent), 'Chars.raw', 'the page names its file');
+  const chartTop = await phone.$eval('#chart', e => e.getBoundingClientRect().top);
+  assert.ok(chartTop < 200, `the chart starts at ${chartTop}`);
+  await phone.screenshot({ path: path.join(artefacts, 'phone.png') });
+
+  // A tapped code: its grid on screen, and a way back to the chart.
+  await phone.tap('#chart .cell[data-code="131"]');
+  await phone.waitForFunction(() => window.glyphsheet.selected() === 131);
+  await new Promise(r => setTimeout(r, 300));
+  assert.ok(await onScreen(phone, '#grid'), 'the grid is on screen');
+  assert.ok(await onScreen(phone, '#to-chart'));
+  const grid = await (await phone.$('#grid')).boundingBox();
+  await phone.touchscreen.tap(grid.x + grid.width / 12, grid.y + grid.height / 16);
+  assert.match(await phone.$eval('#file-name', e => e.textContent), /^Chars\.raw \(edited\)$/);
+  await phone.screenshot({ path: path.join(artefacts, 'phone-editing.png') });
+  await phone.tap('#to-chart');
+  await new Promise(r => setTimeout(r, 300));
+  assert.ok(await onScreen(phone, '#chart .cell[data-code="131"]'), 'back at the chart');
+
+  // A refused save is said next to Save, on screen; the next good save replaces it.
+  await phone.tap('#save-panel summary');
+  await phone.select('#save-format', 'inc');
+  await phone.$eval('#org', e => { e.value = '0x81'; });
+  await phone.tap('#save');
+  assert.match(await phone.$eval('#save-said', e => e.textContent), /“Org”/);
+  assert.equal(await phone.$eval('#save-said', e => e.classList.contains('refused')), true);
+  assert.ok(await onScreen(phone, '#save-said'), 'the refusal is on screen');
+  await phone.$eval('#org', e => { e.value = ''; });
+  await phone.tap('#save');
+  const include = Buffer.from(await phone.evaluate(() => Array.from(window.glyphsheet.save('inc'))));
+  assert.equal(await phone.$eval('#save-said', e => e.textContent), `Chars.inc saved, ${include.length.toLocaleString('en-US')} bytes`);
+  assert.equal(await phone.$eval('#save-said', e => e.classList.contains('refused')), false);
+  assert.ok(await onScreen(phone, '#save-said'));
+  assert.equal(await phone.$eval('#file-name', e => e.textContent), 'Chars.raw', 'saved: no longer edited');
+
+  // A refused open likewise, in the Open panel, which unfolds to say it.
+  const junk = path.join(work, 'junk-phone.bin');
+  fs.writeFileSync(junk, Buffer.from([1, 2, 3, 4]));
+  await (await phone.$('#open')).uploadFile(junk);
+  await phone.waitForFunction(() => document.getElementById('error').textContent.includes('junk-phone.bin'));
+  await new Promise(r => setTimeout(r, 300));
+  assert.ok(await onScreen(phone, '#error'), 'the refused open is on screen');
+  await (await phone.$('#open')).uploadFile(unicodeFont);
+  await phone.waitForFunction(() => document.getElementById('file-name').textContent === '5x8.bdf');
+  assert.equal(await phone.$eval('#error', e => e.textContent), '', 'cleared by the next open');
+  await phone.close();
+});
+
+test('at 1366x768 the whole summary is in view, its codes open their glyphs; Size only for outline fonts', async () => {
+  await page.setViewport({ width: 1366, height: 768 });
+  await api(bytes => window.glyphsheet.load('5x8.bdf', bytes, { codepage: 'cp437', shift: '1,-1' }), bytesOf(unicodeFont));
+  const said = run(glyphsheet, ['import', unicodeFont, '--codepage', 'cp437', '--shift', '1,-1', '--verbose', '-o',
+                                path.join(work, 'import.raw')], work).stderr.toString();
+  const clipped = said.split('\n').filter(l => / is clipped/.test(l)).map(l => /\(code (0x[0-9A-F]{2})\)/.exec(l)[1]);
+  assert.ok(clipped.length > 10, 'a summary with a long list');
+  const chips = await page.$$eval('#summary .codes button', b => b.map(e => e.textContent));
+  assert.deepEqual(chips, clipped, 'every clipped glyph listed');
+  assert.ok(await page.$eval('#summary', e => {
+    const last = e.lastElementChild.getBoundingClientRect(), box = e.getBoundingClientRect();
+    return last.bottom <= window.innerHeight && box.bottom <= window.innerHeight && e.scrollHeight <= e.clientHeight;
+  }), 'the summary\'s last line in view, nothing scrolled away');
+  await page.click(`#summary .codes button:nth-of-type(${clipped.length})`);
+  assert.equal(await api(() => window.glyphsheet.selected()), parseInt(clipped.at(-1), 16), 'a clipped glyph opens');
+  assert.equal((await boxes(page)).scrollY, 0);
+
+  // Size and Threshold only where they do something.
+  assert.deepEqual(await page.$$eval('[data-applies="outline"]', e => e.map(x => x.hidden)), [true, true], 'bitmap font');
+  assert.deepEqual(await page.$$eval('[data-applies="font"]', e => e.map(x => x.hidden)), [false, false, false, false]);
+  if (fs.existsSync(outlineFont)) {
+    await api(bytes => window.glyphsheet.load('mono.ttf', bytes, { size: 8 }), bytesOf(outlineFont));
+    assert.deepEqual(await page.$$eval('[data-applies="outline"]', e => e.map(x => x.hidden)), [false, false], 'outline font');
+  }
+  await api(bytes => window.glyphsheet.load('Chars.raw', bytes), bytesOf(sampleSheet));
+  assert.deepEqual(await page.$$eval('[data-applies]', e => e.map(x => x.hidden)), Array(6).fill(true), 'a sheet');
+  // The Save panel shows what the chosen format takes.
+  const shown = async () => page.$$eval('[data-formats]', e => e.filter(x => !x.hidden).map(x => x.textContent.trim().split(/\s/)[0]));
+  for (const [format, options] of [['inc', ['Bits', 'Layout', 'Label', 'Org', 'Save']], ['png', []],
+                                   ['arduino', ['Bits', 'Layout', 'Name', 'Save']], ['c', ['Bits', 'Layout', 'Name', 'Save']]]) {
+    await page.select('#save-format', format);
+    assert.deepEqual(await shown(), options, format);
+  }
+  await page.select('#save-format', 'inc');
+  await page.setViewport({ width: 1400, height: 1000 });
+});
+
+test('the font-only options from the controls: a bitmap font takes the shift, not Size or Threshold; a sheet takes neither', async () => {
+  await api(bytes => window.glyphsheet.load('Chars.raw', bytes), bytesOf(sampleSheet));
+  const set = async (id, value) => page.$eval(id, (e, v) => { e.value = v; e.dispatchEvent(new Event('change')); }, value);
+  await set('#size', '64');        // the last Size and Threshold the controls take
+  await set('#threshold', '99');
+  await set('#shiftx', '1');
+  await openFile(unicodeFont);
+  assert.equal(await errorText(), '');
+  assert.ok((await sheet()).equals(imported(unicodeFont, ['--shift', '1,0'])), 'the shift applied, Size and Threshold left out');
+  assert.doesNotMatch(await page.$eval('#summary', e => e.textContent), /Size|Threshold/);
+  await openFile(sampleSheet);
+  assert.ok((await sheet()).equals(fs.readFileSync(sampleSheet)), 'a sheet: read as it is');
+  assert.match(await page.$eval('#summary', e => e.textContent), /apply to fonts only/);
+  if (fs.existsSync(outlineFont)) {
+    await openFile(outlineFont);
+    assert.ok((await sheet()).equals(imported(outlineFont, ['--size', '64', '--threshold', '99', '--shift', '1,0'])), 'an outline font takes all');
+  }
+  await set('#shiftx', '0');
+  await set('#size', '8');
+  await set('#threshold', '');
+});
+
+test('opening a file over edits asks; refused, nothing changes; accepted, Undo brings the edits back', async () => {
+  await api(bytes => window.glyphsheet.load('Chars.raw', bytes), bytesOf(sampleSheet));
+  await api(c => window.glyphsheet.select(c), 0x80);
+  await clickPixel(1, 1);
+  const edited = await sheet();
+  dialogs.length = 0;
+  answers.push(false);
+  await (await page.$('#open')).uploadFile(unicodeFont);
+  for (let i = 0; i < 50 && !dialogs.length; ++i) await new Promise(r => setTimeout(r, 50));
+  assert.equal(dialogs.length, 1, 'asked');
+  assert.match(dialogs[0].message, /Opening 5x8\.bdf replaces the edits/);
+  assert.ok((await sheet()).equals(edited), 'refused: the edits stay');
+  assert.equal(await page.$eval('#file-name', e => e.textContent), 'Chars.raw (edited)');
+  answers.push(true);
+  await openFile(unicodeFont);
+  assert.equal(dialogs.length, 2);
+  assert.ok((await sheet()).equals(imported(unicodeFont, [])), 'accepted: the font');
+  assert.equal(await page.$eval('#file-name', e => e.textContent), '5x8.bdf');
+  await page.click('#undo');
+  assert.ok((await sheet()).equals(edited), 'Undo brings the edits back');
+  // Saved to a file, the edits are no longer at risk: no question.
+  await saveAs(page, 'raw');
+  await openFile(sampleSheet);
+  assert.equal(dialogs.length, 2, 'no question after a save');
+});
+
+test('a file the page saved with Save codes, opened, is refused in the page\'s words', async () => {
+  await api(bytes => window.glyphsheet.load('Chars.raw', bytes), bytesOf(sampleSheet));
+  const part = Buffer.from(await api(() => Array.from(window.glyphsheet.save('inc', { label: 'Font', codes: '0x20-0x7E' }))));
+  const result = await api(bytes => window.glyphsheet.load('Part.inc', bytes), Array.from(part));
+  assert.equal(result.ok, false);
+  assert.match(result.message, /“Save codes”/);
+  assert.doesNotMatch(result.message, /--|“Codes”/);
+});
+
+test('--name on an include is its label; the Arduino library is a .zip of what export --format arduino writes', async () => {
+  await api(bytes => window.glyphsheet.load('Chars.raw', bytes), bytesOf(sampleSheet));
+  await api(() => window.glyphsheet.setPixel(0x80, 2, 2, true));
+  const edited = await sheet();
+  for (const args of [['--name', 'Font'], ['--name', 'Font', '--codes', '0x20-0x7E']]) {
+    const options = { name: 'Font' };
+    if (args.length > 2) options.codes = args[3];
+    const bytes = Buffer.from(await api((o) => Array.from(window.glyphsheet.save('inc', o)), options));
+    assert.ok(bytes.equals(exported(edited, 'inc', args)), args.join(' '));
+  }
+  await assert.rejects(api(() => window.glyphsheet.save('inc', { name: 'Font', label: 'Font' })), /“Name” and “Label”/);
+
+  const python = fs.existsSync('/usr/bin/python3') ? '/usr/bin/python3' : 'python3';
+  const libraries = [
+    { name: 'Tiny', options: {}, args: [] },
+    { name: 'Part', options: { codes: '0x20-0x7E', bits: 'msb-top' }, args: ['--codes', '0x20-0x7E', '--bits', 'msb-top'] },
+    { name: 'Planes', options: { layout: 'planes', codes: '0xFF' }, args: ['--layout', 'planes', '--codes', '0xFF'] },
+  ];
+  fs.writeFileSync(path.join(work, 'edited.raw'), edited);
+  for (const l of libraries) {
+    const zip = Buffer.from(await api((name, o) => Array.from(window.glyphsheet.save('arduino', Object.assign({ name }, o))),
+                                      l.name, l.options));
+    const dir = fs.mkdtempSync(path.join(work, 'arduino-'));
+    fs.mkdirSync(path.join(dir, 'cli'));
+    run(glyphsheet, ['export', path.join(work, 'edited.raw'), '--format', 'arduino', '--name', l.name, ...l.args,
+                     '-o', path.join(dir, 'cli', l.name)], work);
+    const zipFile = path.join(dir, l.name + '.zip');
+    fs.writeFileSync(zipFile, zip);
+    // Debian's unzip: the archive tests whole, and unpacks to the same files.
+    run('unzip', ['-tq', zipFile], dir);
+    run('unzip', ['-q', zipFile, '-d', path.join(dir, 'unzip')], dir);
+    const files = folder => {
+      const out = {};
+      const walk = (at, rel) => {
+        for (const e of fs.readdirSync(at, { withFileTypes: true })) {
+          if (e.isDirectory()) walk(path.join(at, e.name), rel + e.name + '/');
+          else out[rel + e.name] = fs.readFileSync(path.join(at, e.name)).toString('base64');
+        }
+      };
+      walk(folder, '');
+      return out;
+    };
+    const cli = files(path.join(dir, 'cli'));
+    assert.deepEqual(Object.keys(cli).sort(), [`${l.name}/examples/Hello/Hello.ino`, `${l.name}/library.properties`,
+                                               `${l.name}/src/${l.name}.c`, `${l.name}/src/${l.name}.h`]);
+    assert.deepEqual(files(path.join(dir, 'unzip')), cli, `${l.name}: unzip gives export's files`);
+    // Python's zipfile: every CRC checks, and each file's bytes are export's.
+    const listed = run(python, ['-c', 'import base64, json, sys, zipfile\n' +
+      'z = zipfile.ZipFile(sys.argv[1])\nassert z.testzip() is None\n' +
+      'print(json.dumps({i.filename: base64.b64encode(z.read(i)).decode() for i in z.infolist() if not i.is_dir()}))',
+      zipFile], dir).stdout.toString();
+    assert.deepEqual(JSON.parse(listed), cli, `${l.name}: zipfile reads export's files`);
+  }
+  await assert.rejects(api(() => window.glyphsheet.save('arduino', { name: 'setup' })), /“Name” 'setup'/);
+
+  // The Save button: the Name control names the library and its .zip.
+  const downloads = path.join(work, 'downloads-zip');
+  fs.mkdirSync(downloads);
+  const cdp = await page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await page.$eval('#table-name', e => { e.value = 'Tiny'; });
+  await saveAs(page, 'arduino');
+  const saved = path.join(downloads, 'Tiny.zip');
+  for (let i = 0; i < 100 && !fs.existsSync(saved); ++i) await new Promise(r => setTimeout(r, 100));
+  assert.ok(fs.readFileSync(saved).equals(Buffer.from(await api(() => Array.from(window.glyphsheet.save('arduino', { name: 'Tiny' }))))));
+  assert.match(await page.$eval('#save-said', e => e.textContent), /^Tiny\.zip saved, [0-9,]+ bytes$/);
+  await page.$eval('#table-name', e => { e.value = ''; });
+  await page.select('#save-format', 'inc');
 });
 
 test('the page threw nothing on its own', () => {
