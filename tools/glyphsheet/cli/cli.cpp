@@ -52,6 +52,7 @@ struct Options {
     std::string CodeSetText;  // --codes as given; the set itself is Read.Codes
     bool HasCodeSet = false;
     bool HasFit = false;
+    std::string LibraryNameNote;  // how a library's name was made from its folder's, if it was changed
 };
 
 // The commands. Synopsis follows "glyphsheet "; Help is indented six spaces.
@@ -186,14 +187,13 @@ bool RunImport(const Options& options, std::ostream&, Remarks& remarks, std::str
 }
 
 bool RunExport(const Options& options, std::ostream&, Remarks& remarks, std::string& error) {
-    if (options.Format.empty()) {
-        error = options.Output + ": name the image " + ImageNameChoices + ", or the font source .h, .c, .s or " +
-                ".inc; its name chooses the format";
-        return false;
-    }
     if (options.Format == ArduinoFormat) {
-        return ExportArduinoLibrary(options.Input, options.Output, options.Source, options.Source.FirstCode,
-                                    options.Source.CodeCount, ReadOptionsOf(options), remarks, error);
+        if (!ExportArduinoLibrary(options.Input, options.Output, options.Source, options.Source.FirstCode,
+                                  options.Source.CodeCount, ReadOptionsOf(options), remarks, error)) {
+            return false;
+        }
+        if (!options.LibraryNameNote.empty()) remarks.Notes.push_back(options.LibraryNameNote);
+        return true;
     }
     if (IsFontSourceFormat(options.Format)) {
         return ExportFontSource(options.Input, options.Output, options.Format, options.Source, ReadOptionsOf(options),
@@ -576,7 +576,11 @@ bool ChooseExportFormat(Options& options, std::string& error) {
     if (!options.HasFormat) {
         options.Format = options.Output == StandardOutputName ? "png" : named;
     }
-    if (options.Format.empty()) return true;  // a name that tells no format: the run says so
+    if (options.Format.empty()) {
+        error = options.Output + ": name the image " + ImageNameChoices + ", or the font source .h, .c, .s or " +
+                ".inc; its name chooses the format (or give --format)";
+        return false;
+    }
     const PictureOptions& picture = options.Picture;
     const bool library = options.Format == ArduinoFormat;
     if (!IsFontSourceFormat(options.Format) && !library) {
@@ -626,6 +630,10 @@ bool ChooseExportFormat(Options& options, std::string& error) {
     if (library && options.Output == StandardOutputName) {
         error = "an Arduino library is a folder: name it with -o FOLDER, not -";
         return false;
+    }
+    // Without --name a library is named after its folder, so that two are never one.
+    if (library && !SourceOptionGiven(options, "--name")) {
+        options.Source.Name = LibraryNameOfFolder(options.Output, options.LibraryNameNote);
     }
     if (library && !CheckArduinoLibraryName(options.Source.Name, error)) return false;
     if (!avra && SourceOptionGiven(options, "--label")) {

@@ -190,10 +190,14 @@ TEST_F(Cli, EachFailureIsOneLineAndLeavesNoOutput) {
          "it reads BDF, PCF, PSF 1 and 2 and unifont .hex fonts, "
          "TrueType outline fonts (with --size), PNG, BMP and PGM images of the sheet, include files, "
          "GNU as and C font tables and raw sheets, each plain or gzip-compressed\n", "x.pgm"},
-        {{"export", "Chars.raw", "-o", "x.gif"}, 1,
+        {{"export", "Chars.raw", "-o", "x.gif"}, 2,
          "glyphsheet: x.gif: name the image .png, .bmp or .pgm, or the font source .h, .c, .s or .inc; its name "
-         "chooses the format\n",
+         "chooses the format (or give --format); see glyphsheet --help\n",
          "x.gif"},
+        {{"export", "Chars.raw", "-o", "x.txt"}, 2,
+         "glyphsheet: x.txt: name the image .png, .bmp or .pgm, or the font source .h, .c, .s or .inc; its name "
+         "chooses the format (or give --format); see glyphsheet --help\n",
+         "x.txt"},
         // A font that fills no code would replace a sheet with a blank one.
         {{"import", "cjk.bdf", "--codepage", "cp437", "-o", "old.raw"}, 1,
          "glyphsheet: cjk.bdf: no code gets a glyph: none of the font's 2 characters is one that cp437 puts on a "
@@ -812,7 +816,8 @@ TEST_F(Cli, ExportWritesAnArduinoLibraryFolderAndReplacesOnlyItsOwn) {
     EXPECT_EQ(FolderEntries("theirs"), (std::vector<std::string>{"library.properties", "src"}));
     EXPECT_EQ(ReadFileBytes("theirs/src/theirs.h"), "/* their own */\n");
 
-    ASSERT_EQ(Run({"export", "Chars.raw", "-o", "lib", "--format", "arduino"}), 0) << err.str();
+    // --name wins over the folder's name.
+    ASSERT_EQ(Run({"export", "Chars.raw", "-o", "lib", "--format", "arduino", "--name", "font6x8"}), 0) << err.str();
     EXPECT_EQ(err.str(), "");
     EXPECT_EQ(FolderEntries("lib"), (std::vector<std::string>{"examples", "library.properties", "src"}));
     EXPECT_EQ(FolderEntries("lib/src"), (std::vector<std::string>{"font6x8.c", "font6x8.h"}));
@@ -835,13 +840,21 @@ TEST_F(Cli, ExportWritesAnArduinoLibraryFolderAndReplacesOnlyItsOwn) {
     EXPECT_EQ(std::count(values.begin(), values.end(), "0x00"), 1536) << "the blank sheet's values";
     EXPECT_NE(ReadFileBytes("lib/examples/Hello/Hello.ino").find("#include <font6x8.h>"), std::string::npos);
 
-    // --codes: a library of printable ASCII alone, its table 95 glyphs from 0x20.
+    // --codes: a library of printable ASCII alone, its table 95 glyphs from
+    // 0x20, named after its folder.
     ASSERT_EQ(Run({"export", "Chars.raw", "-o", "ascii", "--format", "arduino", "--codes", "0x20-0x7E"}), 0)
         << err.str();
-    const std::string asciiHeader = ReadFileBytes("ascii/src/font6x8.h");
-    EXPECT_NE(asciiHeader.find("#define FONT6X8_FIRST 32\n"), std::string::npos) << asciiHeader;
-    EXPECT_NE(asciiHeader.find("#define FONT6X8_COUNT 95\n"), std::string::npos) << asciiHeader;
-    EXPECT_EQ(TableValues(ReadFileBytes("ascii/src/font6x8.c")).size(), 95u * 6);
+    EXPECT_EQ(err.str(), "");
+    const std::string asciiHeader = ReadFileBytes("ascii/src/ascii.h");
+    EXPECT_NE(asciiHeader.find("#define ASCII_FIRST 32\n"), std::string::npos) << asciiHeader;
+    EXPECT_NE(asciiHeader.find("#define ASCII_COUNT 95\n"), std::string::npos) << asciiHeader;
+    EXPECT_EQ(TableValues(ReadFileBytes("ascii/src/ascii.c")).size(), 95u * 6);
+    EXPECT_TRUE(HasProperty(ReadFileBytes("ascii/library.properties"), "name=ascii"));
+    // A folder name that is no C identifier is made one, and the summary says so.
+    ASSERT_EQ(Run({"export", "Chars.raw", "-o", "my-font", "--format", "arduino"}), 0) << err.str();
+    EXPECT_EQ(err.str(), "glyphsheet: the library is named my_font after its folder my-font, made a C identifier; "
+                         "--name NAME names it otherwise\n");
+    EXPECT_EQ(FolderEntries("my-font/src"), (std::vector<std::string>{"my_font.c", "my_font.h"}));
     EXPECT_NE(ReadFileBytes("ascii/library.properties").find("95 glyphs"), std::string::npos);
 
     // glyphsheet's own folder is replaced whole: what it held is gone, and
@@ -1014,17 +1027,30 @@ TEST_F(Cli, ExportOfSomeCodesAndFitForEveryCommandThatReadsAFont) {
                                                0),
               0u);
 
-    // Import reads back no table of a part of the codes: it says so.
+    // Import reads a table of a part of the codes back at its codes; the
+    // others keep the --base sheet's glyphs, and the summary says which it held.
     ASSERT_EQ(Run({"export", "font.raw", "-o", "ascii.s", "--codes", "0x20-0x7E"}), 0) << err.str();
     ASSERT_EQ(Run({"export", "font.raw", "-o", "ascii.c", "--codes", "0x20-0x7E"}), 0) << err.str();
+    WriteFileBytes("ink.raw", std::string(96 * 128, '\0'));
+    const std::string font = ReadFileBytes("font.raw");
     for (const char* part : {"ascii.h", "ascii.c", "ascii.s", "Ascii.inc"}) {
         SCOPED_TRACE(part);
-        EXPECT_EQ(Run({"import", part, "-o", "part.raw"}), 1);
-        EXPECT_NE(err.str().find(": a table of 95 codes (as export --codes writes it); import reads a table of all "
-                                 "256 codes: export it again without --codes\n"),
+        ASSERT_EQ(Run({"import", part, "--base", "ink.raw", "-o", "part.raw"}), 0) << err.str();
+        EXPECT_NE(err.str().find(std::string("glyphsheet: ") + part + ": "), std::string::npos) << err.str();
+        EXPECT_NE(err.str().find(" of codes 0x20 to 0x7E (95 of 256); the other codes keep the --base sheet's "
+                                 "glyphs\n"),
                   std::string::npos)
             << err.str();
-        EXPECT_FALSE(PathExists("part.raw"));
+        const std::string back = ReadFileBytes("part.raw");
+        ASSERT_EQ(back.size(), font.size());
+        for (int code = 0; code < 256; ++code) {
+            for (int row = 0; row < 8; ++row) {
+                for (int column = 0; column < 6; ++column) {
+                    const size_t at = SheetPixelIndex(code, column, row);
+                    EXPECT_EQ(back[at], code >= 0x20 && code <= 0x7E ? font[at] : '\0') << code;
+                }
+            }
+        }
     }
 
     // An image of some codes: the others are blank.
