@@ -52,6 +52,7 @@ struct Options {
     std::string CodeSetText;  // --codes as given; the set itself is Read.Codes
     bool HasCodeSet = false;
     bool HasFit = false;
+    std::string OriginText;  // --org as given
     std::string LibraryNameNote;  // how a library's name was made from its folder's, if it was changed
 };
 
@@ -505,7 +506,10 @@ bool ApplyLabel(const std::string& value, Options& options, std::string& error) 
     return NoteSourceOption("--label", options, error) && CheckAvraLabel(value, error);
 }
 bool ApplyOrigin(const std::string& value, Options& options, std::string& error) {
-    return NoteSourceOption("--org", options, error) && ParseOriginWord(value, options.Source.OriginWord, error);
+    // Room for one code here; once --codes is known, for the table written.
+    options.OriginText = value;
+    return NoteSourceOption("--org", options, error) &&
+           ParseOriginWord(value, options.Source.OriginWord, error, GlyphWidth);
 }
 
 bool ApplyFit(const std::string& value, Options& options, std::string& error) {
@@ -626,6 +630,11 @@ bool ChooseExportFormat(Options& options, std::string& error) {
                     "its label: give it --label";
             return false;
         }
+    }
+    if (avra && SourceOptionGiven(options, "--org") &&
+        !ParseOriginWord(options.OriginText, options.Source.OriginWord, error,
+                         GlyphWidth * options.Source.CodeCount)) {
+        return false;
     }
     if (library && options.Output == StandardOutputName) {
         error = "an Arduino library is a folder: name it with -o FOLDER, not -";

@@ -194,6 +194,14 @@ TEST_F(Cli, EachFailureIsOneLineAndLeavesNoOutput) {
          "glyphsheet: x.gif: name the image .png, .bmp or .pgm, or the font source .h, .c, .s or .inc; its name "
          "chooses the format (or give --format); see glyphsheet --help\n",
          "x.gif"},
+        {{"export", "Chars.raw", "-o", "x.inc", "--org", "0x1FF80"}, 2,
+         "glyphsheet: --org 0x1FF80: the table of 1536 bytes would end past the largest AVR flash (256 KiB); see "
+         "glyphsheet --help\n",
+         "x.inc"},
+        {{"export", "Chars.raw", "-o", "x.inc", "--org", "0x1FF00", "--codes", "0x20-0x7E", "--label", "F"}, 2,
+         "glyphsheet: --org 0x1FF00: the table of 570 bytes would end past the largest AVR flash (256 KiB); see "
+         "glyphsheet --help\n",
+         "x.inc"},
         {{"export", "Chars.raw", "-o", "x.txt"}, 2,
          "glyphsheet: x.txt: name the image .png, .bmp or .pgm, or the font source .h, .c, .s or .inc; its name "
          "chooses the format (or give --format); see glyphsheet --help\n",
@@ -1026,6 +1034,11 @@ TEST_F(Cli, ExportOfSomeCodesAndFitForEveryCommandThatReadsAFont) {
                                                "Ascii:\r\n",
                                                0),
               0u);
+
+    // --org leaves room for the table written: one code fits at the last 256 bytes.
+    ASSERT_EQ(Run({"export", "font.raw", "-o", "last.inc", "--codes", "0x41", "--label", "F", "--org", "0x1FF80"}), 0)
+        << err.str();
+    EXPECT_NE(ReadFileBytes("last.inc").find(".org\t0x1FF80\r\nF:\r\n"), std::string::npos);
 
     // Import reads a table of a part of the codes back at its codes; the
     // others keep the --base sheet's glyphs, and the summary says which it held.
