@@ -175,6 +175,24 @@ void WarnOfTextBytes(const Options& options, Remarks& remarks) {
                                "one code; --codepage NAME draws each character at its code on that page");
 }
 
+// The display shows 8 lines of 21 codes; preview and show draw more, as the
+// page does, and say what the display would not show.
+const size_t DisplayTextColumns = 21;
+const size_t DisplayTextLines = 8;
+
+void WarnOfTextPastTheDisplay(const Options& options, Remarks& remarks) {
+    const std::vector<std::string>& lines = options.TextLines;
+    for (size_t i = 0; i < lines.size() && i < DisplayTextLines; ++i) {
+        if (lines[i].size() <= DisplayTextColumns) continue;
+        remarks.Warnings.push_back("--text line " + std::to_string(i + 1) + " has " + std::to_string(lines[i].size()) +
+                                   " codes; the display shows the first " + std::to_string(DisplayTextColumns));
+    }
+    if (lines.size() > DisplayTextLines) {
+        remarks.Warnings.push_back("--text has " + std::to_string(lines.size()) + " lines; the display shows the first " +
+                                   std::to_string(DisplayTextLines));
+    }
+}
+
 bool RunImport(const Options& options, std::ostream&, Remarks& remarks, std::string& error) {
     ReadOptions read = ReadOptionsOf(options);
     // --layout and --bits, read for export, say how a font table was written.
@@ -208,12 +226,14 @@ bool RunExport(const Options& options, std::ostream&, Remarks& remarks, std::str
 
 bool RunPreview(const Options& options, std::ostream&, Remarks& remarks, std::string& error) {
     WarnOfTextBytes(options, remarks);
+    WarnOfTextPastTheDisplay(options, remarks);
     return PreviewSource(options.Input, options.Output, options.TextLines, options.Scale, options.Picture,
                          ReadOptionsOf(options), remarks, error);
 }
 
 bool RunShow(const Options& options, std::ostream& out, Remarks& remarks, std::string& error) {
     WarnOfTextBytes(options, remarks);
+    WarnOfTextPastTheDisplay(options, remarks);
     std::string text;
     if (!ShowSource(options.Input, options.CodeList, options.TextLines, ReadOptionsOf(options), text, remarks, error))
         return false;

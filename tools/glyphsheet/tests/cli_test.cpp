@@ -152,7 +152,16 @@ TEST_F(Cli, EachFailureIsOneLineAndLeavesNoOutput) {
          "glyphsheet: --text: a backslash must begin \\xHH (two hexadecimal digits), \\n (a new line) or \\\\; see "
          "glyphsheet --help\n",
          "p.pgm"},
-        {{"preview", "Chars.inc", "-o", "edge.pgm", "--text", std::string(64, 'A')}, 0, "", nullptr},
+        {{"preview", "Chars.inc", "-o", "edge.pgm", "--text", std::string(64, 'A')}, 0,
+         "glyphsheet: warning: --text line 1 has 64 codes; the display shows the first 21\n", nullptr},
+        // The display's own bounds, as the page and simulate-display.sh warn of them.
+        {{"preview", "Chars.inc", "-o", "edge.pgm", "--text", std::string(21, 'A') + "\\n" + std::string(22, 'B')},
+         0, "glyphsheet: warning: --text line 2 has 22 codes; the display shows the first 21\n", nullptr},
+        {{"preview", "Chars.inc", "-o", "edge.pgm", "--text", std::string(21, 'A') + "\\x41"}, 0,
+         "glyphsheet: warning: --text line 1 has 22 codes; the display shows the first 21\n", nullptr},
+        {{"preview", "Chars.inc", "-o", "edge.pgm", "--text", "1\n2\n3\n4\n5\n6\n7\n8"}, 0, "", nullptr},
+        {{"preview", "Chars.inc", "-o", "edge.pgm", "--text", "1\n2\n3\n4\n5\n6\n7\n8\n9"}, 0,
+         "glyphsheet: warning: --text has 9 lines; the display shows the first 8\n", nullptr},
         {{"preview", "Chars.inc", "-o", "p.pgm", "--text", std::string(65, 'A')}, 2,
          "glyphsheet: --text holds 65 codes; 64 a line at most; see glyphsheet --help\n", "p.pgm"},
         {{"show", "Chars.inc", "0x41", "--text", "A"}, 2,
