@@ -250,7 +250,10 @@ TEST_F(Cli, EachFailureIsOneLineAndLeavesNoOutput) {
          "a.raw"},
         {{"import", "Chars.inc", "--layout", "rows", "-o", "a.raw"}, 2,
          "glyphsheet: --layout is glyphs or planes, not 'rows'; see glyphsheet --help\n", "a.raw"},
-        {{"preview", "folder", "-o", "p.pgm"}, 1, nullptr, "p.pgm"},
+        {{"preview", "folder", "-o", "p.pgm"}, 1,
+         "glyphsheet: folder: a folder with no library.properties; glyphsheet reads a folder that is an Arduino "
+         "library (library.properties and src/NAME.c)\n",
+         "p.pgm"},
         {{"import", "sheet.pgm", "-o", "no/such/folder/a.raw"}, 1,
          "glyphsheet: cannot write no/such/folder/a.raw: No such file or directory\n", nullptr},
         {{"import", "sheet.pgm", "-o", "folder"}, 1, nullptr, nullptr},
@@ -818,6 +821,8 @@ TEST_F(Cli, ExportWritesAnArduinoLibraryFolderAndReplacesOnlyItsOwn) {
          "glyphsheet: theirs: a folder glyphsheet did not write is there; name a new folder, or remove that one\n",
          nullptr},
         {{"export", "short.raw", "-o", "lib", "--format", "arduino"}, 1, nullptr, "lib"},
+        {{"import", "theirs", "-o", "a.raw"}, 1,
+         "glyphsheet: theirs: an Arduino library without its table src/theirs.c\n", "a.raw"},
         {{"export", "Chars.raw", "-o", "no/such/lib", "--format", "arduino"}, 1,
          "glyphsheet: cannot write no/such/lib: No such file or directory\n", nullptr},
     };
