@@ -135,8 +135,12 @@ if [ "$kind" = sketch ]; then
         [ $# -eq 1 ] && [ -f "$1" ] || fail "$sketch: no sketch in it (a sketch folder holds NAME.ino)"
         ino=$1
     fi
-    [ -n "$libraries" ] || libraries="$(dirname "$sketch")/libraries"
-    [ -d "$libraries" ] || fail "$libraries: no such libraries folder (give it with --libraries DIR)"
+    if [ -z "$libraries" ]; then
+        # A sketchbook without libraries/ gives none; a folder named must be there.
+        libraries="$(dirname "$sketch")/libraries"
+        [ -d "$libraries" ] || { libraries="$work/libraries"; mkdir "$libraries"; }
+    fi
+    [ -d "$libraries" ] || fail "$libraries: no such libraries folder"
     need arduino-builder arduino-ctags avr-gcc
     hardware=/usr/share/arduino/hardware
     builder=/usr/share/arduino-builder
