@@ -877,6 +877,14 @@ TEST_F(Cli, ExportWritesAnArduinoLibraryFolderAndReplacesOnlyItsOwn) {
     EXPECT_EQ(err.str(), "glyphsheet: the library is named my_font after its folder my-font, made a C identifier; "
                          "--name NAME names it otherwise\n");
     EXPECT_EQ(FolderEntries("my-font/src"), (std::vector<std::string>{"my_font.c", "my_font.h"}));
+    // A library is read by the header its properties include, else by its name.
+    ASSERT_EQ(Run({"show", "my-font", "0x41"}), 0) << err.str();
+    const std::string shown = out.str();
+    std::string renamed = ReadFileBytes("my-font/library.properties");
+    renamed.replace(renamed.find("includes=my_font.h"), 18, "includes=wire_h");
+    WriteFileBytes("my-font/library.properties", renamed);
+    ASSERT_EQ(Run({"show", "my-font", "0x41"}), 0) << err.str();
+    EXPECT_EQ(out.str(), shown);
     EXPECT_NE(ReadFileBytes("ascii/library.properties").find("95 glyphs"), std::string::npos);
 
     // glyphsheet's own folder is replaced whole: what it held is gone, and

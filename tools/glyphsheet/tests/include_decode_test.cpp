@@ -334,6 +334,8 @@ TEST(IncludeDecode, ReadsATableOfAPartOfTheCodesAtItsOwnCodes) {
         {"a #define in a C comment", "// #define F_COUNT 95\n/*\n#define F_COUNT 94\n*/\n" + wholeC, "", 0, 256},
         {"a COUNT of another table", "#define OTHER_COUNT 95\n#define COUNT 1\n" + wholeC, "", 0, 256},
         {"another label's COUNT", ".equ\tOTHER_COUNT = 95\r\nFont:\r\n" + whole, "", 0, 256},
+        {"a COUNT past 32 bits is no number it reads", ".equ\tFONT_COUNT = 0x100000000\r\nFont:\r\n" + whole, "", 0,
+         256},
     };
     for (const PartCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -366,6 +368,8 @@ TEST(IncludeDecode, RefusesATableOfAPartOfTheCodesThatDisagreesWithItself) {
          "line 4, column 3: expected the end of the table after 6 values (1 code x 6 columns), found '0'"},
         {"the last code past 255", ".equ\tF_FIRST = 0xFF\n.equ\tF_COUNT = 2\nF:\n.db\t1,2,3,4,5,6,7,8,9,10,11,12\n",
          "its F_FIRST and F_COUNT say 2 codes from 255: a table holds one code or more, none past 255"},
+        {"the largest count it reads", ".equ\tF_COUNT = 0xFFFFFFFF\nF:\n.db\t1\n",
+         "its F_FIRST and F_COUNT say 4294967295 codes from 0: a table holds one code or more, none past 255"},
         {"a count of 0", ".equ\tF_COUNT = 0\nF:\n.db\t1\n",
          "its F_FIRST and F_COUNT say 0 codes from 0: a table holds one code or more, none past 255"},
         {"the last code 255 and one past it", ".equ\tF_FIRST = 0xFF\n.equ\tF_COUNT = 1\nF:\n.db\t1,2,3,4,5,6,7\n",

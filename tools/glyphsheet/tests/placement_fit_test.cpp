@@ -418,3 +418,45 @@ TEST(PlacementFit, AMergeOnAnotherBaselineSaysBothRows) {
         }
     }
 }
+
+// The base's baseline is the row most of its printable ASCII glyphs (0x21 to
+// 0x7E) end on, counted from one glyph on, over the 8 rows of each cell
+// alone; other codes' count only where no printable one has ink.
+TEST(PlacementFit, TheBasesBaselineIsWhereMostOfItsPrintableGlyphsEnd) {
+    BdfFont font;
+    std::string error;
+    ASSERT_TRUE(ReadBdfFont(FitFont, font, error)) << error;
+    struct Stroke {
+        uint32_t Code;
+        uint32_t Top, Bottom;  // the rows of a stroke down column 2
+    };
+    const struct {
+        const char* Name;
+        std::vector<Stroke> Strokes;
+        int BaseRow;
+    } cases[] = {
+        // Under 0x70's cell: a glyph from the top row, no printable one.
+        {"one glyph, not printable", {{0x80, 0, 6}}, 6},
+        {"0x7F is not printable", {{0x41, 1, 6}, {0x7F, 1, 4}}, 6},
+        {"0x21 and 0x7E are", {{0x21, 0, 3}, {0x7E, 0, 3}, {0x41, 1, 6}}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Sheet base;
+        base.fill(PaperByte);
+        for (const Stroke& stroke : c.Strokes)
+            for (uint32_t row = stroke.Top; row <= stroke.Bottom; ++row) base[SheetIndex(stroke.Code, 2, row)] = InkByte;
+        PlacementOptions options;
+        options.Codes.assign(256, false);
+        options.Codes['M'] = true;
+        options.Base = &base;
+        Sheet sheet;
+        std::vector<std::string> warnings;
+        ASSERT_TRUE(PlaceFont(font, options, sheet, warnings, error)) << error;
+        const std::string expected = "the font's baseline is under row 5, the --base sheet's under row " +
+                                     std::to_string(c.BaseRow) + " (where most of its glyphs end): --shift 0," +
+                                     std::to_string(c.BaseRow - 5) + " puts the two on one baseline";
+        EXPECT_NE(std::find(warnings.begin(), warnings.end(), expected), warnings.end())
+            << (warnings.empty() ? "" : warnings.back());
+    }
+}
