@@ -279,6 +279,7 @@ TEST_F(Device, TheDisplaySimulationOfOnesOwnFontGivesThePicture) {
         {"planes.h", "--layout", "planes", "--bits", "msb-top", "--name", "oled"},
         {"unit.c", "--name", "font_a"},
         {"table.s", "--bits", "msb-top"},
+        {"my-lib", "--format", "arduino", "--layout", "planes"},
     };
     for (const std::vector<std::string>& variant : variants) {
         SCOPED_TRACE(variant[0]);
@@ -445,6 +446,53 @@ TEST_F(ArduinoUno, TheSketchOverI2cDrawsTheScreenAndEachLineIsItsPlainPreview) {
     const DeviceRun run = BuildAndRunSketch();
     ExpectTheSampleScreen(run, "warning");
     ExpectEachLineIsItsPlainPreview(run.Board.Display);
+}
+
+// scripts/simulate-display.sh SKETCH_FOLDER: a sketchbook of one's own, the
+// library glyphsheet exports into its libraries/ named after its folder, and
+// the library's example as one's sketch, talking to the display at 0x3D; the
+// picture is the line it writes. A sketch that never draws is stopped and
+// said so, with no picture.
+TEST_F(ArduinoUno, TheDisplaySimulationOfOnesOwnSketchGivesThePicture) {
+    TempDir dir;
+    for (const char* folder : {"sketchbook", "sketchbook/libraries", "sketchbook/Greeting", "sketchbook/Quiet"})
+        ASSERT_EQ(mkdir((dir / folder).c_str(), 0777), 0);
+    ASSERT_EQ(RunTool({GlyphsheetProgram, "export", SourceDir + "/examples/Chars.inc", "-o",
+                       dir / "sketchbook/libraries/misaki", "--format", "arduino", "--codes", "0x20-0x7E"},
+                      dir.Path(), dir / "glyphsheet.log"),
+              "");
+    std::string sketch = ReadFileBytes(dir / "sketchbook/libraries/misaki/examples/Hello/Hello.ino");
+    const std::string address = "displayAddress = 0x3C";
+    ASSERT_NE(sketch.find(address), std::string::npos);
+    ASSERT_NE(sketch.find("#include <misaki.h>"), std::string::npos);
+    sketch.replace(sketch.find(address), address.size(), "displayAddress = 0x3D");
+    WriteFileBytes(dir / "sketchbook/Greeting/Greeting.ino", sketch);
+    WriteFileBytes(dir / "sketchbook/Quiet/Quiet.ino", "void setup() {}\nvoid loop() {}\n");
+
+    const std::string simulatorIs = std::string("SIMULATE_DISPLAY=") + CHARS_DEVICE_SIMULATE_DISPLAY;
+    const std::string script = SourceDir + "/scripts/simulate-display.sh";
+    ASSERT_EQ(RunTool({"/usr/bin/env", simulatorIs, script, "sketchbook/Greeting", "-o", "shown.png"}, dir.Path(),
+                      dir / "script.log"),
+              "");
+    DisplayRam expected = {};
+    const std::string line = "Hello, world!";
+    for (size_t i = 0; i < line.size(); ++i)
+        for (int k = 0; k < GlyphWidth; ++k)
+            expected.Bytes[0][i * GlyphWidth + k] = sampleFont[k][static_cast<uint8_t>(line[i])];
+    std::string picture, error;
+    ASSERT_TRUE(glyphsheet::EncodePng(DisplayPicture(expected, 0, DisplayColumns, 0, DisplayRows, PictureScale),
+                                      picture, error))
+        << error;
+    EXPECT_TRUE(ReadFileBytes(dir / "shown.png") == picture) << "not the picture of the sketch's line";
+
+    EXPECT_NE(RunTool({"/usr/bin/env", simulatorIs, script, "sketchbook/Quiet", "--libraries", "sketchbook/libraries",
+                       "-o", "quiet.png"},
+                      dir.Path(), dir / "quiet.log"),
+              "");
+    EXPECT_NE(ReadFileBytes(dir / "quiet.log").find("never switched the display on in 2 seconds of simulated time"),
+              std::string::npos)
+        << ReadFileBytes(dir / "quiet.log");
+    EXPECT_FALSE(PathExists(dir / "quiet.png"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <avr_twi.h>
 #include <sim_avr.h>
 #include <sim_hex.h>
 extern "C" {
@@ -35,6 +36,19 @@ bool LoadHex(avr_t* avr, const std::string& hexPath, std::string& problem) {
     return ok;
 }
 
+// The module's other address: simavr's part answers its own 0x3C alone, so
+// what the chip sends to 0x3D reaches it as if sent to 0x3C.
+const uint8_t OtherDisplayAddress = 0x3D;
+
+void RelayToDisplay(avr_irq_t*, uint32_t value, void* param) {
+    avr_twi_msg_irq_t message;
+    message.u.v = value;
+    if (message.u.twi.addr >> 1 == OtherDisplayAddress) {
+        message.u.twi.addr = static_cast<uint8_t>((SSD1306_I2C_ADDRESS << 1) | (message.u.twi.addr & 1));
+    }
+    avr_raise_irq(static_cast<ssd1306_t*>(param)->irq + IRQ_SSD1306_TWI_OUT, message.u.v);
+}
+
 }  // namespace
 
 // simavr keeps its interrupt lines and a little of its HEX reading for the life
@@ -61,6 +75,9 @@ BoardRun RunBoard(const std::string& hexPath, uint32_t stopByteAddress, uint64_t
         // sketch never drives, as an I2C module has no reset wired.
         wiring.reset = {'B', 0};
         ssd1306_connect_twi(&display, &wiring);
+        avr_irq_t* sent = avr_io_getirq(avr, AVR_IOCTL_TWI_GETIRQ(0), TWI_IRQ_OUTPUT);
+        avr_unconnect_irq(sent, display.irq + IRQ_SSD1306_TWI_OUT);
+        avr_irq_register_notify(sent, RelayToDisplay, &display);
     } else {
         wiring.chip_select = {'B', 2};
         wiring.data_instruction = {'B', 1};

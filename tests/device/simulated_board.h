@@ -1,8 +1,8 @@
 // A simulated 128x64 SSD1306 on a simulated AVR, through simavr, in one of two
 // wirings: on an ATmega8's SPI unit as examples/avr/README.md shows (PB0
-// reset, PB1 data/command, PB2 chip select), or at I2C address 0x3C on the TWI
-// unit of an Arduino Uno's ATmega328P. Runs a program from an Intel HEX file
-// up to a given address.
+// reset, PB1 data/command, PB2 chip select), or at I2C address 0x3C (or 0x3D,
+// the module's other) on the TWI unit of an Arduino Uno's ATmega328P. Runs a
+// program from an Intel HEX file up to a given address.
 #ifndef CHARS_TESTS_DEVICE_SIMULATED_BOARD_H
 #define CHARS_TESTS_DEVICE_SIMULATED_BOARD_H
 
@@ -37,7 +37,9 @@ const Board I2cUno = {"atmega328p", 16000000, true};
 
 // Loads every chunk of the HEX file into flash at its own address, holds the
 // reset line as the firmware leaves it (SPI) and runs until the program
-// counter is at stopByteAddress, for at most cycleLimit cycles.
+// counter is at stopByteAddress, for at most cycleLimit cycles (NoStop: for
+// that long, as a sketch whose loop never ends is run).
+const uint32_t NoStop = 0xFFFFFFFF;
 BoardRun RunBoard(const std::string& hexPath, uint32_t stopByteAddress, uint64_t cycleLimit,
                   const Board& board = SpiAtmega8);
 

@@ -54,6 +54,8 @@ struct Options {
     std::string CodeSetText;  // --codes as given; the set itself is Read.Codes
     bool HasCodeSet = false;
     bool HasFit = false;
+    std::string OriginText;  // --org as given
+    std::string LibraryNameNote;  // how a library's name was made from its folder's, if it was changed
 };
 
 // The commands. Synopsis follows "glyphsheet "; Help is indented six spaces.
@@ -181,6 +183,24 @@ void WarnOfTextBytes(const Options& options, Remarks& remarks) {
                                "one code; --codepage NAME draws each character at its code on that page");
 }
 
+// The display shows 8 lines of 21 codes; preview and show draw more, as the
+// page does, and say what the display would not show.
+const size_t DisplayTextColumns = 21;
+const size_t DisplayTextLines = 8;
+
+void WarnOfTextPastTheDisplay(const Options& options, Remarks& remarks) {
+    const std::vector<std::string>& lines = options.TextLines;
+    for (size_t i = 0; i < lines.size() && i < DisplayTextLines; ++i) {
+        if (lines[i].size() <= DisplayTextColumns) continue;
+        remarks.Warnings.push_back("--text line " + std::to_string(i + 1) + " has " + std::to_string(lines[i].size()) +
+                                   " codes; the display shows the first " + std::to_string(DisplayTextColumns));
+    }
+    if (lines.size() > DisplayTextLines) {
+        remarks.Warnings.push_back("--text has " + std::to_string(lines.size()) + " lines; the display shows the first " +
+                                   std::to_string(DisplayTextLines));
+    }
+}
+
 bool RunImport(const Options& options, std::ostream&, Remarks& remarks, std::string& error) {
     ReadOptions read = ReadOptionsOf(options);
     // --layout and --bits, read for export, say how a font table was written.
@@ -194,14 +214,13 @@ bool RunImport(const Options& options, std::ostream&, Remarks& remarks, std::str
 }
 
 bool RunExport(const Options& options, std::ostream&, Remarks& remarks, std::string& error) {
-    if (options.Format.empty()) {
-        error = options.Output + ": name the image " + ImageNameChoices + ", or the font source .h, .c, .s or " +
-                ".inc; its name chooses the format";
-        return false;
-    }
     if (options.Format == ArduinoFormat) {
-        return ExportArduinoLibrary(options.Input, options.Output, options.Source, options.Source.FirstCode,
-                                    options.Source.CodeCount, ReadOptionsOf(options), remarks, error);
+        if (!ExportArduinoLibrary(options.Input, options.Output, options.Source, options.Source.FirstCode,
+                                  options.Source.CodeCount, ReadOptionsOf(options), remarks, error)) {
+            return false;
+        }
+        if (!options.LibraryNameNote.empty()) remarks.Notes.push_back(options.LibraryNameNote);
+        return true;
     }
     if (IsFontSourceFormat(options.Format)) {
         return ExportFontSource(options.Input, options.Output, options.Format, options.Source, ReadOptionsOf(options),
@@ -215,12 +234,14 @@ bool RunExport(const Options& options, std::ostream&, Remarks& remarks, std::str
 
 bool RunPreview(const Options& options, std::ostream&, Remarks& remarks, std::string& error) {
     WarnOfTextBytes(options, remarks);
+    WarnOfTextPastTheDisplay(options, remarks);
     return PreviewSource(options.Input, options.Output, options.TextLines, options.Scale, options.Picture,
                          ReadOptionsOf(options), remarks, error);
 }
 
 bool RunShow(const Options& options, std::ostream& out, Remarks& remarks, std::string& error) {
     WarnOfTextBytes(options, remarks);
+    WarnOfTextPastTheDisplay(options, remarks);
     std::string text;
     if (!ShowSource(options.Input, options.CodeList, options.TextLines, ReadOptionsOf(options), text, remarks, error))
         return false;
@@ -257,7 +278,10 @@ const CommandSpec CommandTable[] = {
      "      - a font table as export writes it: an include file (chars2inc's,\n"
      "        or with .DB, 0x2A or decimal values, any number a line, labels\n"
      "        and comments), a GNU as file of .byte lines or a C table\n"
-     "        NAME[256][6] or [6][256]: its sheet comes back. The layout and\n"
+     "        NAME[256][6] or [6][256], or a table of some codes (export --codes,\n"
+     "        NAME_FIRST and NAME_COUNT by the file's #define or .equ; the rest\n"
+     "        blank), or an Arduino library (its folder, src/NAME.c or .h): its\n"
+     "        sheet comes back. The layout and\n"
      "        bit order are the file's own (a C table's bounds, or the comment\n"
      "        export writes); for a file that does not say them, --layout and\n"
      "        --bits give them, as for export (default planes for an include\n"
@@ -324,7 +348,9 @@ const CommandSpec CommandTable[] = {
      "      .inc). --bits lsb-top: bit 0 of a value is the top pixel row, as\n"
      "      the SSD1306 and PCD8544 take it (default); msb-top: bit 7 is.\n"
      "      --format arduino writes the Arduino library folder FOLDER, to drop\n"
-     "      into a sketchbook's libraries/: library.properties, src/NAME.h\n"
+     "      into a sketchbook's libraries/, named after the folder unless --name\n"
+     "      is given (made a C identifier if it is none, which the summary says):\n"
+     "      library.properties, src/NAME.h\n"
      "      declaring const uint8_t NAME[NAME_COUNT][6] in flash (NAME_FIRST\n"
      "      is its first code), src/NAME.c defining it, and the sketch\n"
      "      examples/Hello/Hello.ino, which writes a line on an SSD1306 at I2C\n"
@@ -337,7 +363,8 @@ const CommandSpec CommandTable[] = {
      "      code - FIRST; it states FIRST and COUNT as NAME_FIRST and\n"
      "      NAME_COUNT (#define in C, .equ in GNU as) or, in avra, which then\n"
      "      needs --label (or --name), as LABEL_FIRST and LABEL_COUNT (.equ),\n"
-     "      all in upper case. Import reads back only a table of all 256 codes.\n"
+     "      all in upper case. Import, show and preview read such a table back\n"
+     "      at its codes, the rest blank, and the summary names the codes it held.\n"
      "      FORMAT is png, bmp, pgm, h, c, s, inc or arduino.\n",
      nullptr,
      "-o IMAGE or -o FILE: an image (.png, .bmp or .pgm) or a font source (.h, .c, .s or .inc), named so or "
@@ -515,7 +542,10 @@ bool ApplyLabel(const std::string& value, Options& options, std::string& error) 
     return NoteSourceOption("--label", options, error) && CheckAvraLabel(value, error);
 }
 bool ApplyOrigin(const std::string& value, Options& options, std::string& error) {
-    return NoteSourceOption("--org", options, error) && ParseOriginWord(value, options.Source.OriginWord, error);
+    // Room for one code here; once --codes is known, for the table written.
+    options.OriginText = value;
+    return NoteSourceOption("--org", options, error) &&
+           ParseOriginWord(value, options.Source.OriginWord, error, GlyphWidth);
 }
 
 bool ApplyFit(const std::string& value, Options& options, std::string& error) {
@@ -598,7 +628,11 @@ bool ChooseExportFormat(Options& options, std::string& error) {
     if (!options.HasFormat) {
         options.Format = options.Output == StandardOutputName ? "png" : named;
     }
-    if (options.Format.empty()) return true;  // a name that tells no format: the run says so
+    if (options.Format.empty()) {
+        error = options.Output + ": name the image " + ImageNameChoices + ", or the font source .h, .c, .s or " +
+                ".inc; its name chooses the format (or give --format)";
+        return false;
+    }
     const PictureOptions& picture = options.Picture;
     const bool library = options.Format == ArduinoFormat;
     if (!IsFontSourceFormat(options.Format) && !library) {
@@ -645,9 +679,18 @@ bool ChooseExportFormat(Options& options, std::string& error) {
             return false;
         }
     }
+    if (avra && SourceOptionGiven(options, "--org") &&
+        !ParseOriginWord(options.OriginText, options.Source.OriginWord, error,
+                         GlyphWidth * options.Source.CodeCount)) {
+        return false;
+    }
     if (library && options.Output == StandardOutputName) {
         error = "an Arduino library is a folder: name it with -o FOLDER, not -";
         return false;
+    }
+    // Without --name a library is named after its folder, so that two are never one.
+    if (library && !SourceOptionGiven(options, "--name")) {
+        options.Source.Name = LibraryNameOfFolder(options.Output, options.LibraryNameNote);
     }
     if (library && !CheckArduinoLibraryName(options.Source.Name, error)) return false;
     if (!avra && SourceOptionGiven(options, "--label")) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "cli/table_files.h"
+
 #include "outputs/chart_labels.h"
 #include "model/codepage.h"
 #include "outputs/drawing.h"
@@ -88,10 +90,13 @@ bool ChoosePage(const ReadOptions& options, CodeMap& mapped, const CodeMap*& pag
 // What import puts on the sheet for the file at path, through the source
 // options; the remarks prefixed with the path.
 // base: the sheet the source is put on (import --base), or null for a blank one.
-bool ReadSource(const std::string& path, const ReadOptions& options, Sheet& sheet, Remarks& remarks,
+bool ReadSource(const std::string& given, const ReadOptions& options, Sheet& sheet, Remarks& remarks,
                 std::string& error, const Sheet* base = nullptr) {
     CodeMap mapped;
     SourceOptions read;
+    // An Arduino library folder, or its header, is read as its src/NAME.c.
+    std::string path;
+    if (!FindTableFiles(given, path, read.IncludedText, error)) return false;
     if (!ChoosePage(options, mapped, read.Page, error)) return false;
     read.PageAlsoForText = options.PageAlsoForText && options.MapFile.empty();
     read.ShiftX = options.ShiftX;

@@ -1,6 +1,7 @@
 #include "fonts/include_decode.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "model/hex_digit.h"
@@ -13,7 +14,14 @@ namespace {
 const char ByteOrderMark[] = "\xEF\xBB\xBF";
 const char EndOfFileMark = '\x1A';  // Ctrl-Z, which old editors put after the text
 const uint32_t TableValues = GlyphWidth * CharacterCount;
-const char TableValuesText[] = "1,536 values (256 codes x 6 columns)";
+
+std::string ValuesText(uint32_t codes) {
+    const uint32_t values = GlyphWidth * codes;
+    const std::string number = values >= 1000 ? std::to_string(values / 1000) + "," +
+                                                     std::to_string(values % 1000 + 1000).substr(1)
+                                               : std::to_string(values);
+    return number + " values (" + std::to_string(codes) + (codes == 1 ? " code" : " codes") + " x 6 columns)";
+}
 
 const char KindInclude[] = "an include file";
 const char KindGnuAs[] = "a GNU as file";
@@ -21,9 +29,8 @@ const char KindC[] = "a C table";
 
 // The directives of GNU as that open export's file: they say nothing of the values.
 const char* const GnuAsDirectives[] = {"section", "global", "globl", "type", "size", "text", "data", "byte"};
-// Directives of either assembler read past: where the data goes, not what it
-// is, and the names export defines beside it (NAME_FIRST, NAME_COUNT).
-const char* const PlacementDirectives[] = {"section", "global", "globl", "type", "size", "text", "data", "cseg", "equ"};
+// Directives of either assembler read past: where the data goes, not what it is.
+const char* const PlacementDirectives[] = {"section", "global", "globl", "type", "size", "text", "data", "cseg"};
 // The words that begin a C table, or a C file before it.
 const char* const CFirstWords[] = {"static", "const", "extern", "unsigned", "signed", "char", "uint8_t", "volatile"};
 const char* const PreprocessorWords[] = {"if", "ifdef", "ifndef", "define", "include", "pragma"};
@@ -214,18 +221,47 @@ bool ReadNumber(Cursor& cursor, bool c, uint64_t limit, uint64_t& value, std::st
 
 struct Reading {
     std::vector<uint8_t> Values;
+    std::vector<Cursor> ValueAt;  // where each value begins
     std::string Comments;
+    // The names a #define or .equ gives a number, outside comments: export's
+    // NAME_FIRST and NAME_COUNT among them.
+    std::map<std::string, uint64_t> Defined;
+    std::string Name;        // the table's name in C, or the label before its first value
+    std::string CountName;   // the name a C bound was written as, if any
     bool LayoutSaid = false;  // by a C table's bounds
     FontLayout Layout = FontLayout::Glyphs;
+    uint64_t BoundCodes = 0;  // the codes a C table's bounds hold; 0: they do not say
+    Cursor BoundsAt = {};
+    uint32_t ValueLimit = TableValues;  // a C table's values, once its codes are known
+    bool Found = false;                 // a C table with its values
 };
 
-bool ReadTableValue(Cursor& cursor, bool c, Reading& reading, std::string& error) {
-    if (reading.Values.size() == TableValues) {
-        return Fault(cursor, std::string("the end of the table after ") + TableValuesText, error);
+const uint64_t OpenBound = ~static_cast<uint64_t>(0);  // []
+
+// "NAME = N", "NAME, N" or "NAME N" after #define or .equ: a number the file
+// names. Anything else there (FONT6X8_FLASH PROGMEM) names no number.
+void ReadDefinition(Cursor& cursor, bool c, Reading& reading) {
+    while (IsBlank(Peek(cursor))) Advance(cursor);
+    const std::string name = ReadWord(cursor);
+    while (IsBlank(Peek(cursor)) || (!c && (Peek(cursor) == '=' || Peek(cursor) == ','))) Advance(cursor);
+    uint64_t value = 0;
+    std::string ignored;
+    if (name.empty() || !ReadNumber(cursor, c, 0xFFFFFFFF, value, ignored)) return;
+    while (IsBlank(Peek(cursor))) Advance(cursor);
+    if (AtEnd(cursor) || Peek(cursor) == '\r' || Peek(cursor) == '\n' || Peek(cursor) == ';' || Peek(cursor) == '/') {
+        reading.Defined[name] = value;
     }
+}
+
+bool ReadTableValue(Cursor& cursor, bool c, Reading& reading, std::string& error) {
+    if (reading.Values.size() == reading.ValueLimit) {
+        return Fault(cursor, "the end of the table after " + ValuesText(reading.ValueLimit / GlyphWidth), error);
+    }
+    const Cursor start = cursor;
     uint64_t value = 0;
     if (!ReadNumber(cursor, c, 0xFF, value, error)) return false;
     reading.Values.push_back(static_cast<uint8_t>(value));
+    reading.ValueAt.push_back(start);
     return true;
 }
 
@@ -240,6 +276,7 @@ bool DecodeAssembler(Cursor& cursor, Reading& reading, std::string& error) {
             const std::string label = ReadWord(cursor);
             if (Peek(cursor) == ':') {
                 Advance(cursor);  // a label; the line goes on
+                if (reading.Values.empty()) reading.Name = label;
                 continue;
             }
             return FaultFound(start, LineStart, Shown(label), error);
@@ -267,6 +304,9 @@ bool DecodeAssembler(Cursor& cursor, Reading& reading, std::string& error) {
                 !EndLine(cursor, "the end of the line after .org's address", reading.Comments, error)) {
                 return false;
             }
+        } else if (directive == "equ") {
+            ReadDefinition(cursor, false, reading);
+            SkipRestOfLine(cursor);
         } else if (IsOneOf(directive, PlacementDirectives)) {
             SkipRestOfLine(cursor);
         } else {
@@ -275,17 +315,21 @@ bool DecodeAssembler(Cursor& cursor, Reading& reading, std::string& error) {
     }
 }
 
-// Blanks, line ends, comments and preprocessor lines (with their "\" line joins).
-bool SkipCGap(Cursor& cursor, std::string& comments, std::string& error) {
+// Blanks, line ends, comments and preprocessor lines (with their "\" line
+// joins), the numbers a #define names kept.
+bool SkipCGap(Cursor& cursor, Reading& reading, std::string& error) {
     for (;;) {
         const char c = Peek(cursor);
         if (IsBlank(c) || c == '\r' || c == '\n' || c == '\f' || c == '\v') {
             Advance(cursor);
         } else if (c == '/' && PeekAfter(cursor) == '/') {
-            SkipLineComment(cursor, comments);
+            SkipLineComment(cursor, reading.Comments);
         } else if (c == '/' && PeekAfter(cursor) == '*') {
-            if (!SkipBlockComment(cursor, comments, error)) return false;
+            if (!SkipBlockComment(cursor, reading.Comments, error)) return false;
         } else if (c == '#') {
+            Advance(cursor);
+            while (IsBlank(Peek(cursor))) Advance(cursor);
+            if (ReadWord(cursor) == "define") ReadDefinition(cursor, true, reading);
             while (!AtEnd(cursor) && Peek(cursor) != '\n') {
                 if (Peek(cursor) == '\\' && (PeekAfter(cursor) == '\n' || PeekAfter(cursor) == '\r')) Advance(cursor);
                 Advance(cursor);
@@ -296,31 +340,74 @@ bool SkipCGap(Cursor& cursor, std::string& comments, std::string& error) {
     }
 }
 
-// [256][6] is glyphs, [6][256] planes; [1536] (or []) says no layout.
-bool LayoutOfBounds(const Cursor& at, const std::vector<uint64_t>& bounds, Reading& reading, std::string& error) {
-    const uint64_t Open = 0;  // []
+// [N][6] is glyphs, [6][N] planes, N from 1 to 256 codes; [6 * N] (or [])
+// says no layout, nor does [6][6].
+bool LayoutOfBounds(const std::vector<uint64_t>& bounds, Reading& reading, std::string& error) {
     std::string shown;
-    for (uint64_t bound : bounds) shown += "[" + (bound == Open ? std::string() : std::to_string(bound)) + "]";
-    if (bounds.size() == 2 && (bounds[0] == CharacterCount || bounds[0] == Open) && bounds[1] == GlyphWidth) {
+    for (uint64_t bound : bounds) shown += "[" + (bound == OpenBound ? std::string() : std::to_string(bound)) + "]";
+    const auto codes = [](uint64_t bound) { return bound == OpenBound || (bound >= 1 && bound <= CharacterCount); };
+    if (bounds.size() == 2 && bounds[1] == GlyphWidth && codes(bounds[0]) && bounds[0] != GlyphWidth) {
         reading.LayoutSaid = true;
         reading.Layout = FontLayout::Glyphs;
-    } else if (bounds.size() == 2 && (bounds[0] == GlyphWidth || bounds[0] == Open) && bounds[1] == CharacterCount) {
-        reading.LayoutSaid = true;
+        reading.BoundCodes = bounds[0] == OpenBound ? 0 : bounds[0];
+    } else if (bounds.size() == 2 && bounds[0] == GlyphWidth && codes(bounds[1])) {
+        reading.LayoutSaid = bounds[1] != GlyphWidth;
         reading.Layout = FontLayout::Planes;
-    } else if (!(bounds.size() == 1 && (bounds[0] == TableValues || bounds[0] == Open))) {
-        return FaultFound(at, "a table of [256][6], [6][256] or [1536] bytes",
+        reading.BoundCodes = bounds[1] == OpenBound ? 0 : bounds[1];
+    } else if (bounds.size() == 1 && (bounds[0] == OpenBound || (bounds[0] % GlyphWidth == 0 && codes(bounds[0] / GlyphWidth)))) {
+        reading.BoundCodes = bounds[0] == OpenBound ? 0 : bounds[0] / GlyphWidth;
+    } else {
+        return FaultFound(reading.BoundsAt, "a table of [N][6], [6][N] or [6 * N] bytes for N codes up to 256",
                           shown.empty() ? "no bounds" : Shown(shown), error);
     }
     return true;
 }
 
+// The codes the table holds: NAME_FIRST and NAME_COUNT as the file defines
+// them (NAME the table's, or that of the bound it was written with), its
+// bounds, or else all 256. Names of other tables, and words in comments,
+// have no say.
+bool SettleCodes(const Reading& reading, uint32_t& first, uint32_t& count, std::string& error) {
+    const std::string suffix = "_COUNT";
+    const std::string& boundName = reading.CountName;
+    std::string prefix;
+    if (boundName.size() > suffix.size() && boundName.compare(boundName.size() - suffix.size(), suffix.size(), suffix) == 0) {
+        prefix = boundName.substr(0, boundName.size() - suffix.size());
+    } else {
+        for (char c : reading.Name) prefix += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    const auto firstDefined = reading.Defined.find(prefix + "_FIRST");
+    const auto countDefined = reading.Defined.find(prefix + suffix);
+    uint64_t codes = reading.BoundCodes != 0 ? reading.BoundCodes : CharacterCount;
+    if (countDefined != reading.Defined.end()) {
+        if (reading.BoundCodes != 0 && countDefined->second != reading.BoundCodes) {
+            error = "its bounds hold " + std::to_string(reading.BoundCodes) + " codes, but it defines " + prefix +
+                    suffix + " as " + std::to_string(countDefined->second);
+            return false;
+        }
+        codes = countDefined->second;
+    }
+    const uint64_t start = firstDefined == reading.Defined.end() ? 0 : firstDefined->second;
+    if (codes == 0 || start >= CharacterCount || codes > CharacterCount - start) {
+        error = "its " + prefix + "_FIRST and " + prefix + suffix + " say " + std::to_string(codes) + " codes from " +
+                std::to_string(start) + ": a table holds one code or more, none past 255";
+        return false;
+    }
+    first = static_cast<uint32_t>(start);
+    count = static_cast<uint32_t>(codes);
+    return true;
+}
+
 bool ReadInitializer(Cursor& cursor, Reading& reading, std::string& error) {
     Advance(cursor);  // the first '{'
+    uint32_t first = 0, count = 0;
+    if (!SettleCodes(reading, first, count, error)) return false;
+    reading.ValueLimit = GlyphWidth * count;
     for (uint32_t depth = 1; depth > 0;) {
-        if (!SkipCGap(cursor, reading.Comments, error)) return false;
+        if (!SkipCGap(cursor, reading, error)) return false;
         const char c = Peek(cursor);
-        if (c == '}' && depth == 1 && reading.Values.size() < TableValues) {
-            return FaultFound(cursor, TableValuesText, "'}' after " + std::to_string(reading.Values.size()), error);
+        if (c == '}' && depth == 1 && reading.Values.size() < reading.ValueLimit) {
+            return FaultFound(cursor, ValuesText(count), "'}' after " + std::to_string(reading.Values.size()), error);
         }
         if (c == '{' || c == '}' || c == ',') {
             depth += c == '{' ? 1 : c == '}' ? static_cast<uint32_t>(-1) : 0;
@@ -331,32 +418,52 @@ bool ReadInitializer(Cursor& cursor, Reading& reading, std::string& error) {
             return Fault(cursor, "a value, ',' or '}'", error);
         }
     }
-    if (!SkipCGap(cursor, reading.Comments, error)) return false;
+    if (!SkipCGap(cursor, reading, error)) return false;
     if (Peek(cursor) != ';') return Fault(cursor, "';' after the table", error);
     Advance(cursor);
     return true;
 }
 
+// A bound: a number, or a name the file (or the header it includes) defines as one.
+bool ReadBound(Cursor& cursor, Reading& reading, uint64_t& bound, std::string& error) {
+    if (!IsWordStart(Peek(cursor))) return ReadNumber(cursor, true, 0xFFFFFFFF, bound, error);
+    const Cursor start = cursor;
+    const std::string name = ReadWord(cursor);
+    const auto defined = reading.Defined.find(name);
+    if (defined == reading.Defined.end()) {
+        return FaultFound(start, "a bound that is a number or a name #defined as one", Shown(name), error);
+    }
+    bound = defined->second;
+    reading.CountName = name;
+    return true;
+}
+
 // The one initialised array of the file; declarations round it are passed over.
 bool DecodeC(Cursor& cursor, Reading& reading, std::string& error) {
-    bool found = false;
     std::vector<uint64_t> bounds;
-    Cursor boundsAt = cursor;
+    std::string lastWord, boundsName, boundName;
+    reading.BoundsAt = cursor;
     for (;;) {
-        if (!SkipCGap(cursor, reading.Comments, error)) return false;
+        if (!SkipCGap(cursor, reading, error)) return false;
         if (AtEnd(cursor)) break;
         const char c = Peek(cursor);
         if (IsWordStart(c) || IsDigit(c)) {
-            ReadWord(cursor);
+            lastWord = ReadWord(cursor);
         } else if (c == '[') {
-            if (bounds.empty()) boundsAt = cursor;
-            Advance(cursor);
-            uint64_t bound = 0;
-            if (!SkipCGap(cursor, reading.Comments, error) ||
-                (Peek(cursor) != ']' && !ReadNumber(cursor, true, 0xFFFFFFFF, bound, error)) ||
-                !SkipCGap(cursor, reading.Comments, error)) {
-                return false;
+            if (bounds.empty()) {
+                reading.BoundsAt = cursor;
+                boundsName = lastWord;
+                boundName.clear();
             }
+            Advance(cursor);
+            uint64_t bound = OpenBound;
+            if (!SkipCGap(cursor, reading, error)) return false;
+            if (Peek(cursor) != ']') {
+                reading.CountName.clear();
+                if (!ReadBound(cursor, reading, bound, error)) return false;
+                if (!reading.CountName.empty() && bound != GlyphWidth) boundName = reading.CountName;
+            }
+            if (!SkipCGap(cursor, reading, error)) return false;
             if (Peek(cursor) != ']') return Fault(cursor, "']'", error);
             Advance(cursor);
             bounds.push_back(bound);
@@ -365,13 +472,13 @@ bool DecodeC(Cursor& cursor, Reading& reading, std::string& error) {
             bounds.clear();
         } else if (c == '=') {
             Advance(cursor);
-            if (!SkipCGap(cursor, reading.Comments, error)) return false;
+            if (!SkipCGap(cursor, reading, error)) return false;
             if (Peek(cursor) != '{') continue;  // a plain value, no table
-            if (found) return Fault(cursor, "the one table and no second", error);
-            if (!LayoutOfBounds(boundsAt, bounds, reading, error) || !ReadInitializer(cursor, reading, error)) {
-                return false;
-            }
-            found = true;
+            if (reading.Found) return Fault(cursor, "the one table and no second", error);
+            reading.Name = boundsName;
+            reading.CountName = boundName;
+            if (!LayoutOfBounds(bounds, reading, error) || !ReadInitializer(cursor, reading, error)) return false;
+            reading.Found = true;
             bounds.clear();
         } else if (static_cast<unsigned char>(c) > ' ' && static_cast<unsigned char>(c) < 0x7F) {
             Advance(cursor);  // the punctuation of declarations: ( ) * , { } and strings
@@ -379,7 +486,7 @@ bool DecodeC(Cursor& cursor, Reading& reading, std::string& error) {
             return Fault(cursor, "C text", error);
         }
     }
-    if (!found) return Fault(cursor, "a table such as font6x8[256][6] = { ... }", error);
+    if (!reading.Found) return Fault(cursor, "a table such as font6x8[256][6] = { ... }", error);
     return true;
 }
 
@@ -398,11 +505,27 @@ bool SaysTopBit(const std::string& comments, const char* bitWords) {
 const char* LayoutName(FontLayout layout) { return layout == FontLayout::Glyphs ? "glyphs" : "planes"; }
 const char* BitsName(FontBits bits) { return bits == FontBits::LsbTop ? "lsb-top" : "msb-top"; }
 
+// Whether comments say the layout in export's words: of the whole table
+// ("Byte 6 * code + k ..."), or of a part of it, indexed from its first code
+// ("Byte 6 * (code - NAME_FIRST) + k ...", "Byte COUNT * k + (code - NAME_FIRST) ...").
+bool SaysLayout(const std::string& comments, FontLayout layout, uint32_t count) {
+    const bool glyphs = layout == FontLayout::Glyphs;
+    if (comments.find(glyphs ? GlyphsLayoutWords : PlanesLayoutWords) != std::string::npos) return true;
+    const std::string opening = glyphs ? "Byte 6 * (code - " : "Byte " + std::to_string(count) + " * k + (code - ";
+    const std::string closing = glyphs ? "_FIRST) + k is pixel column k" : "_FIRST) is pixel column k";
+    for (size_t at = comments.find(opening); at != std::string::npos; at = comments.find(opening, at + 1)) {
+        size_t end = at + opening.size();
+        while (end < comments.size() && IsWordChar(comments[end])) ++end;
+        if (comments.compare(end - std::string("_FIRST").size(), closing.size(), closing) == 0) return true;
+    }
+    return false;
+}
+
 // The form the file says, checked against the form given.
-bool SettleForm(const Reading& reading, const char* kind, const TableForm& given, FontLayout& layout, FontBits& bits,
-                std::string& error) {
-    const bool glyphsWords = reading.Comments.find(GlyphsLayoutWords) != std::string::npos;
-    const bool planesWords = reading.Comments.find(PlanesLayoutWords) != std::string::npos;
+bool SettleForm(const Reading& reading, const char* kind, uint32_t count, const TableForm& given, FontLayout& layout,
+                FontBits& bits, std::string& error) {
+    const bool glyphsWords = SaysLayout(reading.Comments, FontLayout::Glyphs, count);
+    const bool planesWords = SaysLayout(reading.Comments, FontLayout::Planes, count);
     const bool lsbWords = SaysTopBit(reading.Comments, LsbTopWords);
     const bool msbWords = SaysTopBit(reading.Comments, MsbTopWords);
     if ((glyphsWords && planesWords) || (lsbWords && msbWords)) {
@@ -450,50 +573,6 @@ Cursor Start(const std::string& text) {
     return cursor;
 }
 
-// The count a line "#define NAME_COUNT N", ".equ NAME_COUNT = N" or
-// ".equ NAME_COUNT, N" gives, as export --codes writes them; -1 for any other line.
-int64_t CountDefined(const std::string& line) {
-    Cursor cursor = Start(line);
-    std::string error;
-    while (IsBlank(Peek(cursor))) Advance(cursor);
-    if (Peek(cursor) != '#' && Peek(cursor) != '.') return -1;
-    Advance(cursor);
-    while (IsBlank(Peek(cursor))) Advance(cursor);
-    std::string directive = ReadWord(cursor);
-    for (char& c : directive) c = Lower(c);
-    if (directive != "define" && directive != "equ") return -1;
-    while (IsBlank(Peek(cursor))) Advance(cursor);
-    const std::string name = ReadWord(cursor);
-    const std::string suffix = "_COUNT";
-    if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
-        return -1;
-    }
-    while (IsBlank(Peek(cursor)) || Peek(cursor) == '=' || Peek(cursor) == ',') Advance(cursor);
-    uint64_t count = 0;
-    if (!ReadNumber(cursor, true, 0xFFFFFFFF, count, error)) return -1;
-    return static_cast<int64_t>(count);
-}
-
-// A table of a part of the codes (export --codes) is refused by name: read
-// as a whole table it would only be cut short or of the wrong bounds.
-bool RefusePartTable(const std::string& text, std::string& error) {
-    uint32_t line = 1;
-    for (size_t start = 0; start < text.size();) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        const int64_t count = CountDefined(text.substr(start, end - start));
-        if (count >= 0 && count != static_cast<int64_t>(CharacterCount)) {
-            error = "line " + std::to_string(line) + ": a table of " + std::to_string(count) +
-                    (count == 1 ? " code" : " codes") + " (as export --codes writes it); import reads a table of all 256 codes: export it again "
-                    "without --codes";
-            return false;
-        }
-        ++line;
-        start = end + 1;
-    }
-    return true;
-}
-
 }  // namespace
 
 const char* FontTableKind(const std::string& text) {
@@ -513,6 +592,13 @@ const char* FontTableKind(const std::string& text) {
         std::string directive = ReadWord(cursor);
         for (char& c : directive) c = Lower(c);
         if (directive.empty()) return nullptr;
+        if (directive == "equ") {
+            // GNU as writes ".equ NAME, VALUE"; avra ".equ NAME = VALUE".
+            while (IsBlank(Peek(cursor))) Advance(cursor);
+            ReadWord(cursor);
+            while (IsBlank(Peek(cursor))) Advance(cursor);
+            return Peek(cursor) == ',' ? KindGnuAs : KindInclude;
+        }
         return IsOneOf(directive, GnuAsDirectives) ? KindGnuAs : KindInclude;
     }
     if (!IsWordStart(Peek(cursor))) return nullptr;
@@ -521,32 +607,90 @@ const char* FontTableKind(const std::string& text) {
     return IsOneOf(word, CFirstWords) ? KindC : nullptr;
 }
 
-bool DecodeFontTable(const std::string& text, const TableForm& given, ColumnTable& table, std::string& error) {
+bool DecodeFontTable(const std::string& text, const TableForm& given, const std::string& included,
+                     DecodedTable& decoded, std::string& error) {
     const char* kind = FontTableKind(text);
-    if (!RefusePartTable(text, error)) return false;
-    Cursor cursor = Start(text);
     Reading reading;
     reading.Values.reserve(TableValues);
+    if (kind == KindC && !included.empty()) {
+        // What the included headers define and say, read as if they came first.
+        Cursor header = Start(included);
+        std::string ignored;
+        while (!AtEnd(header)) {
+            if (!SkipCGap(header, reading, ignored)) break;
+            Advance(header);
+        }
+    }
+    Cursor cursor = Start(text);
     if (!(kind == KindC ? DecodeC(cursor, reading, error) : DecodeAssembler(cursor, reading, error))) return false;
-    if (reading.Values.size() < TableValues) {
-        return FaultFound(cursor, TableValuesText, "the end of the file after " + std::to_string(reading.Values.size()),
+    uint32_t first = 0, count = 0;
+    if (!SettleCodes(reading, first, count, error)) return false;
+    const uint32_t values = GlyphWidth * count;
+    if (reading.Values.size() > values) {
+        return FaultFound(reading.ValueAt[values], "the end of the table after " + ValuesText(count),
+                          Describe(reading.ValueAt[values]), error);
+    }
+    if (reading.Values.size() < values) {
+        return FaultFound(cursor, ValuesText(count), "the end of the file after " + std::to_string(reading.Values.size()),
                           error);
     }
     FontLayout layout;
     FontBits bits;
-    if (!SettleForm(reading, kind == nullptr ? KindInclude : kind, given, layout, bits, error)) return false;
+    if (!SettleForm(reading, kind == nullptr ? KindInclude : kind, count, given, layout, bits, error)) return false;
+    decoded = DecodedTable();
+    decoded.FirstCode = first;
+    decoded.CodeCount = count;
     for (uint32_t k = 0; k < GlyphWidth; ++k) {
-        for (uint32_t code = 0; code < CharacterCount; ++code) {
-            const uint8_t value = reading.Values[layout == FontLayout::Glyphs ? code * GlyphWidth + k
-                                                                              : k * CharacterCount + code];
-            table.Columns[k][code] = bits == FontBits::MsbTop ? MirrorBits(value) : value;
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint8_t value = reading.Values[layout == FontLayout::Glyphs ? i * GlyphWidth + k : k * count + i];
+            decoded.Columns.Columns[k][first + i] = bits == FontBits::MsbTop ? MirrorBits(value) : value;
         }
     }
     return true;
 }
 
+bool DecodeFontTable(const std::string& text, const TableForm& given, ColumnTable& table, std::string& error) {
+    DecodedTable decoded;
+    if (!DecodeFontTable(text, given, std::string(), decoded, error)) return false;
+    table = decoded.Columns;
+    return true;
+}
+
 bool DecodeIncludeFile(const std::string& text, ColumnTable& table, std::string& error) {
     return DecodeFontTable(text, TableForm(), table, error);
+}
+
+bool DeclaresTableOnly(const std::string& text) {
+    if (FontTableKind(text) != KindC) return false;
+    Reading reading;
+    Cursor cursor = Start(text);
+    std::string error;
+    return !DecodeC(cursor, reading, error) && !reading.Found && AtEnd(cursor);
+}
+
+std::vector<std::string> QuotedIncludes(const std::string& text) {
+    std::vector<std::string> names;
+    if (FontTableKind(text) != KindC) return names;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string lineText = text.substr(at, end - at);
+        Cursor line = Start(lineText);
+        while (IsBlank(Peek(line))) Advance(line);
+        if (Peek(line) == '#') {
+            Advance(line);
+            while (IsBlank(Peek(line))) Advance(line);
+            if (ReadWord(line) == "include") {
+                while (IsBlank(Peek(line))) Advance(line);
+                const size_t close = line.Source->find('"', line.At + 1);
+                if (Peek(line) == '"' && close != std::string::npos && close > line.At + 1) {
+                    names.push_back(line.Source->substr(line.At + 1, close - line.At - 1));
+                }
+            }
+        }
+        at = end + 1;
+    }
+    return names;
 }
 
 }  // namespace glyphsheet

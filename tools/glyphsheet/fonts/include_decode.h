@@ -2,15 +2,18 @@
 // converter's and its other spellings: "$2A", "0x2A", "0b101010" or decimal
 // values, ".db" or ".DB", any number of values a line, labels, comments), a
 // GNU as file of ".byte" lines, or a C table NAME[256][6] = {...}: all that
-// export writes. Its 1,536 values become the 6 x 256 column bytes by the
-// layout and bit order the file says (the C table's bounds, or export's
-// comment words) or the caller gives; anything else is refused with the line
-// and column of the first fault. A table of a part of the codes (NAME_COUNT
-// other than 256, as export --codes writes) is refused as such.
+// export writes. Its values become the column bytes by the layout and bit
+// order the file says (the C table's bounds, or export's comment words) or
+// the caller gives; anything else is refused with the line and column of the
+// first fault. A table of a part of the codes (export --codes, the Arduino
+// library) holds NAME_COUNT codes from NAME_FIRST, as the file's own #define
+// or .equ lines (or, for C, a header it includes) give them, and its bounds
+// may be written with those names ([FONT6X8_COUNT][6]).
 #ifndef GLYPHSHEET_INCLUDE_DECODE_H
 #define GLYPHSHEET_INCLUDE_DECODE_H
 
 #include <string>
+#include <vector>
 
 #include "model/font_table_form.h"
 #include "model/sheet_image.h"
@@ -36,7 +39,28 @@ const char* FontTableKind(const std::string& text);
 // form the file says.
 bool DecodeFontTable(const std::string& text, const TableForm& given, ColumnTable& table, std::string& error);
 
-// The same with nothing given.
+// A table read back: the column bytes of codes FirstCode to FirstCode +
+// CodeCount - 1 (all 256 for a whole table); every other code's are 0.
+struct DecodedTable {
+    ColumnTable Columns = {};
+    uint32_t FirstCode = 0;
+    uint32_t CodeCount = CharacterCount;
+};
+
+// The same for a table of any codes. included: the text of the headers a C
+// table includes in quotes (QuotedIncludes), read by the caller, whose
+// #defines and comments count as the table's own; or empty.
+bool DecodeFontTable(const std::string& text, const TableForm& given, const std::string& included,
+                     DecodedTable& table, std::string& error);
+
+// The names a C text #includes in quotes ("font6x8.h"), as written.
+std::vector<std::string> QuotedIncludes(const std::string& text);
+
+// Whether the text is C that declares a table without defining one: a header
+// such as an Arduino library's, whose table is in the .c beside it.
+bool DeclaresTableOnly(const std::string& text);
+
+// The whole table with nothing given.
 bool DecodeIncludeFile(const std::string& text, ColumnTable& table, std::string& error);
 
 }  // namespace glyphsheet

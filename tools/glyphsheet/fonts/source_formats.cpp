@@ -12,6 +12,7 @@
 #include "images/image_formats.h"
 #include "model/block_check.h"
 #include "model/glyph_placement.h"
+#include "model/hex_digit.h"
 #include "model/label_digits.h"
 
 namespace glyphsheet {
@@ -155,19 +156,37 @@ bool CodeCanBePlaced(const BdfFont& font, int code, void* context) {
     return std::binary_search(wanted.Characters.begin(), wanted.Characters.end(), static_cast<int32_t>(code));
 }
 
-bool SheetOfTable(const std::string& bytes, const char* kind, const TableForm& form, Sheet& sheet,
-                  std::string& error) {
-    ColumnTable table;
-    if (!DecodeFontTable(bytes, form, table, error)) {
+// A table of a part of the codes puts its glyphs at their codes; the rest
+// stay blank, or keep the base's cells, and the summary says which it held.
+bool SheetOfTable(const std::string& bytes, const char* kind, const SourceOptions& options, Sheet& sheet,
+                  std::vector<std::string>& warnings, std::string& error) {
+    DecodedTable decoded;
+    if (!DecodeFontTable(bytes, options.Form, options.IncludedText, decoded, error)) {
         error = std::string(kind) + ", but " + error;
         return false;
     }
-    for (uint32_t code = 0; code < CharacterCount; ++code) {
+    if (options.Base != nullptr) {
+        sheet = *options.Base;
+    } else {
+        sheet.fill(PaperByte);
+    }
+    const uint32_t first = decoded.FirstCode, count = decoded.CodeCount;
+    for (uint32_t code = first; code < first + count; ++code) {
         for (uint32_t column = 0; column < GlyphWidth; ++column) {
             for (uint32_t row = 0; row < GlyphHeight; ++row) {
-                const bool ink = (table.Columns[column][code] >> row) & 1;
+                const bool ink = (decoded.Columns.Columns[column][code] >> row) & 1;
                 sheet[SheetIndex(code, column, row)] = ink ? InkByte : PaperByte;
             }
+        }
+    }
+    if (count < CharacterCount) {
+        const std::string note = std::string(kind) + " of codes " + CodeText(first) + " to " +
+                                 CodeText(first + count - 1) + " (" + std::to_string(count) + " of 256); the other " +
+                                 "codes " + (options.Base ? "keep the --base sheet's glyphs" : "are blank");
+        if (options.Report != nullptr) {
+            options.Report->Notes.push_back(note);
+        } else {
+            warnings.push_back(note);
         }
     }
     return true;
@@ -347,7 +366,7 @@ bool SheetOfContents(const std::string& bytes, const SourceOptions& options, She
         return true;
     }
     if (tableKind) {
-        if (!SheetOfTable(bytes, tableKind, options.Form, sheet, error)) return false;
+        if (!SheetOfTable(bytes, tableKind, options, sheet, warnings, error)) return false;
         KeepChosenCodes(options, sheet);
         return true;
     }

@@ -34,6 +34,9 @@ struct SourceOptions {
     bool JoinLines = false;         // box-drawing and block characters reach the cell's edges; fonts only
     int Size = 0;                   // --size: required for outline fonts, refused for all else; 0 when not given
     TableForm Form;                 // --layout and --bits; include files, GNU as and C tables only
+    // The headers a C table includes in quotes, read by the caller (its
+    // bounds may be names they define, as an Arduino library's are); or empty.
+    std::string IncludedText;
     bool Verbose = false;
     // --codes: CharacterCount entries, true where the code is taken from the
     // source; the others stay blank. Empty: every code.

@@ -132,6 +132,29 @@ std::string WhereText(const BdfFont& font, int ascent, int moveX, int moveY) {
            " of the font's " + std::to_string(font.FontBox.Width) + "x" + std::to_string(font.FontBox.Height);
 }
 
+// The row most of the base's glyphs end on, which for letters and digits is
+// the row above their baseline: over the printable ASCII codes the font does
+// not replace, or else over every such code; -1 for a base without ink there.
+int BaseBaselineRow(const Sheet& base, const std::vector<bool>& replaced) {
+    const uint32_t FirstPrintable = 0x21, LastPrintable = 0x7E;
+    int ends[2][GlyphHeight] = {};  // [printable or not][lowest ink row]
+    for (uint32_t code = 0; code < CharacterCount; ++code) {
+        if (replaced[code]) continue;
+        int lowest = -1;
+        for (uint32_t row = 0; row < GlyphHeight; ++row) {
+            for (uint32_t column = 0; column < GlyphWidth; ++column) {
+                if (base[SheetIndex(code, column, row)] < PixelSetBelow) lowest = static_cast<int>(row);
+            }
+        }
+        if (lowest >= 0) ++ends[code >= FirstPrintable && code <= LastPrintable ? 0 : 1][lowest];
+    }
+    for (const auto& counts : ends) {
+        const int* most = std::max_element(counts, counts + GlyphHeight);
+        if (*most > 0) return static_cast<int>(most - counts);
+    }
+    return -1;
+}
+
 }  // namespace
 
 bool PlaceFont(const BdfFont& font, const PlacementOptions& options, Sheet& sheet, std::vector<std::string>& warnings,
@@ -279,6 +302,19 @@ bool PlaceFont(const BdfFont& font, const PlacementOptions& options, Sheet& shee
                                            " outside its 6x8 cell");
         }
     }
+    // A merge on the base's glyphs: a line of text mixing the two would jump.
+    std::string baselines;
+    if (options.Base != nullptr && !font.WithoutBaseline) {
+        std::vector<bool> replaced(CharacterCount, false);
+        for (size_t i = 0; i < placed.size(); ++i) replaced[placedCodes[i]] = replaced[placedCodes[i]] || placedTaken[i];
+        const int baseRow = BaseBaselineRow(*options.Base, replaced), fontRow = ascent - 1 + moveY;
+        if (baseRow >= 0 && baseRow != fontRow) {
+            baselines = "the font's baseline is under row " + std::to_string(fontRow) + ", the --base sheet's " +
+                               "under row " + std::to_string(baseRow) + " (where most of its glyphs end): --shift " +
+                               std::to_string(options.ShiftX) + "," + std::to_string(baseRow - fontRow + options.ShiftY) +
+                               " puts the two on one baseline";
+        }
+    }
     std::stable_sort(details.begin(), details.end(),
                      [](const std::pair<uint32_t, std::string>& a, const std::pair<uint32_t, std::string>& b) {
                          return a.first < b.first;
@@ -294,6 +330,7 @@ bool PlaceFont(const BdfFont& font, const PlacementOptions& options, Sheet& shee
     const bool lost = !empty.empty() || clipped > 0;
     if (!lost && blank.empty() && unused == 0 && !moved && !shifted && !namesNoCharset && movedOnItsOwn == 0 &&
         font.FittingSize == 0 && font.OutlineNote.empty()) {
+        if (!baselines.empty()) warnings.push_back(baselines);
         return true;
     }
     const std::string codes = codesNamed == CharacterCount ? " codes"
@@ -353,6 +390,7 @@ bool PlaceFont(const BdfFont& font, const PlacementOptions& options, Sheet& shee
     if (options.Verbose) {
         for (const auto& detail : details) told.push_back(detail.second);
     }
+    if (!baselines.empty()) warnings.push_back(baselines);
     return true;
 }
 

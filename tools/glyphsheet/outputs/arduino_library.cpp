@@ -4,6 +4,7 @@
 
 #include "model/hex_digit.h"
 #include "outputs/arduino_names.h"
+#include "model/visible_text.h"
 
 namespace glyphsheet {
 
@@ -229,6 +230,29 @@ std::vector<std::string> ArduinoLibraryPaths(const std::string& name) {
     const std::string example = std::string("examples/") + ExampleName;
     return {ArduinoPropertiesName, "src", "src/" + name + ".h", "src/" + name + ".c", "examples", example,
             example + "/" + ExampleName + ".ino"};
+}
+
+std::string LibraryNameOfFolder(const std::string& folder, std::string& how) {
+    std::string base = folder;
+    while (base.size() > 1 && (base.back() == '/' || base.back() == '\\')) base.pop_back();
+    base = base.substr(base.find_last_of("/\\") == std::string::npos ? 0 : base.find_last_of("/\\") + 1);
+    std::string name;
+    for (char c : base) {
+        const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        name += kept ? c : '_';
+    }
+    if (name.empty() || (name[0] >= '0' && name[0] <= '9')) name = "font_" + name;
+    if (name.size() > MaxSourceNameLength) name.resize(MaxSourceNameLength);
+    std::string unused;
+    if (!CheckArduinoLibraryName(name, unused)) {
+        name = name.substr(0, MaxSourceNameLength - 5) + "_font";
+    }
+    how.clear();
+    if (name != base) {
+        how = "the library is named " + name + " after its folder " + VisibleText(base) +
+              ", made a C identifier; --name NAME names it otherwise";
+    }
+    return name;
 }
 
 bool ArduinoLibraryFiles(const ColumnTable& table, const FontSourceOptions& options, uint32_t first,

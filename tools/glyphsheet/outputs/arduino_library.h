@@ -32,6 +32,12 @@ bool CheckArduinoLibraryName(const std::string& name, std::string& error);
 // writes for name, as its paths give them, folders before what they hold.
 std::vector<std::string> ArduinoLibraryPaths(const std::string& name);
 
+// The name of a library written to folder without --name: the folder's own
+// name, made a C identifier that CheckArduinoLibraryName takes where it is
+// none (each other character becomes _, "font_" goes before a leading digit,
+// "_font" after a name taken). how says what was changed, or is empty.
+std::string LibraryNameOfFolder(const std::string& folder, std::string& how);
+
 // The library's files for codes first to first + count - 1 (at least one,
 // none past 255). Refuses a name that is no C identifier, and the avra options.
 bool ArduinoLibraryFiles(const ColumnTable& table, const FontSourceOptions& options, uint32_t first,

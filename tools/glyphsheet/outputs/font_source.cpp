@@ -55,7 +55,8 @@ bool FontSourceOfSheet(const std::string& format, const Sheet& sheet, const Font
     }
     uint32_t origin = 0;
     if (avra ? (!options.Label.empty() && !CheckAvraLabel(options.Label, error)) ||
-                   !ParseOriginWord(std::to_string(options.OriginWord), origin, error)
+                   !ParseOriginWord(std::to_string(options.OriginWord), origin, error,
+                                   GlyphWidth * options.CodeCount)
              : !CheckSourceName(options.Name, error)) {
         return false;
     }

@@ -122,7 +122,7 @@ bool CheckAvraLabel(const std::string& label, std::string& error) {
     return true;
 }
 
-bool ParseOriginWord(const std::string& text, uint32_t& word, std::string& error) {
+bool ParseOriginWord(const std::string& text, uint32_t& word, std::string& error, uint32_t tableBytes) {
     std::string digits = text;
     int base = 10;
     if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
@@ -149,8 +149,9 @@ bool ParseOriginWord(const std::string& text, uint32_t& word, std::string& error
                 "of 0x80 words (0x80, 0x100, 0x180, ...)";
         return false;
     }
-    if (value + FontTableBytes / 2 > FlashWords) {
-        error = "--org " + text + ": the table would end past the largest AVR flash (256 KiB)";
+    if (value + (tableBytes + 1) / 2 > FlashWords) {
+        error = "--org " + text + ": the table of " + std::to_string(tableBytes) +
+                " bytes would end past the largest AVR flash (256 KiB)";
         return false;
     }
     word = static_cast<uint32_t>(value);

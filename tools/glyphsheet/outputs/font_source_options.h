@@ -66,8 +66,9 @@ bool CheckAvraLabel(const std::string& label, std::string& error);
 // (FONT6X8_FIRST, FONT6X8_COUNT, FONT6X8_FLASH).
 std::string SymbolPrefix(const std::string& name);
 // "0x80", "$80" or "128": a word address on a 256-byte boundary with room
-// for the table below FlashWords.
-bool ParseOriginWord(const std::string& text, uint32_t& word, std::string& error);
+// below FlashWords for a table of tableBytes (all 256 codes unless told).
+bool ParseOriginWord(const std::string& text, uint32_t& word, std::string& error,
+                     uint32_t tableBytes = FontTableBytes);
 bool ParseFontLayout(const std::string& text, FontLayout& layout, std::string& error);
 bool ParseFontBits(const std::string& text, FontBits& bits, std::string& error);
 

@@ -194,3 +194,37 @@ TEST_F(ArduinoLibrary, NamesASketchCannotTakeAndAvraOptionsAreRefused) {
     EXPECT_FALSE(ArduinoLibraryFiles(table, avra, 0, 256, files, error));
     EXPECT_EQ(error, "--label and --org are for an avra include (.inc); name the library with --name");
 }
+
+// Without --name a library takes its folder's name, made a C identifier the
+// library takes where it is none, and how is said only when it was changed.
+TEST(ArduinoLibraryName, ALibraryIsNamedAfterItsFolder) {
+    const struct {
+        const char* Folder;
+        const char* Name;
+        bool Said;
+    } cases[] = {
+        {"misaki", "misaki", false},
+        {"/home/me/Arduino/libraries/helv", "helv", false},
+        {"libraries/misaki/", "misaki", false},
+        {"libraries\\font_2", "font_2", false},
+        {"my-font", "my_font", true},
+        {"Arduino/libraries/misaki", "misaki", false},
+        {"8x8", "font_8x8", true},
+        {"Wire", "Wire_font", true},
+        {"int", "int_font", true},
+        {"a.b", "a_b", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Folder);
+        std::string how;
+        EXPECT_EQ(LibraryNameOfFolder(c.Folder, how), c.Name);
+        EXPECT_EQ(how.empty(), !c.Said) << how;
+    }
+    // A name longer than C's 63 significant characters is cut there.
+    std::string how;
+    const std::string longest(63, 'f');
+    EXPECT_EQ(LibraryNameOfFolder(longest, how), longest);
+    EXPECT_EQ(how, "");
+    EXPECT_EQ(LibraryNameOfFolder(longest + "g", how), longest);
+    EXPECT_NE(how, "");
+}

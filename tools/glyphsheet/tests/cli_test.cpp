@@ -155,7 +155,16 @@ TEST_F(Cli, EachFailureIsOneLineAndLeavesNoOutput) {
          "glyphsheet: --text: a backslash must begin \\xHH (two hexadecimal digits), \\n (a new line) or \\\\; see "
          "glyphsheet --help\n",
          "p.pgm"},
-        {{"preview", "Chars.inc", "-o", "edge.pgm", "--text", std::string(64, 'A')}, 0, "", nullptr},
+        {{"preview", "Chars.inc", "-o", "edge.pgm", "--text", std::string(64, 'A')}, 0,
+         "glyphsheet: warning: --text line 1 has 64 codes; the display shows the first 21\n", nullptr},
+        // The display's own bounds, as the page and simulate-display.sh warn of them.
+        {{"preview", "Chars.inc", "-o", "edge.pgm", "--text", std::string(21, 'A') + "\\n" + std::string(22, 'B')},
+         0, "glyphsheet: warning: --text line 2 has 22 codes; the display shows the first 21\n", nullptr},
+        {{"preview", "Chars.inc", "-o", "edge.pgm", "--text", std::string(21, 'A') + "\\x41"}, 0,
+         "glyphsheet: warning: --text line 1 has 22 codes; the display shows the first 21\n", nullptr},
+        {{"preview", "Chars.inc", "-o", "edge.pgm", "--text", "1\n2\n3\n4\n5\n6\n7\n8"}, 0, "", nullptr},
+        {{"preview", "Chars.inc", "-o", "edge.pgm", "--text", "1\n2\n3\n4\n5\n6\n7\n8\n9"}, 0,
+         "glyphsheet: warning: --text has 9 lines; the display shows the first 8\n", nullptr},
         {{"preview", "Chars.inc", "-o", "p.pgm", "--text", std::string(65, 'A')}, 2,
          "glyphsheet: --text holds 65 codes; 64 a line at most; see glyphsheet --help\n", "p.pgm"},
         {{"show", "Chars.inc", "0x41", "--text", "A"}, 2,
@@ -193,10 +202,22 @@ TEST_F(Cli, EachFailureIsOneLineAndLeavesNoOutput) {
          "it reads BDF, PCF, PSF 1 and 2 and unifont .hex fonts, "
          "TrueType outline fonts (with --size), PNG, BMP and PGM images of the sheet, include files, "
          "GNU as and C font tables and raw sheets, each plain or gzip-compressed\n", "x.pgm"},
-        {{"export", "Chars.raw", "-o", "x.gif"}, 1,
+        {{"export", "Chars.raw", "-o", "x.gif"}, 2,
          "glyphsheet: x.gif: name the image .png, .bmp or .pgm, or the font source .h, .c, .s or .inc; its name "
-         "chooses the format\n",
+         "chooses the format (or give --format); see glyphsheet --help\n",
          "x.gif"},
+        {{"export", "Chars.raw", "-o", "x.inc", "--org", "0x1FF80"}, 2,
+         "glyphsheet: --org 0x1FF80: the table of 1536 bytes would end past the largest AVR flash (256 KiB); see "
+         "glyphsheet --help\n",
+         "x.inc"},
+        {{"export", "Chars.raw", "-o", "x.inc", "--org", "0x1FF00", "--codes", "0x20-0x7E", "--label", "F"}, 2,
+         "glyphsheet: --org 0x1FF00: the table of 570 bytes would end past the largest AVR flash (256 KiB); see "
+         "glyphsheet --help\n",
+         "x.inc"},
+        {{"export", "Chars.raw", "-o", "x.txt"}, 2,
+         "glyphsheet: x.txt: name the image .png, .bmp or .pgm, or the font source .h, .c, .s or .inc; its name "
+         "chooses the format (or give --format); see glyphsheet --help\n",
+         "x.txt"},
         // A font that fills no code would replace a sheet with a blank one.
         {{"import", "cjk.bdf", "--codepage", "cp437", "-o", "old.raw"}, 1,
          "glyphsheet: cjk.bdf: no code gets a glyph: none of the font's 2 characters is one that cp437 puts on a "
@@ -232,7 +253,10 @@ TEST_F(Cli, EachFailureIsOneLineAndLeavesNoOutput) {
          "a.raw"},
         {{"import", "Chars.inc", "--layout", "rows", "-o", "a.raw"}, 2,
          "glyphsheet: --layout is glyphs or planes, not 'rows'; see glyphsheet --help\n", "a.raw"},
-        {{"preview", "folder", "-o", "p.pgm"}, 1, nullptr, "p.pgm"},
+        {{"preview", "folder", "-o", "p.pgm"}, 1,
+         "glyphsheet: folder: a folder with no library.properties; glyphsheet reads a folder that is an Arduino "
+         "library (library.properties and src/NAME.c)\n",
+         "p.pgm"},
         {{"import", "sheet.pgm", "-o", "no/such/folder/a.raw"}, 1,
          "glyphsheet: cannot write no/such/folder/a.raw: the folder no/such/folder does not exist\n", nullptr},
         {{"import", "sheet.pgm", "-o", "notes.txt/a.raw"}, 1,
@@ -813,6 +837,8 @@ TEST_F(Cli, ExportWritesAnArduinoLibraryFolderAndReplacesOnlyItsOwn) {
          "glyphsheet: theirs: a folder glyphsheet did not write is there; name a new folder, or remove that one\n",
          nullptr},
         {{"export", "short.raw", "-o", "lib", "--format", "arduino"}, 1, nullptr, "lib"},
+        {{"import", "theirs", "-o", "a.raw"}, 1,
+         "glyphsheet: theirs: an Arduino library without its table src/theirs.c\n", "a.raw"},
         {{"export", "Chars.raw", "-o", "no/such/lib", "--format", "arduino"}, 1,
          "glyphsheet: cannot write no/such/lib: the folder no/such does not exist\n", nullptr},
         // Names the Arduino core, avr-libc, the example or Windows already have: the example would not build.
@@ -864,7 +890,8 @@ TEST_F(Cli, ExportWritesAnArduinoLibraryFolderAndReplacesOnlyItsOwn) {
     EXPECT_EQ(FolderEntries("theirs"), (std::vector<std::string>{"library.properties", "src"}));
     EXPECT_EQ(ReadFileBytes("theirs/src/theirs.h"), "/* their own */\n");
 
-    ASSERT_EQ(Run({"export", "Chars.raw", "-o", "lib", "--format", "arduino"}), 0) << err.str();
+    // --name wins over the folder's name.
+    ASSERT_EQ(Run({"export", "Chars.raw", "-o", "lib", "--format", "arduino", "--name", "font6x8"}), 0) << err.str();
     EXPECT_EQ(err.str(), "");
     EXPECT_EQ(FolderEntries("lib"), (std::vector<std::string>{"examples", "library.properties", "src"}));
     EXPECT_EQ(FolderEntries("lib/src"), (std::vector<std::string>{"font6x8.c", "font6x8.h"}));
@@ -887,13 +914,29 @@ TEST_F(Cli, ExportWritesAnArduinoLibraryFolderAndReplacesOnlyItsOwn) {
     EXPECT_EQ(std::count(values.begin(), values.end(), "0x00"), 1536) << "the blank sheet's values";
     EXPECT_NE(ReadFileBytes("lib/examples/Hello/Hello.ino").find("#include <font6x8.h>"), std::string::npos);
 
-    // --codes: a library of printable ASCII alone, its table 95 glyphs from 0x20.
+    // --codes: a library of printable ASCII alone, its table 95 glyphs from
+    // 0x20, named after its folder.
     ASSERT_EQ(Run({"export", "Chars.raw", "-o", "ascii", "--format", "arduino", "--codes", "0x20-0x7E"}), 0)
         << err.str();
-    const std::string asciiHeader = ReadFileBytes("ascii/src/font6x8.h");
-    EXPECT_NE(asciiHeader.find("#define FONT6X8_FIRST 32\n"), std::string::npos) << asciiHeader;
-    EXPECT_NE(asciiHeader.find("#define FONT6X8_COUNT 95\n"), std::string::npos) << asciiHeader;
-    EXPECT_EQ(TableValues(ReadFileBytes("ascii/src/font6x8.c")).size(), 95u * 6);
+    EXPECT_EQ(err.str(), "");
+    const std::string asciiHeader = ReadFileBytes("ascii/src/ascii.h");
+    EXPECT_NE(asciiHeader.find("#define ASCII_FIRST 32\n"), std::string::npos) << asciiHeader;
+    EXPECT_NE(asciiHeader.find("#define ASCII_COUNT 95\n"), std::string::npos) << asciiHeader;
+    EXPECT_EQ(TableValues(ReadFileBytes("ascii/src/ascii.c")).size(), 95u * 6);
+    EXPECT_TRUE(HasProperty(ReadFileBytes("ascii/library.properties"), "name=ascii"));
+    // A folder name that is no C identifier is made one, and the summary says so.
+    ASSERT_EQ(Run({"export", "Chars.raw", "-o", "my-font", "--format", "arduino"}), 0) << err.str();
+    EXPECT_EQ(err.str(), "glyphsheet: the library is named my_font after its folder my-font, made a C identifier; "
+                         "--name NAME names it otherwise\n");
+    EXPECT_EQ(FolderEntries("my-font/src"), (std::vector<std::string>{"my_font.c", "my_font.h"}));
+    // A library is read by the header its properties include, else by its name.
+    ASSERT_EQ(Run({"show", "my-font", "0x41"}), 0) << err.str();
+    const std::string shown = out.str();
+    std::string renamed = ReadFileBytes("my-font/library.properties");
+    renamed.replace(renamed.find("includes=my_font.h"), 18, "includes=wire_h");
+    WriteFileBytes("my-font/library.properties", renamed);
+    ASSERT_EQ(Run({"show", "my-font", "0x41"}), 0) << err.str();
+    EXPECT_EQ(out.str(), shown);
     EXPECT_NE(ReadFileBytes("ascii/library.properties").find("95 glyphs"), std::string::npos);
 
     // glyphsheet's own folder is replaced whole: its files of the old name
@@ -1128,17 +1171,35 @@ TEST_F(Cli, ExportOfSomeCodesAndFitForEveryCommandThatReadsAFont) {
                                                0),
               0u);
 
-    // Import reads back no table of a part of the codes: it says so.
+    // --org leaves room for the table written: one code fits at the last 256 bytes.
+    ASSERT_EQ(Run({"export", "font.raw", "-o", "last.inc", "--codes", "0x41", "--label", "F", "--org", "0x1FF80"}), 0)
+        << err.str();
+    EXPECT_NE(ReadFileBytes("last.inc").find(".org\t0x1FF80\r\nF:\r\n"), std::string::npos);
+
+    // Import reads a table of a part of the codes back at its codes; the
+    // others keep the --base sheet's glyphs, and the summary says which it held.
     ASSERT_EQ(Run({"export", "font.raw", "-o", "ascii.s", "--codes", "0x20-0x7E"}), 0) << err.str();
     ASSERT_EQ(Run({"export", "font.raw", "-o", "ascii.c", "--codes", "0x20-0x7E"}), 0) << err.str();
+    WriteFileBytes("ink.raw", std::string(96 * 128, '\0'));
+    const std::string font = ReadFileBytes("font.raw");
     for (const char* part : {"ascii.h", "ascii.c", "ascii.s", "Ascii.inc"}) {
         SCOPED_TRACE(part);
-        EXPECT_EQ(Run({"import", part, "-o", "part.raw"}), 1);
-        EXPECT_NE(err.str().find(": a table of 95 codes (as export --codes writes it); import reads a table of all "
-                                 "256 codes: export it again without --codes\n"),
+        ASSERT_EQ(Run({"import", part, "--base", "ink.raw", "-o", "part.raw"}), 0) << err.str();
+        EXPECT_NE(err.str().find(std::string("glyphsheet: ") + part + ": "), std::string::npos) << err.str();
+        EXPECT_NE(err.str().find(" of codes 0x20 to 0x7E (95 of 256); the other codes keep the --base sheet's "
+                                 "glyphs\n"),
                   std::string::npos)
             << err.str();
-        EXPECT_FALSE(PathExists("part.raw"));
+        const std::string back = ReadFileBytes("part.raw");
+        ASSERT_EQ(back.size(), font.size());
+        for (int code = 0; code < 256; ++code) {
+            for (int row = 0; row < 8; ++row) {
+                for (int column = 0; column < 6; ++column) {
+                    const size_t at = SheetPixelIndex(code, column, row);
+                    EXPECT_EQ(back[at], code >= 0x20 && code <= 0x7E ? font[at] : '\0') << code;
+                }
+            }
+        }
     }
 
     // An image of some codes: the others are blank.

@@ -70,6 +70,30 @@ TEST(FontSourceOptions, OriginsAreWordAddressesOn256ByteBoundaries) {
     }
 }
 
+// The room an origin needs is that of the table written: all 256 codes
+// (1,536 bytes), or the codes of --codes; each at its last fitting origin and
+// the next.
+TEST(FontSourceOptions, AnOriginHasRoomForTheTableWritten) {
+    const struct {
+        const char* Text;
+        uint32_t TableBytes;
+        bool Accepted;
+    } cases[] = {
+        {"0x1FD00", 1536, true}, {"0x1FD80", 1536, false}, {"0x1FE80", 570, true},
+        {"0x1FF00", 570, false}, {"0x1FF80", 6, true},     {"0x20000", 6, false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(std::string(row.Text) + ", " + std::to_string(row.TableBytes) + " bytes");
+        uint32_t word = 0;
+        std::string error;
+        EXPECT_EQ(ParseOriginWord(row.Text, word, error, row.TableBytes), row.Accepted) << error;
+        if (!row.Accepted) {
+            EXPECT_EQ(error, "--org " + std::string(row.Text) + ": the table of " + std::to_string(row.TableBytes) +
+                                 " bytes would end past the largest AVR flash (256 KiB)");
+        }
+    }
+}
+
 TEST(FontSourceOptions, LayoutAndBitsWords) {
     FontLayout layout = FontLayout::Glyphs;
     FontBits bits = FontBits::LsbTop;

@@ -276,41 +276,118 @@ TEST(IncludeDecode, ReadsEveryFormExportWritesAndTheCommonSpellings) {
     }
 }
 
-// A table of a part of the codes (export --codes) is refused by what it
-// says of itself, in each spelling; one that says it holds all 256 is read.
-TEST(IncludeDecode, RefusesATableOfAPartOfTheCodesByName) {
+// A table of a part of the codes: column k of code first + i is
+// (first + i) * 7 + k * 3, listed in the layout's order.
+std::vector<uint8_t> PartValues(uint32_t first, uint32_t count, bool glyphs) {
+    std::vector<uint8_t> values(6 * count);
+    for (uint32_t k = 0; k < 6; ++k) {
+        for (uint32_t i = 0; i < count; ++i) {
+            values[glyphs ? i * 6 + k : k * count + i] = static_cast<uint8_t>((first + i) * 7 + k * 3);
+        }
+    }
+    return values;
+}
+
+// A table of a part of the codes (export --codes, the Arduino library) puts
+// its glyphs at the codes its own NAME_FIRST and NAME_COUNT give, in every
+// spelling, and leaves every other code 0; a NAME_COUNT in a comment, or of
+// another name, has no say.
+TEST(IncludeDecode, ReadsATableOfAPartOfTheCodesAtItsOwnCodes) {
     const std::string whole = ValueLines("", PatternValues(false, false), 256, ".db\t", Dollar, "\r\n");
+    const std::string wholeC = CTable("", "const uint8_t f[256][6]", true, false, Hex0x);
+    const std::string arduinoHeader =
+        "/* bit 0 of a value is the top pixel row */\n#ifndef F_H\n#define F_H\n#define F_FIRST 0x41\n"
+        "#define F_COUNT 3\nextern const uint8_t f[F_COUNT][6];\n#endif\n";
     struct PartCase {
         const char* name;
         std::string text;
-        const char* error;  // null: read
+        std::string included;
+        uint32_t first, count;  // count 256: the whole pattern table
     };
     const PartCase cases[] = {
-        {"avra, .equ NAME = N", ".equ\tFONT_FIRST = 0x20\r\n.equ\tFONT_COUNT = 95\r\n.org\t0x80\r\nFont:\r\n.db\t$00\r\n",
-         "line 2: a table of 95 codes (as export --codes writes it); import reads a table of all 256 codes: export it "
-         "again without --codes"},
-        {"GNU as, .equ NAME, N", "/* f */\n\t.equ F_FIRST, 0x00\n\t.equ F_COUNT, 255\n\t.section .progmem.data\nf:\n",
-         "line 3: a table of 255 codes (as export --codes writes it); import reads a table of all 256 codes: export "
-         "it again without --codes"},
-        {"C, #define", "#include <stdint.h>\n#  define FONT_COUNT 1\nconst uint8_t f[1][6] = {{0, 0, 0, 0, 0, 0}};\n",
-         "line 2: a table of 1 code (as export --codes writes it); import reads a table of all 256 codes: export it "
-         "again without --codes"},
-        {"avra, all 256 said", ".equ\tFONT_FIRST = 0x00\r\n.equ\tFONT_COUNT = 256\r\n.org\t0x80\r\n" + whole, nullptr},
-        {"a COUNT of another name is no part", "#define COUNT 95\n" + CTable("", "const uint8_t f[256][6]", true, false, Hex0x),
-         nullptr},
+        {"avra, .equ NAME = N, planes",
+         ".equ\tFONT_FIRST = 0x20\r\n.equ\tFONT_COUNT = 2\r\n.org\t0x80\r\nFont:\r\n" +
+             ValueLines("", PartValues(0x20, 2, false), 4, ".db\t", Dollar, "\r\n"),
+         "", 0x20, 2},
+        {"GNU as, .equ NAME, N, glyphs",
+         "/* Byte 6 * (code - F_FIRST) + k is pixel column k */\n\t.equ F_FIRST, 0xFF\n\t.equ F_COUNT, 1\nf:\n" +
+             ValueLines("", PartValues(0xFF, 1, true), 6, "\t.byte ", Hex0x, "\n"),
+         "", 0xFF, 1},
+        {"GNU as, planes as its comment says",
+         "/* Byte 3 * k + (code - F_FIRST) is pixel column k */\n\t.equ F_FIRST, 0\n\t.equ F_COUNT, 3\nf:\n" +
+             ValueLines("", PartValues(0, 3, false), 16, "\t.byte ", Hex0x, "\n"),
+         "", 0, 3},
+        {"C, bounds by name",
+         "#define F_FIRST 0x10\n#define F_COUNT 2\nconst uint8_t f[F_COUNT][6] = {\n" +
+             ValueLines("", PartValues(0x10, 2, true), 6, "{", Hex0x, "},\n") + "};\n",
+         "", 0x10, 2},
+        {"C, planes, a name of its own", "#define G_FIRST 0x10\n#define G_COUNT 2\nconst uint8_t f[6][G_COUNT] = {" +
+                                             ValueLines("", PartValues(0x10, 2, false), 2, "{", Hex0x, "},\n") + "};\n",
+         "", 0x10, 2},
+        {"C, the defines in the header it includes",
+         "#include \"f.h\"\nconst uint8_t f[F_COUNT][6] = {\n" +
+             ValueLines("", PartValues(0x41, 3, true), 6, "{", Hex0x, "},\n") + "};\n",
+         arduinoHeader, 0x41, 3},
+        {"avra, all 256 said", ".equ\tFONT_FIRST = 0x00\r\n.equ\tFONT_COUNT = 256\r\n.org\t0x80\r\nFont:\r\n" + whole,
+         "", 0, 256},
+        {"a COUNT in comments", "; .equ FONT_COUNT = 95\r\n/* .equ FONT_COUNT = 1 */\r\nFont:\r\n" + whole, "", 0, 256},
+        {"a #define in a C comment", "// #define F_COUNT 95\n/*\n#define F_COUNT 94\n*/\n" + wholeC, "", 0, 256},
+        {"a COUNT of another table", "#define OTHER_COUNT 95\n#define COUNT 1\n" + wholeC, "", 0, 256},
+        {"another label's COUNT", ".equ\tOTHER_COUNT = 95\r\nFont:\r\n" + whole, "", 0, 256},
+        {"a COUNT past 32 bits is no number it reads", ".equ\tFONT_COUNT = 0x100000000\r\nFont:\r\n" + whole, "", 0,
+         256},
     };
     for (const PartCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ColumnTable table;
+        DecodedTable decoded;
         std::string error;
-        const bool read = DecodeIncludeFile(c.text, table, error);
-        if (c.error == nullptr) {
-            EXPECT_TRUE(read) << error;
-        } else {
-            EXPECT_FALSE(read);
-            EXPECT_EQ(error, c.error);
+        ASSERT_TRUE(DecodeFontTable(c.text, TableForm(), c.included, decoded, error)) << error;
+        EXPECT_EQ(decoded.FirstCode, c.first);
+        EXPECT_EQ(decoded.CodeCount, c.count);
+        if (c.count == 256) continue;
+        for (uint32_t code = 0; code < 256; ++code) {
+            for (uint32_t k = 0; k < 6; ++k) {
+                const bool held = code >= c.first && code < c.first + c.count;
+                EXPECT_EQ(int{decoded.Columns.Columns[k][code]}, held ? (code * 7 + k * 3) & 0xFF : 0)
+                    << "code " << code << " column " << k;
+            }
         }
     }
+}
+
+// What a table of a part of the codes may not be: its count, its bounds and
+// its values agree, and it stays within codes 0 to 255.
+TEST(IncludeDecode, RefusesATableOfAPartOfTheCodesThatDisagreesWithItself) {
+    const std::string one = "\t{0, 0, 0, 0, 0, 0},\n";
+    const std::vector<Refusal> cases = {
+        {"more values than the count", ".equ\tF_FIRST = 0x20\n.equ\tF_COUNT = 1\nF:\n.db\t1,2,3,4,5,6,7,8\n",
+         "line 4, column 17: expected the end of the table after 6 values (1 code x 6 columns), found '7'"},
+        {"fewer values than the count", ".equ\tF_FIRST = 0x20\n.equ\tF_COUNT = 2\nF:\n.db\t1,2,3,4,5,6\n",
+         "line 5, column 1: expected 12 values (2 codes x 6 columns), found the end of the file after 6"},
+        {"a C table past its count", "#define F_COUNT 1\nconst uint8_t f[F_COUNT][6] = {\n" + one + one + "};\n",
+         "line 4, column 3: expected the end of the table after 6 values (1 code x 6 columns), found '0'"},
+        {"the last code past 255", ".equ\tF_FIRST = 0xFF\n.equ\tF_COUNT = 2\nF:\n.db\t1,2,3,4,5,6,7,8,9,10,11,12\n",
+         "its F_FIRST and F_COUNT say 2 codes from 255: a table holds one code or more, none past 255"},
+        {"the largest count it reads", ".equ\tF_COUNT = 0xFFFFFFFF\nF:\n.db\t1\n",
+         "its F_FIRST and F_COUNT say 4294967295 codes from 0: a table holds one code or more, none past 255"},
+        {"a count of 0", ".equ\tF_COUNT = 0\nF:\n.db\t1\n",
+         "its F_FIRST and F_COUNT say 0 codes from 0: a table holds one code or more, none past 255"},
+        {"the last code 255 and one past it", ".equ\tF_FIRST = 0xFF\n.equ\tF_COUNT = 1\nF:\n.db\t1,2,3,4,5,6,7\n",
+         "line 4, column 17: expected the end of the table after 6 values (1 code x 6 columns), found '7'"},
+        {"bounds and count disagree", "#define F_COUNT 2\nconst uint8_t f[1][6] = {" + one + "};\n",
+         "its bounds hold 1 codes, but it defines F_COUNT as 2"},
+        {"a bound no #define gives", "const uint8_t f[F_COUNT][6] = {" + one + "};\n",
+         "line 1, column 17: expected a bound that is a number or a name #defined as one, found F_COUNT"},
+        {"257 codes", "const uint8_t f[257][6] = {" + one + "};\n",
+         "line 1, column 16: expected a table of [N][6], [6][N] or [6 * N] bytes for N codes up to 256, found "
+         "[257][6]"},
+        {"one bound of no whole codes", "const uint8_t f[7] = {" + one + "};\n",
+         "line 1, column 16: expected a table of [N][6], [6][N] or [6 * N] bytes for N codes up to 256, found [7]"},
+    };
+    ExpectRefusals(cases, [](const std::string& text, std::string& error) {
+        DecodedTable decoded;
+        return DecodeFontTable(text, TableForm(), std::string(), decoded, error);
+    });
 }
 
 // What import's --layout and --bits give a table that says nothing, and what
@@ -374,9 +451,10 @@ TEST(IncludeDecode, RefusesACTableAtItsFirstFault) {
         {"no table", "#include <stdint.h>\nextern const uint8_t f[256][6];\n",
          "line 3, column 1: expected a table such as font6x8[256][6] = { ... }, found the end of the file"},
         {"a part of the font", CTable("", "const uint8_t f[96][6]", true, false, Hex0x),
-         "line 1, column 16: expected a table of [256][6], [6][256] or [1536] bytes, found [96][6]"},
+         "line 98, column 6: expected the end of the table after 576 values (96 codes x 6 columns), found '0'"},
         {"no bounds", "const uint8_t f = {1};\n",
-         "line 1, column 1: expected a table of [256][6], [6][256] or [1536] bytes, found no bounds"},
+         "line 1, column 1: expected a table of [N][6], [6][N] or [6 * N] bytes for N codes up to 256, found no "
+         "bounds"},
         {"a second table", good + "const uint8_t g[1536] = {0};\n",
          "line 259, column 25: expected the one table and no second, found '{'"},
         {"a value over 255", Replace(good, 33, "0x100", 4),

@@ -362,3 +362,101 @@ TEST(PlacementFit, SomeCodesOnABase) {
               0u)
         << warnings[0];
 }
+
+// A merge onto a base whose glyphs stand on another row says both rows, and
+// the --shift that puts the font's on the base's; on one row it says nothing.
+TEST(PlacementFit, AMergeOnAnotherBaselineSaysBothRows) {
+    BdfFont font;
+    std::string error;
+    ASSERT_TRUE(ReadBdfFont(FitFont, font, error)) << error;
+    Sheet whole;
+    std::vector<std::string> warnings;
+    ASSERT_TRUE(PlaceFont(font, PlacementOptions(), whole, warnings, error)) << error;
+    const struct {
+        int BaseDown;  // the base: the font's own sheet moved down this many rows
+        int ShiftY;
+        const char* Warning;  // null: none about baselines
+    } cases[] = {
+        {0, 0, nullptr},
+        {1, 0, "the font's baseline is under row 5, the --base sheet's under row 6 (where most of its glyphs end): "
+               "--shift 0,1 puts the two on one baseline"},
+        {-1, 0, "the font's baseline is under row 5, the --base sheet's under row 4 (where most of its glyphs end): "
+                "--shift 0,-1 puts the two on one baseline"},
+        {2, 0, "the font's baseline is under row 5, the --base sheet's under row 7 (where most of its glyphs end): "
+               "--shift 0,2 puts the two on one baseline"},
+        {1, 1, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("base moved " + std::to_string(c.BaseDown) + ", --shift 0," + std::to_string(c.ShiftY));
+        Sheet base;
+        base.fill(PaperByte);
+        for (uint32_t code = 0; code < 256; ++code) {
+            for (int row = 0; row < 8; ++row) {
+                const int from = row - c.BaseDown;
+                if (from < 0 || from >= 8) continue;
+                for (uint32_t column = 0; column < 6; ++column) {
+                    base[SheetIndex(code, column, row)] = whole[SheetIndex(code, column, static_cast<uint32_t>(from))];
+                }
+            }
+        }
+        PlacementOptions options;
+        options.Codes.assign(256, false);
+        options.Codes['M'] = true;
+        options.Base = &base;
+        options.ShiftY = c.ShiftY;
+        Sheet sheet;
+        warnings.clear();
+        ASSERT_TRUE(PlaceFont(font, options, sheet, warnings, error)) << error;
+        const auto said = std::find_if(warnings.begin(), warnings.end(), [](const std::string& warning) {
+            return warning.find("baseline is under") != std::string::npos;
+        });
+        if (c.Warning == nullptr) {
+            EXPECT_EQ(said, warnings.end()) << *said;
+        } else {
+            ASSERT_NE(said, warnings.end());
+            EXPECT_EQ(*said, c.Warning);
+        }
+    }
+}
+
+// The base's baseline is the row most of its printable ASCII glyphs (0x21 to
+// 0x7E) end on, counted from one glyph on, over the 8 rows of each cell
+// alone; other codes' count only where no printable one has ink.
+TEST(PlacementFit, TheBasesBaselineIsWhereMostOfItsPrintableGlyphsEnd) {
+    BdfFont font;
+    std::string error;
+    ASSERT_TRUE(ReadBdfFont(FitFont, font, error)) << error;
+    struct Stroke {
+        uint32_t Code;
+        uint32_t Top, Bottom;  // the rows of a stroke down column 2
+    };
+    const struct {
+        const char* Name;
+        std::vector<Stroke> Strokes;
+        int BaseRow;
+    } cases[] = {
+        // Under 0x70's cell: a glyph from the top row, no printable one.
+        {"one glyph, not printable", {{0x80, 0, 6}}, 6},
+        {"0x7F is not printable", {{0x41, 1, 6}, {0x7F, 1, 4}}, 6},
+        {"0x21 and 0x7E are", {{0x21, 0, 3}, {0x7E, 0, 3}, {0x41, 1, 6}}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Sheet base;
+        base.fill(PaperByte);
+        for (const Stroke& stroke : c.Strokes)
+            for (uint32_t row = stroke.Top; row <= stroke.Bottom; ++row) base[SheetIndex(stroke.Code, 2, row)] = InkByte;
+        PlacementOptions options;
+        options.Codes.assign(256, false);
+        options.Codes['M'] = true;
+        options.Base = &base;
+        Sheet sheet;
+        std::vector<std::string> warnings;
+        ASSERT_TRUE(PlaceFont(font, options, sheet, warnings, error)) << error;
+        const std::string expected = "the font's baseline is under row 5, the --base sheet's under row " +
+                                     std::to_string(c.BaseRow) + " (where most of its glyphs end): --shift 0," +
+                                     std::to_string(c.BaseRow - 5) + " puts the two on one baseline";
+        EXPECT_NE(std::find(warnings.begin(), warnings.end(), expected), warnings.end())
+            << (warnings.empty() ? "" : warnings.back());
+    }
+}

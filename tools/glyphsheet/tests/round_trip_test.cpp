@@ -8,6 +8,7 @@
 #include "outputs/drawing.h"
 #include "images/image_formats.h"
 #include "images/png_io.h"
+#include "model/hex_digit.h"
 #include "tests/support/sheets.h"
 #include "tests/support/files.h"
 #include "tests/support/scratch.h"
@@ -150,6 +151,78 @@ TEST_F(RoundTripFiles, EveryFontSourceVariantImportsBackToTheSameSheet) {
                     ASSERT_EQ(RunGlyphsheet({"import", format.output, "-o", "back.raw"}, out, err), 0) << err.str();
                     EXPECT_TRUE(ReadFileBytes("back.raw") == sheet);
                     EXPECT_EQ(err.str(), "");
+                }
+            }
+        }
+    }
+}
+
+// A table of a part of the codes in every format, the Arduino library read as
+// its folder, its src/NAME.c and its src/NAME.h among them, comes back with
+// its glyphs at their codes and every other code blank; the summary says
+// which codes it held.
+TEST_F(RoundTripFiles, EveryTableOfSomeCodesImportsBackAtItsCodesTheRestBlank) {
+    std::string sheet = SheetBytes(PatternSheet());
+    for (char& pixel : sheet) pixel = static_cast<uint8_t>(pixel) < 128 ? '\x00' : '\xFF';
+    WriteFileBytes("Chars.raw", sheet);
+    struct FormatCase {
+        const char* output;
+        std::vector<std::string> options;  // the format's own
+        std::vector<std::string> readBack;  // what import is given; the output itself when empty
+    };
+    const FormatCase formats[] = {
+        {"font.h", {}, {}},
+        {"font.c", {"--name", "f"}, {}},
+        {"font.s", {}, {}},
+        {"Chars.inc", {"--label", "Font", "--org", "0x100"}, {}},
+        {"misaki", {"--format", "arduino"}, {"misaki", "misaki/src/misaki.c", "misaki/src/misaki.h"}},
+        {"lib", {"--format", "arduino", "--name", "oled"}, {"lib/", "lib/src/oled.c", "lib/src/oled.h"}},
+    };
+    struct CodesCase {
+        const char* codes;  // null: all 256
+        uint32_t first, last;
+    };
+    const CodesCase codeSets[] = {{nullptr, 0, 255}, {"0x20-0x7E", 0x20, 0x7E}, {"0x00", 0, 0}, {"0xFF", 0xFF, 0xFF},
+                                  {"0x01-0xFF", 1, 255}};
+    const std::vector<std::string> forms[] = {{"--layout", "glyphs"},
+                                              {"--layout", "planes", "--bits", "msb-top"}};
+    for (const FormatCase& format : formats) {
+        for (const CodesCase& codes : codeSets) {
+            for (const std::vector<std::string>& form : forms) {
+                std::vector<std::string> args = {"export", "Chars.raw", "-o", format.output};
+                args.insert(args.end(), format.options.begin(), format.options.end());
+                args.insert(args.end(), form.begin(), form.end());
+                if (codes.codes) args.insert(args.end(), {"--codes", codes.codes});
+                std::string trace;
+                for (const std::string& arg : args) trace += arg + " ";
+                SCOPED_TRACE(trace);
+                std::ostringstream out, err;
+                ASSERT_EQ(RunGlyphsheet(args, out, err), 0) << err.str();
+                std::string expected = sheet;
+                for (uint32_t at = 0; at < SheetSize; ++at) {
+                    const uint32_t code = (at / 96 / 8) * 16 + at % 96 / 6;
+                    if (code < codes.first || code > codes.last) expected[at] = '\xFF';
+                }
+                const std::vector<std::string> readBack =
+                    format.readBack.empty() ? std::vector<std::string>{format.output} : format.readBack;
+                for (const std::string& source : readBack) {
+                    SCOPED_TRACE("import " + source);
+                    std::ostringstream readOut, readErr;
+                    ASSERT_EQ(RunGlyphsheet({"import", source, "-o", "back.raw"}, readOut, readErr), 0)
+                        << readErr.str();
+                    EXPECT_TRUE(ReadFileBytes("back.raw") == expected);
+                    const uint32_t count = codes.last - codes.first + 1;
+                    const std::string held = count == 256 ? "" : " of codes " + CodeText(codes.first) + " to " +
+                                                                     CodeText(codes.last) + " (" +
+                                                                     std::to_string(count) + " of 256); the other "
+                                                                     "codes are blank\n";
+                    if (held.empty()) {
+                        EXPECT_EQ(readErr.str(), "");
+                    } else {
+                        EXPECT_NE(readErr.str().find(held), std::string::npos) << readErr.str();
+                    }
+                    std::ostringstream showOut, showErr;
+                    EXPECT_EQ(RunGlyphsheet({"show", source, "0x41"}, showOut, showErr), 0) << showErr.str();
                 }
             }
         }
