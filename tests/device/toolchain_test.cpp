@@ -4,6 +4,7 @@
 // table found in flash under its name, and the avra include with a label and
 // an origin assembled where they say. Every value is compared with the
 // sample's Chars.inc, which chars2inc wrote.
+#include <iconv.h>
 #include <stdio.h>
 #include <sys/stat.h>
 
@@ -693,6 +694,115 @@ TEST_F(Toolchain, CodeSetsWithGapsAreFoundByTheirLookupInEveryFormat) {
                 EXPECT_EQ(constants["FONT_RUNS"], runs);
                 EXPECT_TRUE(LookupByRuns(constants, "FONT", flash, 2 * 0x400, false, count) == expected) << "avra";
             }
+        }
+    }
+}
+
+// Prints each character below U+10000 that has a code, and the code, then
+// what U+4E00 and a character past the planes give.
+const char HostCodeProgram[] =
+    "#include <stdio.h>\n"
+    "#include \"font6x8.h\"\n"
+    "int main(void) {\n"
+    "    uint32_t c;\n"
+    "    for (c = 0; c < 0x10000; c++) {\n"
+    "        const int code = font6x8_code(c);\n"
+    "        if (code >= 0) printf(\"%X %X\\n\", (unsigned)c, (unsigned)code);\n"
+    "    }\n"
+    "    printf(\"%d %d %s\\n\", font6x8_code(0x4E00), font6x8_code(0x110000), FONT6X8_CODEPAGE);\n"
+    "    return 0;\n"
+    "}\n";
+
+// The character of each code on a page as the C library's iconv knows it,
+// for the codes whose character both agree on (not cp437's symbols at
+// 0x01-0x1F and 0x7F, which iconv takes as controls); 0 where not checked.
+std::vector<uint32_t> IconvCharacters(const char* page) {
+    std::vector<uint32_t> characters(CodeCount, 0);
+    iconv_t convert = iconv_open("UTF-32LE", page);
+    if (convert == reinterpret_cast<iconv_t>(-1)) return characters;
+    for (uint32_t code = 0x20; code < CodeCount; ++code) {
+        if (code == 0x7F) continue;
+        char in = static_cast<char>(code);
+        unsigned char out[4] = {};
+        char* from = &in;
+        char* to = reinterpret_cast<char*>(out);
+        size_t inLeft = 1, outLeft = 4;
+        if (iconv(convert, &from, &inLeft, &to, &outLeft) == static_cast<size_t>(-1)) continue;
+        characters[code] = out[0] | out[1] << 8 | out[2] << 16 | static_cast<uint32_t>(out[3]) << 24;
+    }
+    iconv_close(convert);
+    return characters;
+}
+
+TEST_F(Toolchain, CodeOfACharacterFollowsTheCodePageForTheCodesHeld) {
+    const std::string hostCc = FindOnPath("cc"), avrGcc = FindOnPath("avr-gcc");
+    if (hostCc.empty()) GTEST_SKIP() << "no cc on the PATH";
+    struct PageCase {
+        const char* Page;
+        const char* IconvName;
+        const char* Codes;  // --codes, or null for all
+        uint32_t CodeOfUUmlaut;  // U+00FC, or 0xFFFFFFFF for -1
+    };
+    const PageCase cases[] = {
+        {"iso8859-1", "ISO-8859-1", nullptr, 0xFC},
+        {"cp437", "CP437", nullptr, 0x81},
+        {"cp437", "CP437", "0x20-0x7E,0xB0,0xF8", 0xFFFFFFFF},
+        {"iso8859-1", "ISO-8859-1", "0x00,0x41-0x43,0xFC-0xFF", 0xFC},
+    };
+    for (const PageCase& row : cases) {
+        SCOPED_TRACE(std::string(row.Page) + " " + (row.Codes ? row.Codes : "all"));
+        const std::vector<uint32_t> page = IconvCharacters(row.IconvName);
+        ASSERT_NE(page[0x41], 0u) << "iconv knows no " << row.IconvName;
+        const std::vector<bool> held = row.Codes ? CodesOf(row.Codes) : std::vector<bool>(CodeCount, true);
+        TempDir dir;
+        std::vector<std::string> options = {"--codepage", row.Page};
+        if (row.Codes) options.insert(options.end(), {"--codes", row.Codes});
+        ASSERT_EQ(Export(dir, "font6x8.h", options), "");
+        WriteFileBytes(dir / "check.c", HostCodeProgram);
+        ASSERT_EQ(RunTool({hostCc, "-std=c99", "-Wall", "-Wextra", "-Wpedantic", "-Werror", "-o", "check", "check.c"},
+                          dir.Path(), dir / "compiler.log"),
+                  "");
+        ASSERT_EQ(RunTool({dir / "check"}, dir.Path(), dir / "codes.txt"), "");
+        std::map<uint32_t, uint32_t> found;  // character: code
+        std::stringstream lines(ReadFileBytes(dir / "codes.txt"));
+        std::string line, last;
+        while (std::getline(lines, line)) {
+            std::stringstream words(line);
+            std::string character, code, more;
+            if (words >> character >> code && !(words >> more)) {
+                found[static_cast<uint32_t>(strtoul(character.c_str(), nullptr, 16))] =
+                    static_cast<uint32_t>(strtoul(code.c_str(), nullptr, 16));
+            } else {
+                last = line + "\n";
+            }
+        }
+        EXPECT_EQ(last, std::string("-1 -1 ") + row.Page + "\n");
+        // Each checked code held is found by its character, at the lowest such code.
+        for (uint32_t code = 0; code < CodeCount; ++code) {
+            if (page[code] == 0 || !held[code]) continue;
+            uint32_t lowest = code;
+            for (uint32_t other = 0; other < code; ++other) {
+                if (held[other] && page[other] == page[code]) lowest = other;
+            }
+            EXPECT_EQ(found.count(page[code]) ? found[page[code]] : 0xFFFFFFFFu, lowest) << "code " << code;
+        }
+        // And nothing else: no code the table lacks, no character another code has.
+        for (const auto& entry : found) {
+            EXPECT_TRUE(held[entry.second]) << "character " << entry.first << " gives code " << entry.second;
+            if (page[entry.second] != 0) {
+                EXPECT_EQ(page[entry.second], entry.first);
+            }
+        }
+        EXPECT_EQ(found.count(0xFC) ? found[0xFC] : 0xFFFFFFFFu, row.CodeOfUUmlaut);
+        if (!avrGcc.empty()) {
+            // On AVR the page's table is in flash and read with pgm_read_word.
+            WriteFileBytes(dir / "avr.c",
+                           "#include <avr/io.h>\n#include \"font6x8.h\"\n"
+                           "int main(void) { uint32_t c = 0; for (;;) PORTB = (uint8_t)font6x8_code(c++); }\n");
+            ASSERT_EQ(RunTool({avrGcc, "-mmcu=atmega8", "-Os", "-std=c99", "-Wall", "-Wextra", "-Werror", "-o",
+                               "avr.elf", "avr.c"},
+                              dir.Path(), dir / "avr-gcc.log"),
+                      "");
         }
     }
 }
