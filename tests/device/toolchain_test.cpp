@@ -305,6 +305,8 @@ TEST_F(Toolchain, HeaderAndGnuAsTableLieInAvrFlashUnderTheirNames) {
     }
 }
 
+std::vector<bool> CodesOf(const std::string& list);
+
 // Debian's Arduino toolchain, where its packages put it.
 const char ArduinoHardware[] = "/usr/share/arduino/hardware";
 const char ArduinoBuilderShare[] = "/usr/share/arduino-builder";
@@ -323,11 +325,20 @@ TEST_F(Toolchain, ArduinoLibraryBuildsFromASketchbookWithItsTableInFlash) {
         bool Glyphs;
         bool MsbTop;
         size_t First, Count;  // the codes the table holds (a part only in the glyphs layout)
+        const char* Codes;    // a set with gaps, in place of First and Count, or null
     };
     const Library libraries[] = {
-        {"font6x8", {}, true, false, 0, 256},
-        {"Tiny_Font2", {"--name", "Tiny_Font2", "--layout", "planes", "--bits", "msb-top"}, false, true, 0, 256},
-        {"Ascii", {"--name", "Ascii", "--codes", "0x20-0x7E"}, true, false, 0x20, 95},
+        {"font6x8", {}, true, false, 0, 256, nullptr},
+        {"Tiny_Font2", {"--name", "Tiny_Font2", "--layout", "planes", "--bits", "msb-top"}, false, true, 0, 256,
+         nullptr},
+        {"Ascii", {"--name", "Ascii", "--codes", "0x20-0x7E"}, true, false, 0x20, 95, nullptr},
+        // With a page: NAME_code and the example's UTF-8 line; with gaps, NAME_glyph.
+        {"Latin", {"--name", "Latin", "--codepage", "iso8859-1"}, true, false, 0, 256, nullptr},
+        {"Degrees", {"--name", "Degrees", "--codes", "0x20-0x7E,0xB0", "--codepage", "cp1252"}, true, false, 0, 0,
+         "0x20-0x7E,0xB0"},
+        {"Umlauts", {"--name", "Umlauts", "--codes", "0x20-0x7E,0x81,0xE1,0xF8", "--codepage", "cp437", "--layout",
+                     "planes"},
+         false, false, 0, 0, "0x20-0x7E,0x81,0xE1,0xF8"},
     };
     TempDir core;  // the Arduino core, compiled once for all
     for (const Library& library : libraries) {
@@ -357,8 +368,22 @@ TEST_F(Toolchain, ArduinoLibraryBuildsFromASketchbookWithItsTableInFlash) {
         }
         ASSERT_EQ(RunTool({avrNm, "-S", dir / "build/Hello.ino.elf"}, dir.Path(), dir / "nm.txt"), "");
         const std::vector<uint8_t> whole = ExpectedTable(font, library.Glyphs, library.MsbTop);
-        const std::vector<uint8_t> expected(whole.begin() + static_cast<long>(GlyphWidth * library.First),
-                                            whole.begin() + static_cast<long>(GlyphWidth * (library.First + library.Count)));
+        std::vector<uint8_t> expected(whole.begin() + static_cast<long>(GlyphWidth * library.First),
+                                      whole.begin() + static_cast<long>(GlyphWidth * (library.First + library.Count)));
+        if (library.Codes) {
+            const std::vector<bool> codes = CodesOf(library.Codes);
+            std::vector<size_t> held;
+            for (size_t code = 0; code < CodeCount; ++code) {
+                if (codes[code]) held.push_back(code);
+            }
+            expected.clear();
+            for (size_t outer = 0; outer < (library.Glyphs ? held.size() : GlyphWidth); ++outer) {
+                for (size_t inner = 0; inner < (library.Glyphs ? GlyphWidth : held.size()); ++inner) {
+                    expected.push_back(library.Glyphs ? whole[held[outer] * GlyphWidth + inner]
+                                                      : whole[outer * CodeCount + held[inner]]);
+                }
+            }
+        }
         ExpectTableInFlash(ReadFileBytes(dir / "nm.txt"), ReadFileBytes(dir / "build/Hello.ino.hex"), library.Name,
                            't', expected);
     }
