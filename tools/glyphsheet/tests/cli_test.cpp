@@ -1153,6 +1153,10 @@ TEST_F(Cli, CodesFromRefusesWhatItCannotReadWithOneLineAndNothingWritten) {
          "glyphsheet: --codes-from needs a file name, not ''; see glyphsheet --help\n", "font.h"},
         {{"import", "font.bdf", "-o", "a.raw", "--codes-from", "binary.c"}, 1,
          "glyphsheet: binary.c: line 2 holds a NUL byte: a binary file, not text\n", "a.raw"},
+        {{"export", "Chars.raw", "-o", "a.png", "--codes-from", "binary.c"}, 1,
+         "glyphsheet: binary.c: line 2 holds a NUL byte: a binary file, not text\n", "a.png"},
+        {{"export", "Chars.raw", "-o", "lib", "--format", "arduino", "--codes-from", "controls.c"}, 1,
+         "glyphsheet: --codes-from controls.c: the files print no character this font has (on iso8859-1)\n", "lib"},
     };
     for (const FailureCase& c : cases) {
         std::string line;
