@@ -148,6 +148,7 @@ bool PrintedItems(const std::string& bytes, PrintedTextKind kind, std::vector<Pr
         const size_t length = Utf8Character(bytes, at, character);
         if (length == 0) {
             error = "line " + std::to_string(LineOf(bytes, at)) + " is not UTF-8 text";
+            items.clear();
             return false;
         }
         if (kind == PrintedTextKind::Text) items.push_back({false, static_cast<uint32_t>(character)});

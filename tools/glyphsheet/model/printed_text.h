@@ -31,7 +31,7 @@ struct PrintedItem {
 };
 
 // The items of a file, in order. A NUL byte or bytes that are not UTF-8 are
-// refused, naming the line ("line 3: ...").
+// refused, naming the line ("line 3 ..."), with no items.
 bool PrintedItems(const std::string& bytes, PrintedTextKind kind, std::vector<PrintedItem>& items,
                   std::string& error);
 

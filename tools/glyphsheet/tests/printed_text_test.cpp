@@ -105,6 +105,7 @@ TEST(PrintedText, BinaryAndOtherThanUtf8AreRefusedByTheirLine) {
             std::string error;
             EXPECT_FALSE(PrintedItems(row.Bytes, PrintedTextKindOfName(name), items, error));
             EXPECT_EQ(error, row.Error);
+            EXPECT_TRUE(items.empty());
         }
     }
 }
