@@ -169,3 +169,23 @@ TEST_F(CHeader, ASetWithGapsAndAPageHoldsItsRunsCharactersAndFunctions) {
     EXPECT_TRUE(Has(unit, "\nint font6x8_glyph(unsigned code);\nint font6x8_code(uint32_t codepoint);\n\n"
                           "int font6x8_glyph(unsigned code) {\n"));
 }
+
+// The page's characters take 16 bits up to U+FFFF and 32 bits from U+10000
+// (a --map may name any character), read as a word or a double word.
+TEST_F(CHeader, ThePagesCharactersTakeThirtyTwoBitsPastTheFirstPlane) {
+    for (const int32_t character : {0xFFFF, 0x10000}) {
+        SCOPED_TRACE(character);
+        FontSourceOptions options;
+        options.CodePageName = "--map";
+        options.PageCharacters.assign(CharacterCount, NoCharacter);
+        options.PageCharacters[0x41] = character;
+        const std::string header = CHeaderText(table, options, true);
+        const bool wide = character > 0xFFFF;
+        EXPECT_TRUE(Has(header, std::string("static const ") + (wide ? "uint32_t" : "uint16_t") +
+                                    " font6x8_characters[1] FONT6X8_FLASH = {\n    " +
+                                    (wide ? "0x10000" : "0xFFFF") + "\n};\n"))
+            << header.substr(header.size() - 900);
+        EXPECT_TRUE(Has(header, wide ? "FONT6X8_READ_DWORD(&font6x8_characters[middle])"
+                                     : "FONT6X8_READ_WORD(&font6x8_characters[middle])"));
+    }
+}

@@ -1192,3 +1192,29 @@ TEST_F(Cli, CodesFromKeepsTheCharactersTheSourcesPrint) {
                                             "0xF8,"),
               std::string::npos);
 }
+
+// The warning names the first 20 characters without a code and counts them
+// all: 20 are named in full, the 21st is not.
+TEST_F(Cli, CodesFromNamesTwentyCharactersWithoutACodeAndCountsTheRest) {
+    WriteInputs();
+    for (const int count : {20, 21}) {
+        SCOPED_TRACE(count);
+        std::string text = "A";
+        std::string named;
+        for (int i = 0; i < count; ++i) {
+            const int character = 0x4E00 + i;  // three bytes of UTF-8 each
+            text += static_cast<char>(0xE0 | (character >> 12));
+            text += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
+            text += static_cast<char>(0x80 | (character & 0x3F));
+            char name[16];
+            snprintf(name, sizeof name, "%sU+%04X", i == 0 ? "" : ", ", static_cast<unsigned>(character));
+            if (i < 20) named += name;
+        }
+        WriteFileBytes("han.txt", text);
+        ASSERT_EQ(Run({"export", "Chars.raw", "-o", "font.h", "--codes-from", "han.txt"}), 0) << err.str();
+        EXPECT_EQ(err.str(), "glyphsheet: warning: --codes-from: " + std::to_string(count) +
+                                 " characters have no code in iso8859-1 and no glyph: " + named +
+                                 (count > 20 ? ", ..." : "") +
+                                 "\nglyphsheet: --codes-from: the table holds 1 glyph, 6 bytes\n");
+    }
+}
