@@ -236,12 +236,8 @@ bool ExportOrigin(const std::string& value, ExportRequest& request, std::string&
 bool ExportCodes(const std::string& value, ExportRequest& request, std::string& error) {
     std::vector<bool> codes;
     if (!ParseCodeSet(value, codes, error)) return false;
-    if (!CodeRangeOf(codes, request.Source.FirstCode, request.Source.CodeCount)) {
-        error = "--codes " + value.substr(0, 40) +
-                ": a font source is one table indexed from its first code, so it takes one range without gaps, "
-                "such as 0x20-0x7E";
-        return false;
-    }
+    // One range is indexed from its first code; a set with gaps through its runs.
+    SetHeldCodes(codes, request.Source);
     return true;
 }
 

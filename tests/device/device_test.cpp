@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -493,6 +495,63 @@ TEST_F(ArduinoUno, TheDisplaySimulationOfOnesOwnSketchGivesThePicture) {
               std::string::npos)
         << ReadFileBytes(dir / "quiet.log");
     EXPECT_FALSE(PathExists(dir / "quiet.png"));
+}
+
+// The library's own example, built from a sketchbook as the IDE does, with
+// a code page: it draws its UTF-8 line through NAME_code (and, for a code
+// set, NAME_glyph) exactly as glyphsheet's plain preview draws that text.
+TEST_F(ArduinoUno, TheLibrarysExampleDrawsItsUtf8LineAsPreviewDrawsIt) {
+    const std::string line = "Gr\xC3\xBC\xC3\x9F" "e, 21\xC2\xB0" "C";
+    struct ExampleCase {
+        const char* Why;
+        std::string Source;
+        const char* Page;
+        bool CodesFromLine;  // --codes-from a file of the line: a set with gaps
+    };
+    const std::string fonts = SourceDir + "/tools/glyphsheet/tests/fonts/";
+    const ExampleCase cases[] = {
+        {"the sample sheet on iso8859-1", SourceDir + "/examples/Chars.raw", "iso8859-1", false},
+        {"a font placed by cp437", fonts + "5x8.bdf", "cp437", false},
+        {"the line's characters alone", fonts + "5x8.bdf", "cp437", true},
+    };
+    TempDir core;  // the Arduino core, compiled once for all
+    for (const ExampleCase& row : cases) {
+        SCOPED_TRACE(row.Why);
+        TempDir dir;
+        for (const char* folder : {"sketchbook", "sketchbook/libraries", "build"})
+            ASSERT_EQ(mkdir((dir / folder).c_str(), 0777), 0);
+        WriteFileBytes(dir / "line.txt", line);
+        std::vector<std::string> exportArgs = {GlyphsheetProgram, "export", row.Source, "-o",
+                                               dir / "sketchbook/libraries/font6x8", "--format", "arduino",
+                                               "--codepage", row.Page};
+        if (row.CodesFromLine) exportArgs.insert(exportArgs.end(), {"--codes-from", dir / "line.txt"});
+        ASSERT_EQ(RunTool(exportArgs, dir.Path(), dir / "glyphsheet.log"), "");
+        const std::string example = dir / "sketchbook/libraries/font6x8/examples/Hello/Hello.ino";
+        ASSERT_NE(ReadFileBytes(example).find("drawText(0, 0, \"" + line + "\");"), std::string::npos);
+        ASSERT_EQ(RunTool({FindOnPath("arduino-builder"), "-compile", "-hardware", "/usr/share/arduino/hardware",
+                           "-hardware", "/usr/share/arduino-builder", "-tools", "/usr/share/arduino-builder",
+                           "-libraries", dir / "sketchbook/libraries", "-fqbn", "arduino:avr:uno", "-build-path",
+                           dir / "build", "-build-cache", core.Path(), "-prefs",
+                           "compiler.cpp.extra_flags=-DDECIMAL_DIG=__DECIMAL_DIG__", example},
+                          dir.Path(), dir / "builder.log"),
+                  "");
+        // The sketch stays in loop(): it runs for the cycles the demos take.
+        const BoardRun board = RunBoard(dir / "build/Hello.ino.hex", 0xFFFFFFFF, CycleLimit, I2cUno);
+        EXPECT_FALSE(board.Reached);
+        EXPECT_TRUE(board.DisplayOn) << board.Problem;
+        std::vector<std::string> preview = {GlyphsheetProgram, "preview", row.Source, "--codepage", row.Page,
+                                            "--plain", "--text", line, "--scale", "1", "-o", dir / "line.pgm"};
+        ASSERT_EQ(RunTool(preview, dir.Path(), dir / "preview.log"), "");
+        glyphsheet::Image drawn;
+        ASSERT_TRUE(ReadPgm(ReadFileBytes(dir / "line.pgm"), drawn));
+        const glyphsheet::Image shown = DisplayPicture(board.Display, 0, static_cast<int>(drawn.Width), 0, 8, 1);
+        ASSERT_EQ(drawn.Width, 6u * 11u);
+        ASSERT_EQ(shown.Width, drawn.Width);
+        ASSERT_EQ(shown.Height, drawn.Height);
+        EXPECT_TRUE(shown.Pixels == drawn.Pixels) << "the display's line is not the preview's";
+        // Not blank: the line's glyphs are drawn.
+        EXPECT_NE(std::count(drawn.Pixels.begin(), drawn.Pixels.end(), 0), 0);
+    }
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 // table found in flash under its name, and the avra include with a label and
 // an origin assembled where they say. Every value is compared with the
 // sample's Chars.inc, which chars2inc wrote.
+#include <iconv.h>
 #include <stdio.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -304,6 +306,8 @@ TEST_F(Toolchain, HeaderAndGnuAsTableLieInAvrFlashUnderTheirNames) {
     }
 }
 
+std::vector<bool> CodesOf(const std::string& list);
+
 // Debian's Arduino toolchain, where its packages put it.
 const char ArduinoHardware[] = "/usr/share/arduino/hardware";
 const char ArduinoBuilderShare[] = "/usr/share/arduino-builder";
@@ -322,11 +326,20 @@ TEST_F(Toolchain, ArduinoLibraryBuildsFromASketchbookWithItsTableInFlash) {
         bool Glyphs;
         bool MsbTop;
         size_t First, Count;  // the codes the table holds (a part only in the glyphs layout)
+        const char* Codes;    // a set with gaps, in place of First and Count, or null
     };
     const Library libraries[] = {
-        {"font6x8", {}, true, false, 0, 256},
-        {"Tiny_Font2", {"--name", "Tiny_Font2", "--layout", "planes", "--bits", "msb-top"}, false, true, 0, 256},
-        {"Ascii", {"--name", "Ascii", "--codes", "0x20-0x7E"}, true, false, 0x20, 95},
+        {"font6x8", {}, true, false, 0, 256, nullptr},
+        {"Tiny_Font2", {"--name", "Tiny_Font2", "--layout", "planes", "--bits", "msb-top"}, false, true, 0, 256,
+         nullptr},
+        {"Ascii", {"--name", "Ascii", "--codes", "0x20-0x7E"}, true, false, 0x20, 95, nullptr},
+        // With a page: NAME_code and the example's UTF-8 line; with gaps, NAME_glyph.
+        {"Latin", {"--name", "Latin", "--codepage", "iso8859-1"}, true, false, 0, 256, nullptr},
+        {"Degrees", {"--name", "Degrees", "--codes", "0x20-0x7E,0xB0", "--codepage", "cp1252"}, true, false, 0, 0,
+         "0x20-0x7E,0xB0"},
+        {"Umlauts", {"--name", "Umlauts", "--codes", "0x20-0x7E,0x81,0xE1,0xF8", "--codepage", "cp437", "--layout",
+                     "planes"},
+         false, false, 0, 0, "0x20-0x7E,0x81,0xE1,0xF8"},
     };
     TempDir core;  // the Arduino core, compiled once for all
     for (const Library& library : libraries) {
@@ -356,8 +369,22 @@ TEST_F(Toolchain, ArduinoLibraryBuildsFromASketchbookWithItsTableInFlash) {
         }
         ASSERT_EQ(RunTool({avrNm, "-S", dir / "build/Hello.ino.elf"}, dir.Path(), dir / "nm.txt"), "");
         const std::vector<uint8_t> whole = ExpectedTable(font, library.Glyphs, library.MsbTop);
-        const std::vector<uint8_t> expected(whole.begin() + static_cast<long>(GlyphWidth * library.First),
-                                            whole.begin() + static_cast<long>(GlyphWidth * (library.First + library.Count)));
+        std::vector<uint8_t> expected(whole.begin() + static_cast<long>(GlyphWidth * library.First),
+                                      whole.begin() + static_cast<long>(GlyphWidth * (library.First + library.Count)));
+        if (library.Codes) {
+            const std::vector<bool> codes = CodesOf(library.Codes);
+            std::vector<size_t> held;
+            for (size_t code = 0; code < CodeCount; ++code) {
+                if (codes[code]) held.push_back(code);
+            }
+            expected.clear();
+            for (size_t outer = 0; outer < (library.Glyphs ? held.size() : GlyphWidth); ++outer) {
+                for (size_t inner = 0; inner < (library.Glyphs ? GlyphWidth : held.size()); ++inner) {
+                    expected.push_back(library.Glyphs ? whole[held[outer] * GlyphWidth + inner]
+                                                      : whole[outer * CodeCount + held[inner]]);
+                }
+            }
+        }
         ExpectTableInFlash(ReadFileBytes(dir / "nm.txt"), ReadFileBytes(dir / "build/Hello.ino.hex"), library.Name,
                            't', expected);
     }
@@ -464,6 +491,376 @@ TEST_F(Toolchain, AvraIncludeWithLabelAndOriginIsAssembledThere) {
             }
             EXPECT_EQ(constants["FONT_FIRST"], row.First);
             EXPECT_EQ(constants["FONT_COUNT"], row.Count);
+        }
+    }
+}
+
+// Code sets with gaps, in every font source, as their toolchains build them:
+// the codes a --codes LIST names, from the listing's own words.
+std::vector<bool> CodesOf(const std::string& list) {
+    std::vector<bool> codes(CodeCount, false);
+    std::stringstream items(list);
+    std::string item;
+    while (std::getline(items, item, ',')) {
+        const size_t dash = item.find('-');
+        const unsigned long from = strtoul(item.substr(0, dash).c_str(), nullptr, 16);
+        const unsigned long to = dash == std::string::npos ? from : strtoul(item.substr(dash + 1).c_str(), nullptr, 16);
+        for (unsigned long code = from; code <= to; ++code) codes[code] = true;
+    }
+    return codes;
+}
+
+// Every code's six glyph bytes as hex where the set holds it, "-" where not:
+// what a lookup over the table must give.
+std::string ExpectedLookup(const FontColumns& font, const std::vector<bool>& codes) {
+    std::string text;
+    for (size_t code = 0; code < CodeCount; ++code) {
+        if (!codes[code]) {
+            text += "-";
+            continue;
+        }
+        std::vector<uint8_t> glyph;
+        for (size_t k = 0; k < GlyphWidth; ++k) glyph.push_back(font[k][code]);
+        text += HexText(glyph);
+    }
+    return text;
+}
+
+struct CodeSetCase {
+    const char* Why;
+    std::string Codes;
+};
+
+std::vector<CodeSetCase> CodeSetCases() {
+    std::string evens;  // 128 runs of one code: the 256-byte index is the smaller
+    for (unsigned code = 0; code < CodeCount; code += 2) {
+        char text[8];
+        snprintf(text, sizeof text, "%s0x%02X", code ? "," : "", code);
+        evens += text;
+    }
+    return {{"contiguous", "0x20-0x7E"},
+            {"ASCII and the degree sign", "0x20-0x7E,0xB0"},
+            {"a single code", "0x41"},
+            {"the two ends", "0x00,0xFF"},
+            {"runs at both ends", "0x00-0x01,0x7F,0xFE-0xFF"},
+            {"every other code", evens}};
+}
+
+// Looks every code up the way the header says, prints its glyph or "-", then
+// what NAME_glyph says of codes past 255.
+const char HostLookupProgram[] =
+    "#include <stdio.h>\n"
+    "#include \"font6x8.h\"\n"
+    "int main(void) {\n"
+    "    unsigned code, k;\n"
+    "    for (code = 0; code < 256; code++) {\n"
+    "#ifdef GAPS\n"
+    "        const int row = font6x8_glyph(code);\n"
+    "#else\n"
+    "        const int row = code - FONT6X8_FIRST < FONT6X8_COUNT ? (int)(code - FONT6X8_FIRST) : -1;\n"
+    "#endif\n"
+    "        if (row < 0) { printf(\"-\"); continue; }\n"
+    "        for (k = 0; k < FONT6X8_WIDTH; k++) printf(\"%02X\", font6x8[row][k]);\n"
+    "    }\n"
+    "#ifdef GAPS\n"
+    "    printf(\" %d %d\", font6x8_glyph(256), font6x8_glyph(0xFFFFFFFFu));\n"
+    "#endif\n"
+    "    return 0;\n"
+    "}\n";
+
+// The same through the .c file, a unit of its own, declared as its comment says.
+const char HostUnitLookupProgram[] =
+    "#include <stdio.h>\n"
+    "#include <stdint.h>\n"
+    "extern const uint8_t font6x8[COUNT][6];\n"
+    "int font6x8_glyph(unsigned code);\n"
+    "int main(void) {\n"
+    "    unsigned code, k;\n"
+    "    for (code = 0; code < 256; code++) {\n"
+    "        const int row = font6x8_glyph(code);\n"
+    "        if (row < 0) { printf(\"-\"); continue; }\n"
+    "        for (k = 0; k < 6; k++) printf(\"%02X\", font6x8[row][k]);\n"
+    "    }\n"
+    "    printf(\" %d %d\", font6x8_glyph(256), font6x8_glyph(0xFFFFFFFFu));\n"
+    "    return 0;\n"
+    "}\n";
+
+// For the ATmega8: every code looked up, so that the lookup is compiled and kept.
+const char AvrLookupProgram[] =
+    "#include <stdint.h>\n"
+    "#include <avr/io.h>\n"
+    "#include \"font6x8.h\"\n"
+    "int main(void) {\n"
+    "    uint8_t code = 0;\n"
+    "    for (;;) {\n"
+    "        const int row = font6x8_glyph(code++);\n"
+    "        if (row >= 0) PORTB = pgm_read_byte(&font6x8[row][1]);\n"
+    "    }\n"
+    "}\n";
+
+const char AvrAsProgram[] =
+    "#include <stdint.h>\n"
+    "#include <avr/io.h>\n"
+    "#include <avr/pgmspace.h>\n"
+    "extern const uint8_t font6x8[COUNT][6] PROGMEM;\n"
+    "int main(void) {\n"
+    "    uint8_t i = 0;\n"
+    "    for (;;) {\n"
+    "        PORTB = pgm_read_byte(&font6x8[i][1]);\n"
+    "        if (++i == COUNT) i = 0;\n"
+    "    }\n"
+    "}\n";
+
+// The lookup an assembler program makes from the run symbols, done here on
+// the symbols' values and the table's bytes in flash: each code's glyph or "-".
+std::string LookupByRuns(const std::map<std::string, uint32_t>& symbols, const std::string& prefix,
+                         const std::vector<uint8_t>& flash, size_t table, bool glyphs, size_t count) {
+    std::string text;
+    const auto at = [&](const std::string& name) {
+        const auto found = symbols.find(name);
+        return found == symbols.end() ? 0xFFFFFFFFu : found->second;
+    };
+    for (uint32_t code = 0; code < CodeCount; ++code) {
+        int row = -1;
+        for (uint32_t n = 0; n < at(prefix + "_RUNS"); ++n) {
+            const std::string run = prefix + "_RUN" + std::to_string(n);
+            if (code >= at(run + "_FIRST") && code - at(run + "_FIRST") < at(run + "_COUNT"))
+                row = static_cast<int>(at(run + "_ROW") + code - at(run + "_FIRST"));
+        }
+        if (row < 0) {
+            text += "-";
+            continue;
+        }
+        std::vector<uint8_t> glyph;
+        for (size_t k = 0; k < GlyphWidth; ++k) {
+            const size_t offset = glyphs ? GlyphWidth * static_cast<size_t>(row) + k : count * k + static_cast<size_t>(row);
+            glyph.push_back(table + offset < flash.size() ? flash[table + offset] : 0);
+        }
+        text += HexText(glyph);
+    }
+    return text;
+}
+
+TEST_F(Toolchain, CodeSetsWithGapsAreFoundByTheirLookupInEveryFormat) {
+    const std::string hostCc = FindOnPath("cc"), hostCxx = FindOnPath("c++"), avrGcc = FindOnPath("avr-gcc"),
+                      avrNm = FindOnPath("avr-nm"), avrObjcopy = FindOnPath("avr-objcopy"), avra = FindOnPath("avra");
+    if (hostCc.empty() || hostCxx.empty()) GTEST_SKIP() << "no cc or c++ on the PATH";
+    const bool avr = !avrGcc.empty() && !avrNm.empty() && !avrObjcopy.empty();
+    if (!avr) std::cout << "avr-gcc, avr-nm or avr-objcopy is missing: the AVR builds are skipped\n";
+    if (avra.empty()) std::cout << "avra is missing: the avra includes are skipped\n";
+    for (const CodeSetCase& set : CodeSetCases()) {
+        SCOPED_TRACE(set.Why);
+        const std::vector<bool> codes = CodesOf(set.Codes);
+        size_t count = 0, runs = 0;
+        for (size_t code = 0; code < CodeCount; ++code) {
+            count += codes[code];
+            runs += codes[code] && (code == 0 || !codes[code - 1]);
+        }
+        const bool gaps = runs > 1;
+        const std::string expected = ExpectedLookup(font, codes);
+        const std::string beyond = gaps ? " -1 -1" : "";
+        const std::string countDefine = "-DCOUNT=" + std::to_string(count);
+        TempDir dir;
+        // The header on the host, as C99 and C++.
+        ASSERT_EQ(Export(dir, "font6x8.h", {"--codes", set.Codes}), "");
+        WriteFileBytes(dir / "check.c", HostLookupProgram);
+        WriteFileBytes(dir / "check.cpp", HostLookupProgram);
+        for (const std::vector<std::string>& compile :
+             {std::vector<std::string>{hostCc, "-std=c99", "check.c"}, {hostCxx, "-std=c++11", "check.cpp"}}) {
+            std::vector<std::string> argv = compile;
+            argv.insert(argv.end(), {"-Wall", "-Wextra", "-Wpedantic", "-Werror", "-o", "check"});
+            if (gaps) argv.push_back("-DGAPS");
+            ASSERT_EQ(RunTool(argv, dir.Path(), dir / "compiler.log"), "");
+            ASSERT_EQ(RunTool({dir / "check"}, dir.Path(), dir / "lookup.txt"), "");
+            EXPECT_TRUE(ReadFileBytes(dir / "lookup.txt") == expected + beyond) << compile[1] << " header";
+        }
+        if (gaps) {
+            // The .c file, a unit of its own.
+            ASSERT_EQ(Export(dir, "font6x8.c", {"--codes", set.Codes}), "");
+            WriteFileBytes(dir / "main.c", HostUnitLookupProgram);
+            for (const char* unit : {"font6x8", "main"}) {
+                ASSERT_EQ(RunTool({hostCc, "-std=c99", "-Wall", "-Wextra", "-Wpedantic", "-Werror", countDefine, "-c",
+                                   "-o", std::string(unit) + ".o", std::string(unit) + ".c"},
+                                  dir.Path(), dir / "compiler.log"),
+                          "");
+            }
+            ASSERT_EQ(RunTool({hostCc, "-o", "unit", "main.o", "font6x8.o"}, dir.Path(), dir / "link.log"), "");
+            ASSERT_EQ(RunTool({dir / "unit"}, dir.Path(), dir / "lookup.txt"), "");
+            EXPECT_TRUE(ReadFileBytes(dir / "lookup.txt") == expected + beyond) << ".c unit";
+        }
+        if (avr && gaps) {
+            // The header for the ATmega8: its table and lookup compile cleanly and lie in flash.
+            WriteFileBytes(dir / "avr.c", AvrLookupProgram);
+            ASSERT_EQ(RunTool({avrGcc, "-mmcu=atmega8", "-Os", "-std=c99", "-Wall", "-Wextra", "-Werror", "-o",
+                               "avr.elf", "avr.c"},
+                              dir.Path(), dir / "avr-gcc.log"),
+                      "");
+            ASSERT_EQ(RunTool({avrNm, "-S", "avr.elf"}, dir.Path(), dir / "nm.txt"), "");
+            ASSERT_EQ(RunTool({avrObjcopy, "-O", "ihex", "-j", ".text", "-j", ".data", "avr.elf", "avr.hex"},
+                              dir.Path(), dir / "objcopy.log"),
+                      "");
+            std::vector<uint8_t> table;
+            for (size_t code = 0; code < CodeCount; ++code) {
+                for (size_t k = 0; k < GlyphWidth && codes[code]; ++k) table.push_back(font[k][code]);
+            }
+            ExpectTableInFlash(ReadFileBytes(dir / "nm.txt"), ReadFileBytes(dir / "avr.hex"), "font6x8", 't', table);
+        }
+        if (avr) {
+            // GNU as: the table in flash, found through the run symbols.
+            ASSERT_EQ(Export(dir, "font6x8.s", {"--codes", set.Codes}), "");
+            WriteFileBytes(dir / "as.c", AvrAsProgram);
+            ASSERT_EQ(RunTool({avrGcc, "-mmcu=atmega8", "-Os", "-Wall", "-Wextra", "-Werror", countDefine, "-o",
+                               "as.elf", "as.c", "font6x8.s"},
+                              dir.Path(), dir / "avr-gcc.log"),
+                      "");
+            ASSERT_EQ(RunTool({avrNm, "as.elf"}, dir.Path(), dir / "nm.txt"), "");
+            ASSERT_EQ(RunTool({avrObjcopy, "-O", "ihex", "-j", ".text", "-j", ".data", "as.elf", "as.hex"}, dir.Path(),
+                              dir / "objcopy.log"),
+                      "");
+            std::map<std::string, uint32_t> symbols;
+            std::stringstream listing(ReadFileBytes(dir / "nm.txt"));
+            std::string hex, kind, name;
+            while (listing >> hex >> kind >> name) symbols[name] = static_cast<uint32_t>(strtoul(hex.c_str(), nullptr, 16));
+            std::vector<uint8_t> flash;
+            ASSERT_TRUE(ReadIntelHex(ReadFileBytes(dir / "as.hex"), flash));
+            EXPECT_EQ(symbols["FONT6X8_FIRST"], codes[0] ? 0u : static_cast<uint32_t>(expected.find_first_not_of('-')));
+            EXPECT_EQ(symbols["FONT6X8_COUNT"], count);
+            if (gaps) {
+                EXPECT_TRUE(LookupByRuns(symbols, "FONT6X8", flash, symbols["font6x8"], true, count) == expected)
+                    << "GNU as";
+            }
+        }
+        if (!avra.empty()) {
+            // avra: planes, the runs as constants in its map.
+            ASSERT_EQ(Export(dir, "Font.inc", {"--codes", set.Codes, "--label", "Font", "--org", "0x400"}), "");
+            WriteFileBytes(dir / "check.asm", AvraProgram);
+            ASSERT_EQ(RunTool({avra, "-m", "check.map", "check.asm"}, dir.Path(), dir / "avra.log"), "");
+            const std::string said = ReadFileBytes(dir / "avra.log");
+            EXPECT_EQ(said.find("Warning"), std::string::npos) << said;
+            std::stringstream map(ReadFileBytes(dir / "check.map"));
+            std::string name, kind, hex;
+            std::map<std::string, uint32_t> constants;
+            while (map >> name >> kind >> hex) {
+                std::string rest;
+                std::getline(map, rest);
+                if (kind == "C") constants[name] = static_cast<uint32_t>(strtoul(hex.c_str(), nullptr, 16));
+            }
+            std::vector<uint8_t> flash;
+            ASSERT_TRUE(ReadIntelHex(ReadFileBytes(dir / "check.hex"), flash));
+            EXPECT_EQ(constants["FONT_COUNT"], count);
+            if (gaps) {
+                EXPECT_EQ(constants["FONT_RUNS"], runs);
+                EXPECT_TRUE(LookupByRuns(constants, "FONT", flash, 2 * 0x400, false, count) == expected) << "avra";
+            }
+        }
+    }
+}
+
+// Prints each character below U+10000 that has a code, and the code, then
+// what U+4E00 and a character past the planes give.
+const char HostCodeProgram[] =
+    "#include <stdio.h>\n"
+    "#include \"font6x8.h\"\n"
+    "int main(void) {\n"
+    "    uint32_t c;\n"
+    "    for (c = 0; c < 0x10000; c++) {\n"
+    "        const int code = font6x8_code(c);\n"
+    "        if (code >= 0) printf(\"%X %X\\n\", (unsigned)c, (unsigned)code);\n"
+    "    }\n"
+    "    printf(\"%d %d %s\\n\", font6x8_code(0x4E00), font6x8_code(0x110000), FONT6X8_CODEPAGE);\n"
+    "    return 0;\n"
+    "}\n";
+
+// The character of each code on a page as the C library's iconv knows it,
+// for the codes whose character both agree on (not cp437's symbols at
+// 0x01-0x1F and 0x7F, which iconv takes as controls); 0 where not checked.
+std::vector<uint32_t> IconvCharacters(const char* page) {
+    std::vector<uint32_t> characters(CodeCount, 0);
+    iconv_t convert = iconv_open("UTF-32LE", page);
+    if (convert == reinterpret_cast<iconv_t>(-1)) return characters;
+    for (uint32_t code = 0x20; code < CodeCount; ++code) {
+        if (code == 0x7F) continue;
+        char in = static_cast<char>(code);
+        unsigned char out[4] = {};
+        char* from = &in;
+        char* to = reinterpret_cast<char*>(out);
+        size_t inLeft = 1, outLeft = 4;
+        if (iconv(convert, &from, &inLeft, &to, &outLeft) == static_cast<size_t>(-1)) continue;
+        characters[code] = out[0] | out[1] << 8 | out[2] << 16 | static_cast<uint32_t>(out[3]) << 24;
+    }
+    iconv_close(convert);
+    return characters;
+}
+
+TEST_F(Toolchain, CodeOfACharacterFollowsTheCodePageForTheCodesHeld) {
+    const std::string hostCc = FindOnPath("cc"), avrGcc = FindOnPath("avr-gcc");
+    if (hostCc.empty()) GTEST_SKIP() << "no cc on the PATH";
+    struct PageCase {
+        const char* Page;
+        const char* IconvName;
+        const char* Codes;  // --codes, or null for all
+        uint32_t CodeOfUUmlaut;  // U+00FC, or 0xFFFFFFFF for -1
+    };
+    const PageCase cases[] = {
+        {"iso8859-1", "ISO-8859-1", nullptr, 0xFC},
+        {"cp437", "CP437", nullptr, 0x81},
+        {"cp437", "CP437", "0x20-0x7E,0xB0,0xF8", 0xFFFFFFFF},
+        {"iso8859-1", "ISO-8859-1", "0x00,0x41-0x43,0xFC-0xFF", 0xFC},
+    };
+    for (const PageCase& row : cases) {
+        SCOPED_TRACE(std::string(row.Page) + " " + (row.Codes ? row.Codes : "all"));
+        const std::vector<uint32_t> page = IconvCharacters(row.IconvName);
+        ASSERT_NE(page[0x41], 0u) << "iconv knows no " << row.IconvName;
+        const std::vector<bool> held = row.Codes ? CodesOf(row.Codes) : std::vector<bool>(CodeCount, true);
+        TempDir dir;
+        std::vector<std::string> options = {"--codepage", row.Page};
+        if (row.Codes) options.insert(options.end(), {"--codes", row.Codes});
+        ASSERT_EQ(Export(dir, "font6x8.h", options), "");
+        WriteFileBytes(dir / "check.c", HostCodeProgram);
+        ASSERT_EQ(RunTool({hostCc, "-std=c99", "-Wall", "-Wextra", "-Wpedantic", "-Werror", "-o", "check", "check.c"},
+                          dir.Path(), dir / "compiler.log"),
+                  "");
+        ASSERT_EQ(RunTool({dir / "check"}, dir.Path(), dir / "codes.txt"), "");
+        std::map<uint32_t, uint32_t> found;  // character: code
+        std::stringstream lines(ReadFileBytes(dir / "codes.txt"));
+        std::string line, last;
+        while (std::getline(lines, line)) {
+            std::stringstream words(line);
+            std::string character, code, more;
+            if (words >> character >> code && !(words >> more)) {
+                found[static_cast<uint32_t>(strtoul(character.c_str(), nullptr, 16))] =
+                    static_cast<uint32_t>(strtoul(code.c_str(), nullptr, 16));
+            } else {
+                last = line + "\n";
+            }
+        }
+        EXPECT_EQ(last, std::string("-1 -1 ") + row.Page + "\n");
+        // Each checked code held is found by its character, at the lowest such code.
+        for (uint32_t code = 0; code < CodeCount; ++code) {
+            if (page[code] == 0 || !held[code]) continue;
+            uint32_t lowest = code;
+            for (uint32_t other = 0; other < code; ++other) {
+                if (held[other] && page[other] == page[code]) lowest = other;
+            }
+            EXPECT_EQ(found.count(page[code]) ? found[page[code]] : 0xFFFFFFFFu, lowest) << "code " << code;
+        }
+        // And nothing else: no code the table lacks, no character another code has.
+        for (const auto& entry : found) {
+            EXPECT_TRUE(held[entry.second]) << "character " << entry.first << " gives code " << entry.second;
+            if (page[entry.second] != 0) {
+                EXPECT_EQ(page[entry.second], entry.first);
+            }
+        }
+        EXPECT_EQ(found.count(0xFC) ? found[0xFC] : 0xFFFFFFFFu, row.CodeOfUUmlaut);
+        if (!avrGcc.empty()) {
+            // On AVR the page's table is in flash and read with pgm_read_word.
+            WriteFileBytes(dir / "avr.c",
+                           "#include <avr/io.h>\n#include \"font6x8.h\"\n"
+                           "int main(void) { uint32_t c = 0; for (;;) PORTB = (uint8_t)font6x8_code(c++); }\n");
+            ASSERT_EQ(RunTool({avrGcc, "-mmcu=atmega8", "-Os", "-std=c99", "-Wall", "-Wextra", "-Werror", "-o",
+                               "avr.elf", "avr.c"},
+                              dir.Path(), dir / "avr-gcc.log"),
+                      "");
         }
     }
 }

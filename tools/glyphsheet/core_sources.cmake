@@ -11,9 +11,9 @@ set(GLYPHSHEET_READER_SOURCES
   images/image_formats.cpp
   model/sheet_image.cpp model/codepage.cpp model/codepage_tables.cpp model/glyph_placement.cpp model/placement_fit.cpp
   model/line_joins.cpp model/block_check.cpp model/byte_reader.cpp
-  model/visible_text.cpp model/label_digits.cpp)
+  model/visible_text.cpp model/label_digits.cpp model/printed_text.cpp)
 set(GLYPHSHEET_OUTPUT_SOURCES
   outputs/drawing.cpp outputs/chart_labels.cpp outputs/terminal_show.cpp
-  outputs/font_source_options.cpp outputs/c_header.cpp outputs/gnu_as.cpp outputs/avra_include.cpp
+  outputs/font_source_options.cpp outputs/c_lookup.cpp outputs/c_header.cpp outputs/gnu_as.cpp outputs/avra_include.cpp
   outputs/font_source.cpp outputs/arduino_library.cpp outputs/arduino_names.cpp)
 set(GLYPHSHEET_STB_SOURCES images/stb_library.cpp)

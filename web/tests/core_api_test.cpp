@@ -250,7 +250,6 @@ TEST_F(CoreApi, OptionLinesAreCheckedAsTheCommandLineChecksThem) {
         {"org=0x81\n", "256-byte boundary"},
         {"label=r16\n", "register"},
         {"scale=2\n", "no option 'scale'"},
-        {"label=Font\ncodes=0x20-0x30,0x40\n", "one range without gaps"},
         {"label=Font\ncodes=0x30-0x20\n", "runs backwards"},
         {"codes=0x20-0x7E\n", "give it --label"},
     };

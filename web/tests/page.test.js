@@ -550,6 +550,8 @@ test('load and save take import\'s and export\'s options and give their bytes', 
     { format: 'c', options: { codes: '0xFF', name: 'last' }, args: ['--codes', '0xFF', '--name', 'last'] },
     { format: 's', options: { codes: '0x00-0xFF' }, args: ['--codes', '0x00-0xFF'] },
     { format: 'inc', options: { label: 'Font', codes: '0x30-0x39' }, args: ['--label', 'Font', '--codes', '0x30-0x39'] },
+    { format: 'h', options: { codes: '0x20-0x7E,0xB0' }, args: ['--codes', '0x20-0x7E,0xB0'] },
+    { format: 'inc', options: { label: 'Font', codes: '0x00,0x41-0x43,0xFF' }, args: ['--label', 'Font', '--codes', '0x00,0x41-0x43,0xFF'] },
   ];
   for (const s of saves) {
     const bytes = Buffer.from(await api((f, o) => Array.from(window.glyphsheet.save(f, o)), s.format, s.options));
@@ -557,7 +559,6 @@ test('load and save take import\'s and export\'s options and give their bytes', 
   }
   await assert.rejects(api(() => window.glyphsheet.save('inc', { org: '0x1FD80' })), /“Org”/);
   await assert.rejects(api(() => window.glyphsheet.save('h', { label: 'Font' })), /“Label”/);
-  await assert.rejects(api(() => window.glyphsheet.save('h', { codes: '0x20,0x30' })), /one range without gaps/);
   await assert.rejects(api(() => window.glyphsheet.save('inc', { codes: '0x20-0x7E' })), /give it “Label”/);
 
   // The controls and the Chars.c button: the same bytes, downloaded.

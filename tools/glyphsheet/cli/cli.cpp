@@ -214,17 +214,19 @@ bool RunImport(const Options& options, std::ostream&, Remarks& remarks, std::str
 }
 
 bool RunExport(const Options& options, std::ostream&, Remarks& remarks, std::string& error) {
+    // A font source says which page its codes follow: a sheet keeps --codepage for that.
+    ReadOptions read = ReadOptionsOf(options);
+    read.PageAlsoForText = read.PageAlsoForText || options.HasCodePage;
     if (options.Format == ArduinoFormat) {
         if (!ExportArduinoLibrary(options.Input, options.Output, options.Source, options.Source.FirstCode,
-                                  options.Source.CodeCount, ReadOptionsOf(options), remarks, error)) {
+                                  options.Source.CodeCount, read, remarks, error)) {
             return false;
         }
         if (!options.LibraryNameNote.empty()) remarks.Notes.push_back(options.LibraryNameNote);
         return true;
     }
     if (IsFontSourceFormat(options.Format)) {
-        return ExportFontSource(options.Input, options.Output, options.Format, options.Source, ReadOptionsOf(options),
-                                remarks, error);
+        return ExportFontSource(options.Input, options.Output, options.Format, options.Source, read, remarks, error);
     }
     ImageFormat format = ImageFormat::Png;
     ImageFormatOfName("." + options.Format, format);
@@ -253,7 +255,7 @@ const CommandSpec CommandTable[] = {
     {"import",
      "import SOURCE [-o SHEET] [--layout glyphs|planes]\n"
      "                    [--bits lsb-top|msb-top] [--codes LIST]\n"
-     "                    [--base SHEET] [SOURCE OPTIONS]",
+     "                    [--codes-from FILE] [--base SHEET] [SOURCE OPTIONS]",
      "      Makes the glyph sheet SHEET (default Chars.raw: 96x128 grey bytes, no\n"
      "      header) from SOURCE, told apart by its contents (gzip is unpacked\n"
      "      first, whatever the name), which is\n"
@@ -305,7 +307,8 @@ const CommandSpec CommandTable[] = {
      "      code at all is refused, and SHEET is left as it was.\n"
      "      --codes LIST: only these codes are taken from SOURCE, each where\n"
      "      importing all of SOURCE puts it; LIST as show's CODES, such as\n"
-     "      0x20-0x7E,0xB0 (each code once, ranges upwards). --base SHEET:\n"
+     "      0x20-0x7E,0xB0 (each code once, ranges upwards); --codes-from\n"
+     "      FILE adds the codes FILE prints, as for export. --base SHEET:\n"
      "      start from SHEET (a raw sheet, an image of one or a font table)\n"
      "      in place of a blank sheet; codes SOURCE does not fill (outside\n"
      "      --codes, or without a glyph in the font) keep its glyphs. SHEET\n"
@@ -317,10 +320,10 @@ const CommandSpec CommandTable[] = {
      "  glyphsheet export SOURCE -o FILE [--format FORMAT] [--name NAME]\n"
      "                    [--layout glyphs|planes] [--bits lsb-top|msb-top]\n"
      "                    [--label NAME] [--org ADDR] [--codes LIST]\n"
-     "                    [SOURCE OPTIONS]\n"
+     "                    [--codes-from FILE] [SOURCE OPTIONS]\n"
      "  glyphsheet export SOURCE -o FOLDER --format arduino [--name NAME]\n"
      "                    [--layout glyphs|planes] [--bits lsb-top|msb-top]\n"
-     "                    [--codes LIST] [SOURCE OPTIONS]",
+     "                    [--codes LIST] [--codes-from FILE] [SOURCE OPTIONS]",
      "      Draws the sheet import makes of SOURCE N times enlarged (default 8,\n"
      "      1 to 32) with a faint cell grid, to edit in any image editor and\n"
      "      import again. --labels adds the hex digit of each cell row and\n"
@@ -358,13 +361,31 @@ const CommandSpec CommandTable[] = {
      "      there; a folder already there is replaced only if glyphsheet\n"
      "      wrote it (the first line of its library.properties says so).\n"
      "      --codes LIST: only these codes are read from SOURCE (as import\n"
-     "      --codes) and written: a font source or library holds one range\n"
-     "      without gaps, such as 0x20-0x7E (95 glyphs, 570 bytes), indexed by\n"
-     "      code - FIRST; it states FIRST and COUNT as NAME_FIRST and\n"
-     "      NAME_COUNT (#define in C, .equ in GNU as) or, in avra, which then\n"
-     "      needs --label (or --name), as LABEL_FIRST and LABEL_COUNT (.equ),\n"
-     "      all in upper case. Import, show and preview read such a table back\n"
-     "      at its codes, the rest blank, and the summary names the codes it held.\n"
+     "      --codes) and written, in code order. One range without gaps, such\n"
+     "      as 0x20-0x7E (95 glyphs, 570 bytes), is indexed by code - FIRST; it\n"
+     "      states FIRST and COUNT as NAME_FIRST and NAME_COUNT (#define in C,\n"
+     "      .equ in GNU as) or, in avra, which then needs --label (or --name),\n"
+     "      as LABEL_FIRST and LABEL_COUNT (.equ), all in upper case. A set with\n"
+     "      gaps, such as 0x20-0x7E,0xB0 (96 glyphs, 576 bytes), holds its\n"
+     "      glyphs one after another: in C, NAME_glyph(code) is a code's row\n"
+     "      (-1 for a code not held), a search over the runs of codes in\n"
+     "      NAME_runs (or NAME_index, 256 bytes, where that is smaller); in GNU\n"
+     "      as and avra, NAME_RUNS and, for each run n from 0, NAME_RUNn_FIRST,\n"
+     "      NAME_RUNn_COUNT and NAME_RUNn_ROW give its first code, count and\n"
+     "      the row of its first code. Import reads back only a table of all\n"
+     "      256 codes.\n"
+     "      --codes-from FILE (once for each file): the codes of the characters\n"
+     "      FILE prints join LIST: the string literals and character constants\n"
+     "      of a C, C++, Arduino or assembler source (.c .h .cpp .ino .S .s\n"
+     "      .asm .inc; escapes decoded, \\xHH and octal ones naming a code\n"
+     "      itself), every character of any other file; UTF-8, through\n"
+     "      --codepage (iso8859-1 without one); control characters are left\n"
+     "      out and those the page lacks named in a warning.\n"
+     "      --codepage NAME (for a sheet too) says the page the codes follow:\n"
+     "      the C sources and the library then hold NAME_CODEPAGE and\n"
+     "      NAME_code(codepoint), the code of a Unicode character (-1 for one\n"
+     "      the page lacks or the table does not hold), by which the library's\n"
+     "      example draws UTF-8 text.\n"
      "      FORMAT is png, bmp, pgm, h, c, s, inc or arduino.\n",
      nullptr,
      "-o IMAGE or -o FILE: an image (.png, .bmp or .pgm) or a font source (.h, .c, .s or .inc), named so or "
@@ -600,6 +621,15 @@ bool ApplyBase(const std::string& value, Options& options, std::string& error) {
     return true;
 }
 
+bool ApplyCodesFrom(const std::string& value, Options& options, std::string& error) {
+    if (value.empty()) {
+        error = "--codes-from needs a file name, not ''";
+        return false;
+    }
+    options.Read.CodesFrom.push_back(value);
+    return true;
+}
+
 bool ApplyCodes(const std::string& value, Options& options, std::string& error) {
     return TakeOnce("--codes", value, options.CodeSetText, options.HasCodeSet, error) &&
            ParseCodeSet(value, options.Read.Codes, error);
@@ -666,13 +696,8 @@ bool ChooseExportFormat(Options& options, std::string& error) {
         }
     }
     if (options.HasCodeSet) {
-        if (!CodeRangeOf(options.Read.Codes, options.Source.FirstCode, options.Source.CodeCount)) {
-            error = "--codes " + options.CodeSetText + ": " +
-                    (library ? std::string("an Arduino library") : "a font source (." + options.Format + ")") +
-                    " is one table indexed from its first code, so it takes one range without gaps, such as "
-                    "0x20-0x7E";
-            return false;
-        }
+        // One range is indexed from its first code; a set with gaps through its runs.
+        SetHeldCodes(options.Read.Codes, options.Source);
         if (avra && options.Source.Label.empty()) {
             error = "--codes: an avra include (.inc) of a part of the codes names its first code and count after "
                     "its label: give it --label";
@@ -737,6 +762,7 @@ const OptionSpec OptionTable[] = {
     {"--label", true, "export", ApplyLabel},
     {"--org", true, "export", ApplyOrigin},
     {"--codes", true, "import export", ApplyCodes},
+    {"--codes-from", true, "import export", ApplyCodesFrom},
     {"--base", true, "import", ApplyBase},
 };
 

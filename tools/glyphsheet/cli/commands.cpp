@@ -12,6 +12,7 @@
 #include "images/image_formats.h"
 #include "fonts/source_formats.h"
 #include "fonts/include_decode.h"
+#include "model/printed_text.h"
 #include "outputs/arduino_library.h"
 #include "outputs/font_source.h"
 #include "outputs/terminal_show.h"
@@ -84,6 +85,79 @@ bool ChoosePage(const ReadOptions& options, CodeMap& mapped, const CodeMap*& pag
     }
     if (page != nullptr) mapped.Name += " with --map";
     page = &mapped;
+    return true;
+}
+
+// Characters without a code named in one warning: this many at most.
+const size_t MaxMissingNamed = 20;
+
+// --codes-from: the codes the files print on the page (iso8859-1 without
+// one) join read.Codes. A file that cannot be read or is no text, and a set
+// with no code at all, fail.
+bool AddCodesFrom(ReadOptions& read, Remarks& remarks, std::string& error) {
+    if (read.CodesFrom.empty()) return true;
+    CodeMap mapped, latin1;
+    const CodeMap* page = nullptr;
+    if (!ChoosePage(read, mapped, page, error)) return false;
+    if (page == nullptr) {
+        FindCodePage("iso8859-1", latin1);
+        page = &latin1;
+    }
+    std::vector<bool> codes(CharacterCount, false);
+    std::vector<int32_t> missing;
+    std::string names;
+    for (const std::string& path : read.CodesFrom) {
+        std::string bytes;
+        std::vector<PrintedItem> items;
+        if (!ReadInput(path, bytes, error)) return false;
+        if (!PrintedItems(bytes, PrintedTextKindOfName(path), items, error)) {
+            error = path + ": " + error;
+            return false;
+        }
+        CodesOfPrintedItems(items, *page, codes, missing);
+        names += (names.empty() ? "" : " ") + path;
+    }
+    if (std::find(codes.begin(), codes.end(), true) == codes.end()) {
+        error = "--codes-from " + names + ": the files print no character this font has (on " + page->Name + ")";
+        return false;
+    }
+    if (!missing.empty()) {
+        std::string named;
+        for (size_t i = 0; i < missing.size() && i < MaxMissingNamed; ++i) {
+            named += (i == 0 ? "" : ", ") + CharacterName(missing[i]);
+        }
+        if (missing.size() > MaxMissingNamed) named += ", ...";
+        remarks.Warnings.push_back("--codes-from: " + std::to_string(missing.size()) + " character" +
+                                   (missing.size() == 1 ? " has" : "s have") + " no code in " + page->Name +
+                                   " and no glyph: " + named);
+    }
+    if (read.Codes.empty()) {
+        read.Codes = codes;
+    } else {
+        for (uint32_t code = 0; code < CharacterCount; ++code) read.Codes[code] = read.Codes[code] || codes[code];
+    }
+    return true;
+}
+
+// A font source's options with the codes --codes-from added and the page
+// its codes follow, for NAME_code.
+bool SourceOptionsWithCodes(const FontSourceOptions& given, ReadOptions& read, FontSourceOptions& options,
+                            Remarks& remarks, std::string& error) {
+    options = given;
+    if (!AddCodesFrom(read, remarks, error)) return false;
+    if (!read.CodesFrom.empty()) SetHeldCodes(read.Codes, options);
+    CodeMap mapped;
+    const CodeMap* page = nullptr;
+    if (!ChoosePage(read, mapped, page, error)) return false;
+    if (page != nullptr) {
+        options.CodePageName = page->Name;
+        options.PageCharacters.assign(page->Characters, page->Characters + CharacterCount);
+    }
+    if (!read.CodesFrom.empty()) {
+        remarks.Notes.push_back("--codes-from: the table holds " + std::to_string(options.CodeCount) + " glyph" +
+                                (options.CodeCount == 1 ? "" : "s") + ", " +
+                                std::to_string(GlyphWidth * options.CodeCount) + " bytes");
+    }
     return true;
 }
 
@@ -213,6 +287,8 @@ bool ImportSheet(const std::string& source, const std::string& output, const Rea
     // The base is not among the inputs the output may not be: it may be the
     // output itself, read whole before the output is replaced.
     if (!OutputAllowed(output, {source, options.MapFile}, false, error)) return false;
+    ReadOptions read = options;
+    if (!AddCodesFrom(read, remarks, error)) return false;
     // Two merges into one sheet at once: the second waits for the first's
     // result and merges into it, so that neither is lost.
     SheetLock lock;
@@ -220,15 +296,17 @@ bool ImportSheet(const std::string& source, const std::string& output, const Rea
     Sheet base;
     Sheet sheet;
     const bool ok = (options.Base.empty() || ReadBaseSheet(options.Base, base, remarks, error)) &&
-                    ReadSource(source, options, sheet, remarks, error, options.Base.empty() ? nullptr : &base) &&
+                    ReadSource(source, read, sheet, remarks, error, options.Base.empty() ? nullptr : &base) &&
                     WriteOutput(output, std::string(sheet.begin(), sheet.end()), error);
     UnlockSheet(lock);
     return ok;
 }
 
 bool ExportImage(const std::string& source, const std::string& output, ImageFormat format, uint32_t scale,
-                 const PictureOptions& picture, const ReadOptions& read, Remarks& remarks, std::string& error) {
-    if (!OutputAllowed(output, {source, read.MapFile}, false, error)) return false;
+                 const PictureOptions& picture, const ReadOptions& given, Remarks& remarks, std::string& error) {
+    if (!OutputAllowed(output, {source, given.MapFile}, false, error)) return false;
+    ReadOptions read = given;
+    if (!AddCodesFrom(read, remarks, error)) return false;
     Sheet sheet;
     if (!ReadSource(source, read, sheet, remarks, error)) return false;
     Image image = DrawSheetExport(sheet, scale);
@@ -238,9 +316,12 @@ bool ExportImage(const std::string& source, const std::string& output, ImageForm
 }
 
 bool ExportFontSource(const std::string& source, const std::string& output, const std::string& format,
-                      const FontSourceOptions& options, const ReadOptions& read, Remarks& remarks,
+                      const FontSourceOptions& given, const ReadOptions& givenRead, Remarks& remarks,
                       std::string& error) {
-    if (!OutputAllowed(output, {source, read.MapFile}, true, error)) return false;
+    if (!OutputAllowed(output, {source, givenRead.MapFile}, true, error)) return false;
+    ReadOptions read = givenRead;
+    FontSourceOptions options;
+    if (!SourceOptionsWithCodes(given, read, options, remarks, error)) return false;
     Sheet sheet;
     if (!ReadSource(source, read, sheet, remarks, error)) return false;
     std::string bytes;
@@ -248,8 +329,8 @@ bool ExportFontSource(const std::string& source, const std::string& output, cons
     return WriteOutput(output, bytes, error);
 }
 
-bool ExportArduinoLibrary(const std::string& source, const std::string& output, const FontSourceOptions& options,
-                          uint32_t first, uint32_t count, const ReadOptions& read, Remarks& remarks,
+bool ExportArduinoLibrary(const std::string& source, const std::string& output, const FontSourceOptions& given,
+                          uint32_t first, uint32_t count, const ReadOptions& givenRead, Remarks& remarks,
                           std::string& error) {
     const PathKind kind = KindOfPath(output);
     if (kind == PathKind::Other) {
@@ -257,6 +338,13 @@ bool ExportArduinoLibrary(const std::string& source, const std::string& output, 
         return false;
     }
     if (kind == PathKind::Folder && !MayReplaceLibrary(output, error)) return false;
+    ReadOptions read = givenRead;
+    FontSourceOptions options;
+    if (!SourceOptionsWithCodes(given, read, options, remarks, error)) return false;
+    if (!read.CodesFrom.empty()) {
+        first = options.FirstCode;
+        count = options.CodeCount;
+    }
     Sheet sheet;
     if (!ReadSource(source, read, sheet, remarks, error)) return false;
     std::vector<LibraryFile> library;

@@ -41,6 +41,9 @@ struct ReadOptions {
     // --codes: CharacterCount entries, true where the code is taken from the
     // source; empty: every code. export reads its source by this too.
     std::vector<bool> Codes;
+    // --codes-from: files whose printed characters join Codes (through the
+    // page, or iso8859-1 without one), before the source is read.
+    std::vector<std::string> CodesFrom;
     std::string Base;  // --base: the sheet to start from, or empty
     GlyphFit Fit = GlyphFit::Common;  // export and show read their source by it too
     int Threshold = 0;                // --threshold for outline fonts; 0 when not given

@@ -3,8 +3,9 @@
 #include <ctype.h>
 
 #include "model/hex_digit.h"
-#include "outputs/arduino_names.h"
 #include "model/visible_text.h"
+#include "outputs/arduino_names.h"
+#include "outputs/c_lookup.h"
 
 namespace glyphsheet {
 
@@ -13,6 +14,8 @@ const char ArduinoLibraryMark[] = "# Written by glyphsheet export, which replace
 namespace {
 
 const char LibraryVersion[] = "1.0.0";
+// The example's line with a code page: UTF-8, as a sketch is written.
+const char UnicodeLine[] = "Gr\xC3\xBC\xC3\x9F" "e, 21\xC2\xB0" "C";
 const char ExampleName[] = "Hello";
 // Names the example sketch gives to things of its own, and those every sketch
 // or the Wire library has: a table of one of these names would not build.
@@ -47,46 +50,62 @@ bool IsWindowsDeviceName(const std::string& name) {
     return false;
 }
 
-std::string Properties(const std::string& name, uint32_t first, uint32_t count) {
+// "codes 32 to 126", or the runs of a set with gaps.
+std::string CodesWords(const FontSourceOptions& options) {
+    const uint32_t first = options.FirstCode, count = options.CodeCount;
+    if (HasGaps(options)) return "codes " + CodeRunsText(CodeRunsOf(options.GapCodes));
+    return "codes " + std::to_string(first) + " to " + std::to_string(first + count - 1);
+}
+
+std::string Properties(const FontSourceOptions& options) {
+    const std::string& name = options.Name;
     return std::string(ArduinoLibraryMark) + "\nname=" + name + "\nversion=" + LibraryVersion +
            "\nauthor=glyphsheet export\nmaintainer=glyphsheet export\n" +
-           "sentence=A font of " + std::to_string(count) + " glyphs of 6 x 8 pixels, codes " + std::to_string(first) +
-           " to " + std::to_string(first + count - 1) + ", for monochrome displays such as the SSD1306.\n" +
+           "sentence=A font of " + std::to_string(options.CodeCount) + " glyphs of 6 x 8 pixels, " +
+           CodesWords(options) + ", for monochrome displays such as the SSD1306.\n" +
            "paragraph=The table " + name + " is in flash; each value is one pixel column of a glyph.\n" +
            "category=Display\nurl=\narchitectures=avr\nincludes=" + name + ".h\n";
 }
 
-std::string Header(const std::string& name, bool glyphs, FontBits bits, uint32_t first, uint32_t count) {
+std::string Header(const FontSourceOptions& options, bool glyphs) {
+    const std::string& name = options.Name;
+    const FontBits bits = options.Bits;
+    const uint32_t first = options.FirstCode, count = options.CodeCount;
     const std::string prefix = SymbolPrefix(name);
-    const std::string index = glyphs ? "[code - " + prefix + "_FIRST][k]" : "[k][code - " + prefix + "_FIRST]";
-    std::string text = "/* " + name + ": " + std::to_string(count) + " glyphs of 6 x 8 pixels, codes " +
-                       std::to_string(first) + " to " + std::to_string(first + count - 1) +
-                       ", written by glyphsheet export.\n";
+    const std::string row = HasGaps(options) ? CRowOfCode(options) : "code - " + prefix + "_FIRST";
+    const std::string index = glyphs ? "[" + row + "][k]" : "[k][" + row + "]";
+    std::string text = "/* " + name + ": " + std::to_string(count) + " glyphs of 6 x 8 pixels, " +
+                       CodesWords(options) + ", written by glyphsheet export.\n";
     text += "   " + name + index + " is pixel column k (0 = left) of the glyph of code;\n";
     text += std::string("   ") + (bits == FontBits::LsbTop ? "bit 0" : "bit 7") +
             " of a value is the top pixel row. On AVR the table is in flash:\n";
-    text += "   read it with pgm_read_byte(&" + name + index + "). */\n";
+    const std::string lookup = CLookupComment(options);
+    text += "   read it with pgm_read_byte(&" + name + index + ")." + (lookup.empty() ? "" : "\n" + lookup.substr(0, lookup.size() - 1)) + " */\n";
     text += "#ifndef " + prefix + "_H\n#define " + prefix + "_H\n\n#include <stdint.h>\n\n";
-    text += "#ifdef __AVR__\n#include <avr/pgmspace.h>\n#define " + prefix + "_FLASH PROGMEM\n#else\n#define " +
-            prefix + "_FLASH\n#endif\n\n";
+    text += CFlashBlock(options);
     text += "#define " + prefix + "_WIDTH 6\n#define " + prefix + "_HEIGHT 8\n#define " + prefix + "_FIRST " +
-            std::to_string(first) + "\n#define " + prefix + "_COUNT " + std::to_string(count) + "\n\n";
+            std::to_string(first) + "\n#define " + prefix + "_COUNT " + std::to_string(count) + "\n" +
+            CLookupDefines(options) + "\n";
     text += "#ifdef __cplusplus\nextern \"C\" {\n#endif\n\n";
     text += "extern const uint8_t " + name + (glyphs ? "[" + prefix + "_COUNT][6] " : "[6][" + prefix + "_COUNT] ") +
-            prefix + "_FLASH;\n\n";
-    text += "#ifdef __cplusplus\n}\n#endif\n\n#endif\n";
+            prefix + "_FLASH;\n" + CLookupTables(options, CTableStorage::ExternOnly) + "\n";
+    text += "#ifdef __cplusplus\n}\n#endif\n";
+    const std::string functions = CLookupFunctions(options, true);
+    text += functions + "\n#endif\n";
     return text;
 }
 
-std::string Definition(const std::string& name, bool glyphs, const std::vector<uint8_t>& all, uint32_t first,
-                       uint32_t count) {
+std::string Definition(const FontSourceOptions& options, bool glyphs, const std::vector<uint8_t>& all) {
+    const std::string& name = options.Name;
+    const std::vector<uint8_t> codes = HeldCodes(options);
+    const uint32_t count = options.CodeCount;
     const std::string prefix = SymbolPrefix(name);
     std::string text = "/* The table of " + name + ".h, written by glyphsheet export. */\n#include \"" + name +
                        ".h\"\n\nconst uint8_t " + name +
                        (glyphs ? "[" + prefix + "_COUNT][6] " : "[6][" + prefix + "_COUNT] ") + prefix +
                        "_FLASH = {\n";
     if (glyphs) {
-        for (uint32_t code = first; code < first + count; ++code) {
+        for (uint8_t code : codes) {
             text += "    {";
             for (uint32_t k = 0; k < GlyphWidth; ++k) {
                 text += CodeText(all[code * GlyphWidth + k]);
@@ -100,28 +119,54 @@ std::string Definition(const std::string& name, bool glyphs, const std::vector<u
         for (uint32_t k = 0; k < GlyphWidth; ++k) {
             text += "    { /* pixel column " + std::to_string(k) + " */\n";
             for (uint32_t i = 0; i < count; ++i) {
-                if (i % perLine == 0) text += "        /* " + CodeText(first + i) + " */ ";
-                text += CodeText(all[k * CharacterCount + first + i]);
+                if (i % perLine == 0) text += "        /* " + CodeText(codes[i]) + " */ ";
+                text += CodeText(all[k * CharacterCount + codes[i]]);
                 text += i + 1 == count ? "\n" : i % perLine == perLine - 1 ? ",\n" : ", ";
             }
             text += "    },\n";
         }
     }
-    return text + "};\n";
+    return text + "};\n" + CLookupTables(options, CTableStorage::DefineOnly);
+}
+
+// Whether every character of UnicodeLine has a code the table holds.
+bool UnicodeLineHeld(const FontSourceOptions& options, const std::vector<bool>& held) {
+    const std::string line = UnicodeLine;
+    for (size_t at = 0; at < line.size();) {
+        int32_t character = 0;
+        const size_t length = Utf8Character(line, at, character);
+        bool found = false;
+        for (uint32_t code = 0; code < CharacterCount && !found; ++code) {
+            found = held[code] && options.PageCharacters[code] == character;
+        }
+        if (length == 0 || !found) return false;
+        at += length;
+    }
+    return true;
 }
 
 // The sketch: the same SSD1306 set-up as the project's demos, its commands
 // and data sent through Wire, whose buffer holds 32 bytes a transmission.
-std::string Example(const std::string& name, bool glyphs, FontBits bits, uint32_t first, uint32_t count) {
+std::string Example(const FontSourceOptions& options, bool glyphs) {
+    const std::string& name = options.Name;
+    const FontBits bits = options.Bits;
+    const uint32_t count = options.CodeCount;
     const std::string prefix = SymbolPrefix(name);
-    // A line the font can draw: "Hello, world!" where it has those codes.
-    std::string line = "Hello, world!";
-    for (char c : line) {
+    const std::vector<uint8_t> codes = HeldCodes(options);
+    std::vector<bool> held(CharacterCount, false);
+    for (uint8_t code : codes) held[code] = true;
+    // With a code page the line is UTF-8 text, each character drawn at its
+    // code on the page; where the table lacks one of its characters, and
+    // without a page, a line the font can draw: "Hello, world!" where it has
+    // those codes, else its first codes.
+    const bool utf8 = !options.CodePageName.empty() && UnicodeLineHeld(options, held);
+    std::string line = utf8 ? UnicodeLine : "Hello, world!";
+    for (char c : utf8 ? std::string() : line) {
         const uint32_t code = static_cast<unsigned char>(c);
-        if (code < first || code >= first + count) {
+        if (!held[code]) {
             line.clear();
             for (uint32_t i = 0; i < count && i < 21; ++i) {
-                const uint32_t shown = first + i;
+                const uint32_t shown = codes[i];
                 line += shown >= 0x20 && shown < 0x7F && shown != '"' && shown != '\\' && shown != '?'
                             ? std::string(1, static_cast<char>(shown))
                             : "\\x" + CodeText(shown).substr(2) + "\" \"";
@@ -158,11 +203,15 @@ std::string Example(const std::string& name, bool glyphs, FontBits bits, uint32_
         "  Wire.beginTransmission(displayAddress);\n"
         "  Wire.write(DataFollows);\n"
         "  for (uint8_t k = 0; k < " + prefix + "_WIDTH; k++) {\n"
-        "    // Below the first code the index wraps round past the last.\n"
-        "    const uint16_t index = (uint16_t)(code - " + prefix + "_FIRST);\n"
-        "    uint8_t column = 0;  // codes the font does not hold stay blank\n"
-        "    if (index < " + prefix + "_COUNT) column = pgm_read_byte(&" + name +
-        (glyphs ? "[index][k]" : "[k][index]") + ");\n";
+        + (HasGaps(options)
+               ? "    const int index = " + name + "_glyph(code);\n"
+                 "    uint8_t column = 0;  // codes the font does not hold stay blank\n"
+                 "    if (index >= 0) column = pgm_read_byte(&" + name + (glyphs ? "[index][k]" : "[k][index]") + ");\n"
+               : "    // Below the first code the index wraps round past the last.\n"
+                 "    const uint16_t index = (uint16_t)(code - " + prefix + "_FIRST);\n"
+                 "    uint8_t column = 0;  // codes the font does not hold stay blank\n"
+                 "    if (index < " + prefix + "_COUNT) column = pgm_read_byte(&" + name +
+                 (glyphs ? "[index][k]" : "[k][index]") + ");\n");
     if (bits == FontBits::MsbTop) {
         text += "    // The font was written with bit 7 on top; the SSD1306 takes bit 0 there.\n"
                 "    uint8_t turned = 0;\n"
@@ -175,10 +224,25 @@ std::string Example(const std::string& name, bool glyphs, FontBits bits, uint32_
         "  }\n"
         "  Wire.endTransmission();\n"
         "}\n\n"
-        "void drawText(uint8_t page, uint8_t column, const char *text) {\n"
-        "  setCursor(page, column);\n"
-        "  while (*text) drawGlyph((uint8_t)*text++);\n"
-        "}\n\n"
+        + (options.CodePageName.empty()
+               ? std::string("void drawText(uint8_t page, uint8_t column, const char *text) {\n"
+                             "  setCursor(page, column);\n"
+                             "  while (*text) drawGlyph((uint8_t)*text++);\n"
+                             "}\n\n")
+               : "// UTF-8 text, as the sketch is written: each character is drawn at its\n"
+                 "// code on the font's code page, " + prefix + "_CODEPAGE; one it lacks is left out.\n"
+                 "void drawText(uint8_t page, uint8_t column, const char *text) {\n"
+                 "  setCursor(page, column);\n"
+                 "  while (*text) {\n"
+                 "    uint32_t codepoint = (uint8_t)*text++;\n"
+                 "    // The bytes that follow a lead byte: 1 for 110xxxxx, 2 for 1110xxxx, 3 for 11110xxx.\n"
+                 "    uint8_t more = codepoint >= 0xF0 ? 3 : codepoint >= 0xE0 ? 2 : codepoint >= 0xC0 ? 1 : 0;\n"
+                 "    if (more) codepoint &= 0x3F >> more;\n"
+                 "    for (; more && ((uint8_t)*text & 0xC0) == 0x80; more--) codepoint = codepoint << 6 | (*text++ & 0x3F);\n"
+                 "    const int code = " + name + "_code(codepoint);\n"
+                 "    if (code >= 0) drawGlyph((uint8_t)code);\n"
+                 "  }\n"
+                 "}\n\n") +
         "void setup() {\n"
         "  Wire.begin();\n"
         "  for (uint8_t i = 0; i < sizeof initCommands; i++) sendCommand(pgm_read_byte(&initCommands[i]));\n"
@@ -272,11 +336,15 @@ bool ArduinoLibraryFiles(const ColumnTable& table, const FontSourceOptions& opti
                                                            options.Bits);
     const std::string& name = options.Name;
     files.clear();
-    files.push_back({ArduinoPropertiesName, Properties(name, first, count)});
-    files.push_back({"src/" + name + ".h", Header(name, glyphs, options.Bits, first, count)});
-    files.push_back({"src/" + name + ".c", Definition(name, glyphs, all, first, count)});
-    files.push_back({std::string("examples/") + ExampleName + "/" + ExampleName + ".ino",
-                     Example(name, glyphs, options.Bits, first, count)});
+    FontSourceOptions held = options;
+    if (!HasGaps(options)) {
+        held.FirstCode = first;
+        held.CodeCount = count;
+    }
+    files.push_back({ArduinoPropertiesName, Properties(held)});
+    files.push_back({"src/" + name + ".h", Header(held, glyphs)});
+    files.push_back({"src/" + name + ".c", Definition(held, glyphs, all)});
+    files.push_back({std::string("examples/") + ExampleName + "/" + ExampleName + ".ino", Example(held, glyphs)});
     return true;
 }
 

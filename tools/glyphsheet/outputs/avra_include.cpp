@@ -26,7 +26,8 @@ std::string AvraIncludeText(const ColumnTable& table, const FontSourceOptions& o
     static const char Digits[] = "0123456789ABCDEF";
     const FontLayout layout = LayoutFor("inc", options);
     const uint32_t first = options.FirstCode, count = options.CodeCount, size = GlyphWidth * count;
-    const std::vector<uint8_t> bytes = FontTableBytesInOrder(table, layout, options.Bits, first, count);
+    const std::vector<uint8_t> codes = HeldCodes(options);
+    const std::vector<uint8_t> bytes = FontTableBytesOfCodes(table, layout, options.Bits, codes);
     std::string text;
     std::string prefix = options.Label;
     for (char& c : prefix) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
@@ -34,17 +35,19 @@ std::string AvraIncludeText(const ColumnTable& table, const FontSourceOptions& o
         text += ".equ\t" + prefix + "_FIRST = " + OriginText(first) + LineEnd;
         text += ".equ\t" + prefix + "_COUNT = " + std::to_string(count) + LineEnd;
     }
+    if (HasGaps(options)) text += RunSymbols(prefix, CodeRunsOf(codes), ".equ\t", " = ", LineEnd);
     // The converter's form needs no word; any other says its form, as the
     // GNU as file does, in the words import reads back (a part of the codes
     // is indexed from its first).
-    if (layout != FontLayout::Planes || options.Bits != FontBits::LsbTop) {
-        const std::string index = "(code - " + prefix + "_FIRST)";
+    if (layout != FontLayout::Planes || options.Bits != FontBits::LsbTop || HasGaps(options)) {
+        const std::string index = HasGaps(options) ? std::string("row") : "(code - " + prefix + "_FIRST)";
         const bool glyphs = layout == FontLayout::Glyphs;
         const std::string words = !HoldsSomeCodes(options) ? std::string(glyphs ? GlyphsLayoutWords : PlanesLayoutWords)
                                   : glyphs ? "Byte 6 * " + index + " + k is pixel column k"
                                            : "Byte " + std::to_string(count) + " * k + " + index + " is pixel column k";
         text += "; " + words + " (0 = left) of the glyph of code; " +
                 (options.Bits == FontBits::LsbTop ? LsbTopWords : MsbTopWords) + "byte" + TopRowWords + "." + LineEnd;
+        if (HasGaps(options)) text += GapRowWords(prefix, "; ", LineEnd);
     }
     text += ".org\t" + OriginText(options.OriginWord) + LineEnd;
     if (!options.Label.empty()) text += options.Label + ":" + LineEnd;

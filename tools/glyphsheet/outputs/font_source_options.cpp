@@ -2,6 +2,8 @@
 
 #include <ctype.h>
 
+#include "model/hex_digit.h"
+
 namespace glyphsheet {
 
 namespace {
@@ -69,16 +71,87 @@ bool CheckCodeRange(const FontSourceOptions& options, std::string& error) {
 
 std::vector<uint8_t> FontTableBytesInOrder(const ColumnTable& table, FontLayout layout, FontBits bits, uint32_t first,
                                            uint32_t count) {
+    std::vector<uint8_t> codes;
+    for (uint32_t code = first; code < first + count; ++code) codes.push_back(static_cast<uint8_t>(code));
+    return FontTableBytesOfCodes(table, layout, bits, codes);
+}
+
+std::vector<uint8_t> FontTableBytesOfCodes(const ColumnTable& table, FontLayout layout, FontBits bits,
+                                           const std::vector<uint8_t>& codes) {
+    const uint32_t count = static_cast<uint32_t>(codes.size());
     std::vector<uint8_t> bytes;
     bytes.reserve(GlyphWidth * count);
     for (uint32_t outer = 0; outer < (layout == FontLayout::Glyphs ? count : GlyphWidth); ++outer) {
         for (uint32_t inner = 0; inner < (layout == FontLayout::Glyphs ? GlyphWidth : count); ++inner) {
-            const uint8_t value = layout == FontLayout::Glyphs ? table.Columns[inner][first + outer]
-                                                               : table.Columns[outer][first + inner];
+            const uint8_t value = layout == FontLayout::Glyphs ? table.Columns[inner][codes[outer]]
+                                                               : table.Columns[outer][codes[inner]];
             bytes.push_back(bits == FontBits::MsbTop ? ReverseBits(value) : value);
         }
     }
     return bytes;
+}
+
+bool SetHeldCodes(const std::vector<bool>& codes, FontSourceOptions& options) {
+    std::vector<uint8_t> held;
+    for (uint32_t code = 0; code < codes.size() && code < CharacterCount; ++code) {
+        if (codes[code]) held.push_back(static_cast<uint8_t>(code));
+    }
+    if (held.empty()) return false;
+    options.FirstCode = held.front();
+    options.CodeCount = static_cast<uint32_t>(held.size());
+    const bool gaps = held.back() - held.front() + 1u != held.size();
+    options.GapCodes = gaps ? held : std::vector<uint8_t>();
+    return true;
+}
+
+std::vector<uint8_t> HeldCodes(const FontSourceOptions& options) {
+    if (HasGaps(options)) return options.GapCodes;
+    std::vector<uint8_t> codes;
+    for (uint32_t code = options.FirstCode; code < options.FirstCode + options.CodeCount; ++code) {
+        codes.push_back(static_cast<uint8_t>(code));
+    }
+    return codes;
+}
+
+bool HasGaps(const FontSourceOptions& options) { return !options.GapCodes.empty(); }
+
+std::string RunSymbols(const std::string& prefix, const std::vector<CodeRun>& runs, const std::string& equate,
+                       const std::string& separator, const std::string& end) {
+    std::string text = equate + prefix + "_RUNS" + separator + std::to_string(runs.size()) + end;
+    for (size_t n = 0; n < runs.size(); ++n) {
+        const std::string run = prefix + "_RUN" + std::to_string(n);
+        text += equate + run + "_FIRST" + separator + CodeText(runs[n].First) + end;
+        text += equate + run + "_COUNT" + separator + std::to_string(runs[n].Count) + end;
+        text += equate + run + "_ROW" + separator + std::to_string(runs[n].Row) + end;
+    }
+    return text;
+}
+
+std::string GapRowWords(const std::string& prefix, const std::string& lead, const std::string& end) {
+    return lead + "row is " + prefix + "_RUNn_ROW + code - " + prefix + "_RUNn_FIRST for the run n of codes that" +
+           end + lead + "holds code: " + prefix + "_RUNn_FIRST <= code < " + prefix + "_RUNn_FIRST + " + prefix +
+           "_RUNn_COUNT, n from 0 to " + prefix + "_RUNS - 1." + end;
+}
+
+std::vector<CodeRun> CodeRunsOf(const std::vector<uint8_t>& codes) {
+    std::vector<CodeRun> runs;
+    for (uint32_t row = 0; row < codes.size(); ++row) {
+        if (runs.empty() || runs.back().First + runs.back().Count != codes[row]) {
+            runs.push_back({codes[row], 0, row});
+        }
+        ++runs.back().Count;
+    }
+    return runs;
+}
+
+std::string CodeRunsText(const std::vector<CodeRun>& runs) {
+    std::string text;
+    for (const CodeRun& run : runs) {
+        if (!text.empty()) text += ", ";
+        text += CodeText(run.First);
+        if (run.Count > 1) text += " to " + CodeText(run.First + run.Count - 1);
+    }
+    return text;
 }
 
 bool CheckSourceName(const std::string& name, std::string& error) {

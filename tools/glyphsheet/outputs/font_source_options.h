@@ -38,7 +38,37 @@ struct FontSourceOptions {
     // firmware indexes it by code - FirstCode. All 256 by default.
     uint32_t FirstCode = 0;
     uint32_t CodeCount = CharacterCount;
+    // A set with gaps: its codes in order, FirstCode the lowest and CodeCount
+    // how many; the firmware finds a code's row by NAME_glyph or the runs.
+    // Empty for the one range above.
+    std::vector<uint8_t> GapCodes;
+    // The code page the codes follow, for NAME_code in C; empty: none said.
+    std::string CodePageName;
+    std::vector<int32_t> PageCharacters;  // CharacterCount entries, -1 for none
 };
+
+// A run of codes without a gap in a set: its first code, how many, and the
+// row in the table of its first code.
+struct CodeRun {
+    uint32_t First, Count, Row;
+};
+
+// The codes set in codes (CharacterCount flags) into options: one range
+// (FirstCode, CodeCount) or, with gaps, GapCodes too. False for none.
+bool SetHeldCodes(const std::vector<bool>& codes, FontSourceOptions& options);
+// The codes a table of options holds, in order.
+std::vector<uint8_t> HeldCodes(const FontSourceOptions& options);
+bool HasGaps(const FontSourceOptions& options);
+std::vector<CodeRun> CodeRunsOf(const std::vector<uint8_t>& codes);
+// "0x20 to 0x7E, 0xB0": the runs of a set, for comments.
+std::string CodeRunsText(const std::vector<CodeRun>& runs);
+// The assemblers' symbols of the runs, one a line: PREFIX_RUNS, then
+// PREFIX_RUNn_FIRST, PREFIX_RUNn_COUNT and PREFIX_RUNn_ROW for each run n
+// from 0, as equate + name + separator + value + end.
+std::string RunSymbols(const std::string& prefix, const std::vector<CodeRun>& runs, const std::string& equate,
+                       const std::string& separator, const std::string& end);
+// The comment lines that say how an assembler table with gaps is indexed.
+std::string GapRowWords(const std::string& prefix, const std::string& lead, const std::string& end);
 
 // Whether options hold fewer than the 256 codes.
 bool HoldsSomeCodes(const FontSourceOptions& options);
@@ -54,6 +84,9 @@ FontLayout LayoutFor(const std::string& format, const FontSourceOptions& options
 // each) with the bit order applied.
 std::vector<uint8_t> FontTableBytesInOrder(const ColumnTable& table, FontLayout layout, FontBits bits,
                                            uint32_t first = 0, uint32_t count = CharacterCount);
+// The same for any codes, in the order given.
+std::vector<uint8_t> FontTableBytesOfCodes(const ColumnTable& table, FontLayout layout, FontBits bits,
+                                           const std::vector<uint8_t>& codes);
 
 // A name C, C++ and GNU as take for the table: letters, digits and _, not
 // starting with a digit, no keyword of C or C++, at most MaxSourceNameLength.

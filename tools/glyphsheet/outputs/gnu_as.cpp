@@ -15,24 +15,34 @@ const uint32_t ValuesPerLine = 16;
 std::string GnuAsText(const ColumnTable& table, const FontSourceOptions& options) {
     const FontLayout layout = LayoutFor("s", options);
     const uint32_t first = options.FirstCode, count = options.CodeCount, size = GlyphWidth * count;
-    const std::vector<uint8_t> bytes = FontTableBytesInOrder(table, layout, options.Bits, first, count);
+    const std::vector<uint8_t> codes = HeldCodes(options);
+    const std::vector<uint8_t> bytes = FontTableBytesOfCodes(table, layout, options.Bits, codes);
     const std::string& name = options.Name;
     const std::string prefix = SymbolPrefix(name);
     const bool glyphs = layout == FontLayout::Glyphs;
-    const std::string index = HoldsSomeCodes(options) ? "(code - " + prefix + "_FIRST)" : "code";
+    // A set with gaps is indexed by the row its runs give a code.
+    const std::string index = HasGaps(options)          ? std::string("row")
+                              : HoldsSomeCodes(options) ? "(code - " + prefix + "_FIRST)"
+                                                        : "code";
 
     std::string text = "/* " + name + ": " + std::to_string(count) + " glyphs of 6 x 8 pixels";
-    if (HoldsSomeCodes(options)) text += ", codes " + CodeText(first) + " to " + CodeText(first + count - 1);
+    if (HasGaps(options)) {
+        text += ", codes " + CodeRunsText(CodeRunsOf(codes));
+    } else if (HoldsSomeCodes(options)) {
+        text += ", codes " + CodeText(first) + " to " + CodeText(first + count - 1);
+    }
     text += ", written by glyphsheet export.\n";
     // The whole table in the words import reads back; a part indexed from its first code.
     const std::string layoutWords = !HoldsSomeCodes(options) ? std::string(glyphs ? GlyphsLayoutWords : PlanesLayoutWords)
                                     : glyphs ? "Byte 6 * " + index + " + k is pixel column k"
                                              : "Byte " + std::to_string(count) + " * k + " + index + " is pixel column k";
     text += "   " + layoutWords + " (0 = left) of the glyph of code;\n";
+    if (HasGaps(options)) text += GapRowWords(prefix, "   ", "\n");
     text += std::string("   ") + (options.Bits == FontBits::LsbTop ? LsbTopWords : MsbTopWords) + "byte" +
             TopRowWords + ". In flash: read it with lpm. */\n";
     text += "\t.equ " + prefix + "_FIRST, " + CodeText(first) + "\n";
     text += "\t.equ " + prefix + "_COUNT, " + std::to_string(count) + "\n";
+    if (HasGaps(options)) text += RunSymbols(prefix, CodeRunsOf(codes), "\t.equ ", ", ", "\n");
     text += "\t.section .progmem.data,\"a\",@progbits\n";
     text += "\t.global " + name + "\n";
     text += "\t.type " + name + ", @object\n";
@@ -49,7 +59,7 @@ std::string GnuAsText(const ColumnTable& table, const FontSourceOptions& options
             if (i + 1 < values) text += ",";
         }
         if (glyphs) {
-            text += "\t/* " + CodeText(first + at / GlyphWidth) + " */";
+            text += "\t/* " + CodeText(codes[at / GlyphWidth]) + " */";
         } else if (inLine == 0) {
             text += "\t/* pixel column " + std::to_string(at / count) + " */";
         }

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/option_values.h"
+#include "model/codepage.h"
 #include "outputs/arduino_library.h"
 #include "sample_font.h"
 #include "tests/support/sheets.h"
@@ -227,4 +229,44 @@ TEST(ArduinoLibraryName, ALibraryIsNamedAfterItsFolder) {
     EXPECT_EQ(how, "");
     EXPECT_EQ(LibraryNameOfFolder(longest + "g", how), longest);
     EXPECT_NE(how, "");
+}
+
+// With a code page the example's line is UTF-8 text, drawn through NAME_code,
+// where the table holds the code of each of its characters; else a line of
+// codes as without one. A set with gaps finds its rows by NAME_glyph.
+TEST_F(ArduinoLibrary, WithACodePageTheExampleDrawsUtf8TextWhereTheTableHoldsIt) {
+    const std::string utf8Line = "drawText(0, 0, \"Gr\xC3\xBC\xC3\x9F" "e, 21\xC2\xB0" "C\");";
+    const std::string asciiLine = "drawText(0, 0, \"Hello, world!\");";
+    struct PageCase {
+        const char* Page;
+        const char* Codes;
+        bool Utf8;
+    };
+    const PageCase cases[] = {
+        {"iso8859-1", "0x00-0xFF", true},
+        {"cp437", "0x20-0x7E,0x81,0xE1,0xF8", true},
+        {"cp437", "0x20-0x7E,0x81,0xF8", false},  // no sharp s
+        {"cp437", "0x20-0x7E,0xE1,0xF8", false},  // no u-umlaut
+        {"cp437", "0x20-0x7F", false},
+    };
+    for (const PageCase& row : cases) {
+        SCOPED_TRACE(std::string(row.Page) + " " + row.Codes);
+        CodeMap page;
+        ASSERT_TRUE(FindCodePage(row.Page, page));
+        std::vector<bool> codes;
+        std::string error;
+        ASSERT_TRUE(ParseCodeSet(row.Codes, codes, error)) << error;
+        FontSourceOptions options;
+        ASSERT_TRUE(SetHeldCodes(codes, options));
+        options.CodePageName = page.Name;
+        options.PageCharacters.assign(page.Characters, page.Characters + CharacterCount);
+        std::vector<LibraryFile> files;
+        ASSERT_TRUE(ArduinoLibraryFiles(table, options, options.FirstCode, options.CodeCount, files, error)) << error;
+        const std::string example = FileAt(files, "examples/Hello/Hello.ino");
+        EXPECT_EQ(Has(example, utf8Line), row.Utf8);
+        EXPECT_EQ(Has(example, asciiLine), !row.Utf8);
+        EXPECT_TRUE(Has(example, "const int code = font6x8_code(codepoint);"));
+        EXPECT_EQ(Has(example, "const int index = font6x8_glyph(code);"), HasGaps(options));
+        EXPECT_TRUE(Has(FileAt(files, "src/font6x8.h"), std::string("#define FONT6X8_CODEPAGE \"") + row.Page + "\"\n"));
+    }
 }

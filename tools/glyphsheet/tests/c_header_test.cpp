@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "model/codepage.h"
 #include "outputs/c_header.h"
 #include "outputs/terminal_show.h"
 #include "sample_font.h"
@@ -131,5 +132,60 @@ TEST_F(CHeader, APartOfTheCodesIsIndexedFromItsFirstCode) {
                 ASSERT_EQ(values[at], sample.Columns[k][row.First + i]) << "code " << row.First + i << " column " << k;
             }
         }
+    }
+}
+
+// A set with gaps and a page: the runs, the page's characters by character
+// with their codes, and the functions, static inline in a header and the
+// unit's own in a .c file, whose comment gives the declarations to copy.
+TEST_F(CHeader, ASetWithGapsAndAPageHoldsItsRunsCharactersAndFunctions) {
+    FontSourceOptions options;
+    std::vector<bool> codes(CharacterCount, false);
+    codes[0x41] = true;
+    for (uint32_t code = 0x80; code <= 0x89; ++code) codes[code] = true;
+    ASSERT_TRUE(SetHeldCodes(codes, options));
+    CodeMap page;
+    ASSERT_TRUE(FindCodePage("cp437", page));
+    options.CodePageName = page.Name;
+    options.PageCharacters.assign(page.Characters, page.Characters + CharacterCount);
+    const std::string unit = CHeaderText(table, options, false);
+    const std::string header = CHeaderText(table, options, true);
+    EXPECT_TRUE(Has(unit, "   extern const uint8_t font6x8[11][6] PROGMEM;\n   and the functions it calls:\n"
+                          "   int font6x8_glyph(unsigned code);\n   int font6x8_code(uint32_t codepoint);\n"
+                          "   (PROGMEM"))
+        << unit.substr(0, 1200);
+    for (const std::string* text : {&unit, &header}) {
+        const std::string storage = text == &header ? "static const" : "const";
+        EXPECT_TRUE(Has(*text, "#define FONT6X8_COUNT 11\n#define FONT6X8_RUNS 2\n#define FONT6X8_CODEPAGE \"cp437\"\n"));
+        EXPECT_TRUE(Has(*text, storage + " uint8_t font6x8_runs[FONT6X8_RUNS][3] FONT6X8_FLASH = {\n"
+                                          "    {0x41, 1, 0},\n    {0x80, 10, 1}\n};\n"));
+        EXPECT_TRUE(Has(*text, storage + " uint16_t font6x8_characters[11] FONT6X8_FLASH = {\n"
+                                          "    0x41, 0xC7, 0xE0, 0xE2, 0xE4, 0xE5, 0xE7, 0xE9,\n    0xEA, 0xEB, 0xFC\n};\n"));
+        EXPECT_TRUE(Has(*text, storage + " uint8_t font6x8_codes[11] FONT6X8_FLASH = {\n"
+                                          "    0x41, 0x80, 0x85, 0x83, 0x84, 0x86, 0x87, 0x82, 0x88, 0x89, 0x81\n};\n"));
+    }
+    EXPECT_TRUE(Has(header, "\nstatic inline int font6x8_glyph(unsigned code) {\n"));
+    EXPECT_TRUE(Has(header, "\nstatic inline int font6x8_code(uint32_t codepoint) {\n"));
+    EXPECT_TRUE(Has(unit, "\nint font6x8_glyph(unsigned code);\nint font6x8_code(uint32_t codepoint);\n\n"
+                          "int font6x8_glyph(unsigned code) {\n"));
+}
+
+// The page's characters take 16 bits up to U+FFFF and 32 bits from U+10000
+// (a --map may name any character), read as a word or a double word.
+TEST_F(CHeader, ThePagesCharactersTakeThirtyTwoBitsPastTheFirstPlane) {
+    for (const int32_t character : {0xFFFF, 0x10000}) {
+        SCOPED_TRACE(character);
+        FontSourceOptions options;
+        options.CodePageName = "--map";
+        options.PageCharacters.assign(CharacterCount, NoCharacter);
+        options.PageCharacters[0x41] = character;
+        const std::string header = CHeaderText(table, options, true);
+        const bool wide = character > 0xFFFF;
+        EXPECT_TRUE(Has(header, std::string("static const ") + (wide ? "uint32_t" : "uint16_t") +
+                                    " font6x8_characters[1] FONT6X8_FLASH = {\n    " +
+                                    (wide ? "0x10000" : "0xFFFF") + "\n};\n"))
+            << header.substr(header.size() - 900);
+        EXPECT_TRUE(Has(header, wide ? "FONT6X8_READ_DWORD(&font6x8_characters[middle])"
+                                     : "FONT6X8_READ_WORD(&font6x8_characters[middle])"));
     }
 }

@@ -822,10 +822,6 @@ TEST_F(Cli, ExportWritesAnArduinoLibraryFolderAndReplacesOnlyItsOwn) {
         {{"export", "Chars.raw", "-o", "lib", "--format", "arduino", "--label", "Font"}, 2,
          "glyphsheet: --label is for an avra include (.inc); name the table with --name; see glyphsheet --help\n",
          "lib"},
-        {{"export", "Chars.raw", "-o", "lib", "--format", "arduino", "--codes", "0x20-0x7E,0xB0"}, 2,
-         "glyphsheet: --codes 0x20-0x7E,0xB0: an Arduino library is one table indexed from its first code, so it "
-         "takes one range without gaps, such as 0x20-0x7E; see glyphsheet --help\n",
-         "lib"},
         {{"export", "Chars.raw", "-o", "lib", "--format", "arduino", "--scale", "2"}, 2,
          "glyphsheet: --scale is for images; an Arduino library has no picture; see glyphsheet --help\n", "lib"},
         {{"export", "Chars.raw", "-o", "notes.txt", "--format", "arduino"}, 1,
@@ -1045,15 +1041,11 @@ TEST_F(Cli, CodesBaseFitAndThresholdRefuseWhatTheyCannotDo) {
          "glyphsheet: --codes names 0x41 twice; give each code or range once; see glyphsheet --help\n", "a.raw"},
         {{"import", "font.bdf", "-o", "a.raw", "--codes", "0x41", "--codes", "0x42"}, 2,
          "glyphsheet: --codes is given twice; see glyphsheet --help\n", "a.raw"},
-        {{"export", "Chars.raw", "-o", "font.h", "--codes", "0x20-0x7E,0xB0"}, 2,
-         "glyphsheet: --codes 0x20-0x7E,0xB0: a font source (.h) is one table indexed from its first code, so it "
-         "takes one range without gaps, such as 0x20-0x7E; see glyphsheet --help\n",
-         "font.h"},
-        {{"export", "Chars.raw", "-o", "font.s", "--codes", "0x41,0x43"}, 2,
-         "glyphsheet: --codes 0x41,0x43: a font source (.s) is one table indexed from its first code, so it takes "
-         "one range without gaps, such as 0x20-0x7E; see glyphsheet --help\n",
-         "font.s"},
         {{"export", "Chars.raw", "-o", "Font.inc", "--codes", "0x20-0x7E"}, 2,
+         "glyphsheet: --codes: an avra include (.inc) of a part of the codes names its first code and count after "
+         "its label: give it --label; see glyphsheet --help\n",
+         "Font.inc"},
+        {{"export", "Chars.raw", "-o", "Font.inc", "--codes", "0x20-0x7E,0xB0"}, 2,
          "glyphsheet: --codes: an avra include (.inc) of a part of the codes names its first code and count after "
          "its label: give it --label; see glyphsheet --help\n",
          "Font.inc"},
@@ -1250,7 +1242,9 @@ TEST_F(Cli, EveryCommandReadsASourceThroughTheSameOptions) {
     };
     const SameCase cases[] = {
         {with({"export", "cyrillic.bdf", "-o", "a.pgm", "--scale", "1"}), {"export", "font.raw", "-o", "a.pgm", "--scale", "1"}, "a.pgm"},
-        {with({"export", "cyrillic.bdf", "-o", "a.h"}), {"export", "font.raw", "-o", "a.h"}, "a.h"},
+        // A font source says the page its codes follow: the sheet's is given.
+        {with({"export", "cyrillic.bdf", "-o", "a.h"}), {"export", "font.raw", "-o", "a.h", "--codepage", "cp1251"},
+         "a.h"},
         {with({"preview", "cyrillic.bdf", "-o", "p.pgm", "--text", "\\xC6A"}),
          {"preview", "font.raw", "-o", "p.pgm", "--text", "\\xC6A"}, "p.pgm"},
         {with({"show", "cyrillic.bdf", "0xC6"}), {"show", "font.raw", "0xC6"}, nullptr},
@@ -1295,4 +1289,107 @@ TEST_F(Cli, TextIsDrawnOnTheTerminalAndInLinesOnThePreview) {
     EXPECT_EQ(ReadFileBytes("two.pgm").substr(0, 11), "P5\n104 160\n");
     ASSERT_EQ(Run({"preview", "Chars.inc", "-o", "plain.pgm", "--plain", "--text", "AA\nA"}), 0) << err.str();
     EXPECT_EQ(ReadFileBytes("plain.pgm").substr(0, 9), "P5\n48 64\n");
+}
+
+namespace {
+
+// The strings of a sketch: "°C" and the ü of "Grüße" are outside ASCII; the
+// comment's Ω must not count.
+const char SketchSource[] = "// Ω is only in this comment\nvoid loop() { print(\"Gr\xC3\xBC\xC3\x9F" "e, 21\xC2\xB0" "C\\n\"); }\n";
+
+}  // namespace
+
+TEST_F(Cli, CodesFromRefusesWhatItCannotReadWithOneLineAndNothingWritten) {
+    WriteInputs();
+    WriteFileBytes("main.c", SketchSource);
+    WriteFileBytes("binary.c", std::string("\"a\"\n\"b\0\"\n", 9));
+    WriteFileBytes("latin1.c", "\"ok\"\n\n\"Gr\xFC\xDF" "e\"\n");
+    WriteFileBytes("controls.c", "char c = '\\n'; const char* s = \"\\t\\r\";\n");
+    WriteFileBytes("han.txt", "\xE4\xB8\x80\n");
+    std::filesystem::create_directory("folder.c");
+    const FailureCase cases[] = {
+        {{"export", "Chars.raw", "-o", "font.h", "--codes-from", "missing.c"}, 1, nullptr, "font.h"},
+        {{"export", "Chars.raw", "-o", "font.h", "--codes-from", "folder.c"}, 1, nullptr, "font.h"},
+        {{"export", "Chars.raw", "-o", "font.h", "--codes-from", "main.c", "--codes-from", "binary.c"}, 1,
+         "glyphsheet: binary.c: line 2 holds a NUL byte: a binary file, not text\n", "font.h"},
+        {{"export", "Chars.raw", "-o", "font.h", "--codes-from", "latin1.c"}, 1,
+         "glyphsheet: latin1.c: line 3 is not UTF-8 text\n", "font.h"},
+        {{"export", "Chars.raw", "-o", "font.h", "--codes-from", "controls.c"}, 1,
+         "glyphsheet: --codes-from controls.c: the files print no character this font has (on iso8859-1)\n",
+         "font.h"},
+        {{"export", "Chars.raw", "-o", "font.h", "--codes-from", "han.txt", "--codepage", "cp437"}, 1,
+         "glyphsheet: --codes-from han.txt: the files print no character this font has (on cp437)\n", "font.h"},
+        {{"export", "Chars.raw", "-o", "font.h", "--codes-from", "main.c", "--codepage", "cp999"}, 2,
+         "glyphsheet: no code page 'cp999'; glyphsheet knows cp437, cp850, cp852, cp866, cp1250, cp1251, cp1252, "
+         "koi8-r, koi8-u, iso8859-1, iso8859-2, iso8859-3, iso8859-4, iso8859-5, iso8859-6, iso8859-7, iso8859-8, "
+         "iso8859-9, iso8859-10, iso8859-11, iso8859-13, iso8859-14, iso8859-15, iso8859-16; see glyphsheet --help\n",
+         "font.h"},
+        {{"export", "Chars.raw", "-o", "font.h", "--codes-from", ""}, 2,
+         "glyphsheet: --codes-from needs a file name, not ''; see glyphsheet --help\n", "font.h"},
+        {{"import", "font.bdf", "-o", "a.raw", "--codes-from", "binary.c"}, 1,
+         "glyphsheet: binary.c: line 2 holds a NUL byte: a binary file, not text\n", "a.raw"},
+        {{"export", "Chars.raw", "-o", "a.png", "--codes-from", "binary.c"}, 1,
+         "glyphsheet: binary.c: line 2 holds a NUL byte: a binary file, not text\n", "a.png"},
+        {{"export", "Chars.raw", "-o", "lib", "--format", "arduino", "--codes-from", "controls.c"}, 1,
+         "glyphsheet: --codes-from controls.c: the files print no character this font has (on iso8859-1)\n", "lib"},
+    };
+    for (const FailureCase& c : cases) {
+        std::string line;
+        for (const std::string& arg : c.args) line += arg + " ";
+        SCOPED_TRACE(line);
+        const int status = Run(c.args);
+        ExpectRefusedRun({c.status, c.error, c.output}, status, out.str(), err.str());
+    }
+}
+
+// --codes-from keeps exactly the characters of the strings, on the page
+// given, with --codes joined; the summary counts glyphs and bytes.
+TEST_F(Cli, CodesFromKeepsTheCharactersTheSourcesPrint) {
+    WriteInputs();
+    WriteFileBytes("main.c", SketchSource);
+    WriteFileBytes("han.txt", "A\xE4\xB8\x80\n");
+    ASSERT_EQ(Run({"export", "Chars.raw", "-o", "font.h", "--codes-from", "main.c", "--codes-from", "han.txt",
+                   "--codes", "0x30"}),
+              0)
+        << err.str();
+    // G r ü ß e , space 2 1 ° C, A, and 0x30: 13 codes.
+    EXPECT_EQ(err.str(), "glyphsheet: warning: --codes-from: 1 character has no code in iso8859-1 and no glyph: "
+                         "U+4E00\nglyphsheet: --codes-from: the table holds 13 glyphs, 78 bytes\n");
+    const std::string header = ReadFileBytes("font.h");
+    EXPECT_NE(header.find("13 glyphs of 6 x 8 pixels, codes 0x20, 0x2C, 0x30 to 0x32, 0x41, 0x43, 0x47, 0x65, "
+                          "0x72, 0xB0, 0xDF, 0xFC,"),
+              std::string::npos)
+        << header.substr(0, 200);
+    ASSERT_EQ(Run({"export", "Chars.raw", "-o", "cp437.h", "--codes-from", "main.c", "--codepage", "cp437"}), 0)
+        << err.str();
+    // In cp437 ü is 0x81, ß 0xE1 and ° 0xF8.
+    EXPECT_NE(ReadFileBytes("cp437.h").find("codes 0x20, 0x2C, 0x31 to 0x32, 0x43, 0x47, 0x65, 0x72, 0x81, 0xE1, "
+                                            "0xF8,"),
+              std::string::npos);
+}
+
+// The warning names the first 20 characters without a code and counts them
+// all: 20 are named in full, the 21st is not.
+TEST_F(Cli, CodesFromNamesTwentyCharactersWithoutACodeAndCountsTheRest) {
+    WriteInputs();
+    for (const int count : {20, 21}) {
+        SCOPED_TRACE(count);
+        std::string text = "A";
+        std::string named;
+        for (int i = 0; i < count; ++i) {
+            const int character = 0x4E00 + i;  // three bytes of UTF-8 each
+            text += static_cast<char>(0xE0 | (character >> 12));
+            text += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
+            text += static_cast<char>(0x80 | (character & 0x3F));
+            char name[16];
+            snprintf(name, sizeof name, "%sU+%04X", i == 0 ? "" : ", ", static_cast<unsigned>(character));
+            if (i < 20) named += name;
+        }
+        WriteFileBytes("han.txt", text);
+        ASSERT_EQ(Run({"export", "Chars.raw", "-o", "font.h", "--codes-from", "han.txt"}), 0) << err.str();
+        EXPECT_EQ(err.str(), "glyphsheet: warning: --codes-from: " + std::to_string(count) +
+                                 " characters have no code in iso8859-1 and no glyph: " + named +
+                                 (count > 20 ? ", ..." : "") +
+                                 "\nglyphsheet: --codes-from: the table holds 1 glyph, 6 bytes\n");
+    }
 }

@@ -152,3 +152,43 @@ TEST(FontSourceOptions, BytesInLayoutOrderWithEitherBitOrder) {
 }
 
 }  // namespace
+
+// A set is one range (no GapCodes) or runs in code order, each with the row
+// of its first code; the ends 0x00 and 0xFF are codes like the rest.
+TEST(FontSourceOptions, CodeSetsAreOneRangeOrRunsWithTheirRows) {
+    const struct {
+        std::vector<uint32_t> Codes;
+        uint32_t First, Count;
+        const char* Runs;  // "first+count@row ...", or "" for one range
+    } cases[] = {
+        {{0x41}, 0x41, 1, ""},
+        {{0x00, 0xFF}, 0x00, 2, "0x00+1@0 0xFF+1@1"},
+        {{0xFE, 0xFF}, 0xFE, 2, ""},
+        {{0x20, 0x21, 0x22, 0xB0}, 0x20, 4, "0x20+3@0 0xB0+1@3"},
+        {{0x00, 0x02, 0x03, 0x05}, 0x00, 4, "0x00+1@0 0x02+2@1 0x05+1@3"},
+    };
+    for (const auto& row : cases) {
+        std::vector<bool> flags(CharacterCount, false);
+        for (uint32_t code : row.Codes) flags[code] = true;
+        SCOPED_TRACE(row.Runs);
+        FontSourceOptions options;
+        ASSERT_TRUE(SetHeldCodes(flags, options));
+        EXPECT_EQ(options.FirstCode, row.First);
+        EXPECT_EQ(options.CodeCount, row.Count);
+        std::string runs;
+        for (const CodeRun& run : HasGaps(options) ? CodeRunsOf(options.GapCodes) : std::vector<CodeRun>()) {
+            char text[32];
+            snprintf(text, sizeof text, "%s0x%02X+%u@%u", runs.empty() ? "" : " ", run.First, run.Count, run.Row);
+            runs += text;
+        }
+        EXPECT_EQ(runs, row.Runs);
+        const std::vector<uint8_t> held = HeldCodes(options);
+        EXPECT_EQ(std::vector<uint32_t>(held.begin(), held.end()), row.Codes);
+    }
+    FontSourceOptions none;
+    EXPECT_FALSE(SetHeldCodes(std::vector<bool>(CharacterCount, false), none));
+    FontSourceOptions all;
+    ASSERT_TRUE(SetHeldCodes(std::vector<bool>(CharacterCount, true), all));
+    EXPECT_FALSE(HoldsSomeCodes(all));
+    EXPECT_FALSE(HasGaps(all));
+}

@@ -87,3 +87,26 @@ TEST_F(GnuAs, APartOfTheCodesStatesItsFirstCodeAndCount) {
     const std::string whole = GnuAsText(table, FontSourceOptions());
     EXPECT_NE(whole.find("\t.equ FONT6X8_FIRST, 0x00\n\t.equ FONT6X8_COUNT, 256\n"), std::string::npos);
 }
+
+// A set with gaps: its glyphs one after another, and its runs as symbols in
+// this order, which import's reader of these files knows.
+TEST_F(GnuAs, ASetWithGapsNamesEachRunsFirstCodeCountAndRow) {
+    FontSourceOptions options;
+    std::vector<bool> codes(CharacterCount, false);
+    for (uint32_t code : {0x00u, 0x20u, 0x21u, 0xFFu}) codes[code] = true;
+    ASSERT_TRUE(SetHeldCodes(codes, options));
+    const std::string text = GnuAsText(table, options);
+    EXPECT_NE(text.find("4 glyphs of 6 x 8 pixels, codes 0x00, 0x20 to 0x21, 0xFF,"), std::string::npos) << text;
+    EXPECT_NE(text.find("\t.equ FONT6X8_FIRST, 0x00\n\t.equ FONT6X8_COUNT, 4\n\t.equ FONT6X8_RUNS, 3\n"
+                        "\t.equ FONT6X8_RUN0_FIRST, 0x00\n\t.equ FONT6X8_RUN0_COUNT, 1\n\t.equ FONT6X8_RUN0_ROW, 0\n"
+                        "\t.equ FONT6X8_RUN1_FIRST, 0x20\n\t.equ FONT6X8_RUN1_COUNT, 2\n\t.equ FONT6X8_RUN1_ROW, 1\n"
+                        "\t.equ FONT6X8_RUN2_FIRST, 0xFF\n\t.equ FONT6X8_RUN2_COUNT, 1\n\t.equ FONT6X8_RUN2_ROW, 3\n"
+                        "\t.section"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\t.size font6x8, 24\n"), std::string::npos);
+    // Each glyph line names its code.
+    for (const char* code : {"0x00", "0x20", "0x21", "0xFF"}) {
+        EXPECT_NE(text.find(std::string("\t/* ") + code + " */\n"), std::string::npos) << code;
+    }
+}
