@@ -3,13 +3,20 @@
 # suite on it under 32-bit Wine: directly where this machine runs 32-bit code,
 # otherwise inside an emulated x86-64 Debian machine whose kernel does
 # (scripts/vm/; its image is built once and kept in CHARS_VM_DIR, by default
-# build/vm). Exits 0 if the suite passed, 1 if it failed, 3 if it could not run.
+# /var/cache/chars2inc/vm, where every clone on this machine finds it, or
+# build/vm for a user who may not write there). Exits 0 if the suite passed, 1
+# if it failed, 3 if it could not run.
 #   CHARS_VM_TIME_LIMIT  seconds the test machine may take (default 1800)
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root" || exit 1
 jobs=$(nproc 2>/dev/null || echo 2)
-vm_dir=${CHARS_VM_DIR:-$root/build/vm}
+shared_vm_dir=/var/cache/chars2inc/vm
+if [ -z "${CHARS_VM_DIR:-}" ] && mkdir -p "$shared_vm_dir" 2>/dev/null && [ -w "$shared_vm_dir" ]; then
+    vm_dir=$shared_vm_dir
+else
+    vm_dir=${CHARS_VM_DIR:-$root/build/vm}
+fi
 limit=${CHARS_VM_TIME_LIMIT:-1800}
 say() { echo "test-windows: $*" >&2; }
 
