@@ -284,9 +284,7 @@ uint32_t ReadBe32(const std::string& bytes, size_t at) {
 // One contour of count points, the first at the origin, the others one
 // design pixel up and right of it: a flag for each run of up to 256 points
 // (on or off the curve, both coordinates "the same as the last"), so only
-// the second point has coordinate bytes. stb makes a line to each point on
-// the curve (the first point's is the line that closes the contour), and a
-// curve through each point off it; each curve is drawn as 16 edges.
+// the second point has coordinate bytes.
 std::string ContourOfPoints(uint32_t count, bool onCurve) {
     const uint8_t on = onCurve ? 0x01 : 0x00, same = 0x10 | 0x20, repeated = 0x08, shortPositive = 0x02 | 0x04 | 0x10 | 0x20;
     std::string flags(1, static_cast<char>(on | same)), xs, ys;
@@ -378,9 +376,9 @@ TEST(OutlineFont, MalformedFontsAreRefusedWithTheirFault) {
     // (the most a font's glyphs may have in all): one point more is refused.
     std::vector<std::string> pointOver(8, ContourOfPoints(32756, true));
     pointOver.push_back(ContourOfPoints(1, true));
-    // stb copies the points so far at each part of a composite: n parts of
-    // 64 points copy 32 n (n + 1) of them, 2^21 at most, so 255 parts are
-    // taken and 256 refused.
+    // Putting a composite together touches the points so far at each part:
+    // n parts of 64 points touch 32 n (n + 1) of them, 2^21 at most, so 255
+    // parts are taken and 256 refused.
     const std::vector<std::string> copyOver{ContourOfPoints(64, true), CompositeOf(1, 256)};
 
     const std::string size = std::to_string(good.size());
