@@ -268,10 +268,13 @@ TEST_F(Cli, EachFailureIsOneLineAndLeavesNoOutput) {
          nullptr},
         {{"show", "Chars.inc", "0x41,0x20-0x7E"}, 2,
          "glyphsheet: the codes name 0x41 twice; give each code or range once; see glyphsheet --help\n", nullptr},
-        // A name's control characters reach the terminal as visible text, its other characters as they are.
+#ifndef _WIN32
+        // A name's control characters reach the terminal as visible text, its
+        // other characters as they are (Windows takes no such name).
         {{"import", "bell\x07 \x1B[2J\xC3\xA9\xFF.bdf", "-o", "a.raw"}, 1,
          "glyphsheet: bell<U+0007> <U+001B>[2J\xC3\xA9<byte 0xFF>.bdf: cannot open it: No such file or directory\n",
          "a.raw"},
+#endif
         {{"import", "sheet.pgm", "-o", "folder"}, 1, nullptr, nullptr},
     };
     for (const FailureCase& c : cases) {

@@ -201,6 +201,10 @@ TEST(PngIo, TurnsEveryColourTypeIntoGrey) {
         {"palette", {PaletteType, 8, false, palette, {}}, {0}, {1}, 76, 0},
         {"palette with transparency", {PaletteType, 2, false, palette, {255, 0}}, {1}, {2}, 255, 29},
         {"interlaced colour", {RgbType, 8, true, {}, {}}, {255, 0, 0}, {9, 9, 9}, 76, 9},
+        // The most bytes a pixel has, in more rows than stb first makes room
+        // for: read within the room its size gives.
+        {"interlaced 16-bit RGBA", {RgbAlphaType, 16, true, {}, {}}, {0xFFFF, 0, 0, 0xFFFF},
+         {0x1212, 0x1212, 0x1212, 0xFFFF}, 76, 0x12},
     };
     for (const ColourCase& c : cases) {
         SCOPED_TRACE(c.name);
