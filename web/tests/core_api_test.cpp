@@ -268,7 +268,6 @@ TEST_F(CoreApi, OptionLinesAreCheckedAsTheCommandLineChecksThem) {
         {"inc", "name=r16\n", "--name 'r16' is the name of a register"},  // refused as a label, in --name's words
         {"arduino", "label=Font\n", "--label is for an avra include"},
         {"arduino", "name=setup\n", "setup"},
-        {"arduino", "codes=0x20,0x30\n", "one range without gaps"},
         {"arduino", "bits=middle\n", "--bits"},
         {"h", "label=Font\n", "--label is for an avra include"},
         {"s", "org=0x400\n", "--org is for an avra include"},

@@ -969,8 +969,9 @@ TEST_F(Cli, ExportWritesAnArduinoLibraryFolderAndReplacesOnlyItsOwn) {
     EXPECT_NE(err.str().find("(extra.txt, src/font6x8.h)"), std::string::npos) << err.str();
     std::filesystem::remove("lib/extra.txt");
     std::filesystem::remove("lib/src/font6x8.h");
+    // Without --name the library takes its folder's name.
     ASSERT_EQ(Run({"export", "Chars.raw", "-o", "lib", "--format", "arduino"}), 0) << err.str();
-    EXPECT_EQ(FolderEntries("lib/src"), (std::vector<std::string>{"font6x8.c", "font6x8.h"}));
+    EXPECT_EQ(FolderEntries("lib/src"), (std::vector<std::string>{"lib.c", "lib.h"}));
 #ifndef _WIN32
     // A link to a library is followed, as cp follows it, and one that leads
     // nowhere yet tells where the library goes.
@@ -981,7 +982,8 @@ TEST_F(Cli, ExportWritesAnArduinoLibraryFolderAndReplacesOnlyItsOwn) {
     std::filesystem::create_directory_symlink("made", "dangling");
     ASSERT_EQ(Run({"export", "Chars.raw", "-o", "dangling", "--format", "arduino"}), 0) << err.str();
     EXPECT_TRUE(std::filesystem::is_symlink("dangling"));
-    EXPECT_EQ(FolderEntries("made/src"), (std::vector<std::string>{"font6x8.c", "font6x8.h"}));
+    // The name is the one given, as the folder a sketch includes it by is the link.
+    EXPECT_EQ(FolderEntries("made/src"), (std::vector<std::string>{"dangling.c", "dangling.h"}));
 #endif
     for (const std::string& name : FolderEntries(Folder)) EXPECT_FALSE(IsTemporaryName(name)) << name;
 }
