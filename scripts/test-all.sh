@@ -61,16 +61,20 @@ win64_check=0
 if [ "$win_ok" = 1 ]; then
     step "win32: build and tests (the shipped 32-bit program, under 32-bit Wine)"
     scripts/test-windows.sh
-    case $? in
+    win32_status=$?
+    case $win32_status in
         0) ;;
         3) skipped+=("win32 tests: the shipped 32-bit program could not be run here (see the win32 step above)") ;;
         *) failed+=(win32-tests) ;;
     esac
-    # Where this kernel runs no 32-bit code, the native end-to-end tests and a
-    # quick check of the Windows suite use the x86-64 build under 64-bit Wine.
-    if [ -f build/win32/chars2inc.exe ] && ! scripts/wine-probe.sh build/win32/chars2inc.exe; then
+    # Only where the 32-bit suite could not run at all (no 32-bit code here and
+    # no emulated machine), the x86-64 build under 64-bit Wine stands in for
+    # it, and the native end-to-end tests run its .exe. Where the suite ran,
+    # it ran the converter's end-to-end cases on the shipped .exe too.
+    if [ "$win32_status" = 3 ] && [ -f build/win32/chars2inc.exe ] &&
+        ! scripts/wine-probe.sh build/win32/chars2inc.exe; then
         scripts/install-deps.sh win64 || true
-        step "win64: build and tests (x86-64 build under 64-bit Wine, a quick check beside win32)"
+        step "win64: build and tests (x86-64 build under 64-bit Wine, in place of the win32 suite)"
         if run win64-build scripts/build-freetype.sh win64 && run win64-build cmake --preset win64 >/dev/null &&
             run win64-build cmake --build --preset win64 -j "$jobs"; then
             win64_check=1
