@@ -627,13 +627,14 @@ bool ReadCodeLookup(Cursor& cursor, const std::vector<uint64_t>& bounds, const s
     lookup.Found = true;
     lookup.Index = index;
     lookup.Name = name;
-    const uint64_t rows = index ? CharacterCount : bounds[0] == OpenBound ? CharacterCount : bounds[0];
+    const uint64_t rows = bounds[0] == OpenBound || index ? CharacterCount : bounds[0];
+    const uint64_t limit = index ? CharacterCount : RunValues * rows;
     const std::string full = index ? std::string("256 values (the row of each code)")
                                    : std::to_string(RunValues * rows) + " values (" + std::to_string(rows) +
                                          (rows == 1 ? " run" : " runs") + " x 3: first code, count and row)";
     const bool open = bounds[0] == OpenBound && !index;
-    if (!ReadInitializerValues(cursor, reading, lookup.Values, lookup.ValueAt, static_cast<size_t>(RunValues * rows),
-                               !open, full, error)) {
+    if (!ReadInitializerValues(cursor, reading, lookup.Values, lookup.ValueAt, static_cast<size_t>(limit), !open, full,
+                               error)) {
         return false;
     }
     if (!index && lookup.Values.size() % RunValues != 0) {

@@ -157,10 +157,35 @@ TEST_F(RoundTripFiles, EveryFontSourceVariantImportsBackToTheSameSheet) {
     }
 }
 
+// The codes of ranges, for a table's expected sheet.
+std::vector<bool> HeldCodes(const std::vector<std::pair<uint32_t, uint32_t>>& ranges) {
+    std::vector<bool> held(256, false);
+    for (const auto& range : ranges) {
+        for (uint32_t code = range.first; code <= range.second; ++code) held[code] = true;
+    }
+    return held;
+}
+
+// 0x00, 0x02, ... up to last: a run of one code each.
+std::string EveryOtherCodeList(uint32_t last) {
+    std::string list;
+    for (uint32_t code = 0; code <= last; code += 2) list += (list.empty() ? "" : ",") + CodeText(code);
+    return list;
+}
+
+std::vector<bool> EveryOtherCode(uint32_t last) {
+    std::vector<bool> held(256, false);
+    for (uint32_t code = 0; code <= last; code += 2) held[code] = true;
+    return held;
+}
+
 // A table of a part of the codes in every format, the Arduino library read as
 // its folder, its src/NAME.c and its src/NAME.h among them, comes back with
 // its glyphs at their codes and every other code blank; the summary says
-// which codes it held.
+// which codes it held. With gaps, C holds its runs in NAME_runs (or, past 85
+// runs, NAME_index) and the assemblers as symbols; a page adds C tables of
+// its characters that are no font; a table of six codes has bounds [6][6],
+// which do not say its layout.
 TEST_F(RoundTripFiles, EveryTableOfSomeCodesImportsBackAtItsCodesTheRestBlank) {
     std::string sheet = SheetBytes(PatternSheet());
     for (char& pixel : sheet) pixel = static_cast<uint8_t>(pixel) < 128 ? '\x00' : '\xFF';
@@ -179,29 +204,49 @@ TEST_F(RoundTripFiles, EveryTableOfSomeCodesImportsBackAtItsCodesTheRestBlank) {
         {"lib", {"--format", "arduino", "--name", "oled"}, {"lib/", "lib/src/oled.c", "lib/src/oled.h"}},
     };
     struct CodesCase {
-        const char* codes;  // null: all 256
-        uint32_t first, last;
+        std::string codes;  // empty: all 256
+        std::vector<bool> held;
+        const char* summary;  // the codes the summary names; null for all 256
     };
-    const CodesCase codeSets[] = {{nullptr, 0, 255}, {"0x20-0x7E", 0x20, 0x7E}, {"0x00", 0, 0}, {"0xFF", 0xFF, 0xFF},
-                                  {"0x01-0xFF", 1, 255}};
+    const CodesCase codeSets[] = {
+        {"", std::vector<bool>(256, true), nullptr},
+        {"0x20-0x7E", HeldCodes({{0x20, 0x7E}}), "0x20 to 0x7E (95 of 256)"},
+        {"0x00", HeldCodes({{0, 0}}), "0x00 (1 of 256)"},
+        {"0xFF", HeldCodes({{0xFF, 0xFF}}), "0xFF (1 of 256)"},
+        {"0x01-0xFF", HeldCodes({{1, 255}}), "0x01 to 0xFF (255 of 256)"},
+        {"0x41-0x46", HeldCodes({{0x41, 0x46}}), "0x41 to 0x46 (6 of 256)"},
+        {"0x20-0x7E,0xB0", HeldCodes({{0x20, 0x7E}, {0xB0, 0xB0}}), "0x20 to 0x7E, 0xB0 (96 of 256)"},
+        {"0x00,0xFF", HeldCodes({{0, 0}, {0xFF, 0xFF}}), "0x00, 0xFF (2 of 256)"},
+        {"0x00-0x7F,0x81-0xFF", HeldCodes({{0, 0x7F}, {0x81, 0xFF}}), "0x00 to 0x7F, 0x81 to 0xFF (255 of 256)"},
+        {"0x41-0x43,0x61-0x63", HeldCodes({{0x41, 0x43}, {0x61, 0x63}}), "0x41 to 0x43, 0x61 to 0x63 (6 of 256)"},
+        // The most runs C holds in NAME_runs (255 bytes), and the fewest it
+        // looks up in NAME_index, which is then the smaller.
+        {EveryOtherCodeList(168), EveryOtherCode(168),
+         "0x00, 0x02, 0x04, 0x06, 0x08, 0x0A, 0x0C, 0x0E and 77 more runs up to 0xA8 (85 of 256)"},
+        {EveryOtherCodeList(170), EveryOtherCode(170),
+         "0x00, 0x02, 0x04, 0x06, 0x08, 0x0A, 0x0C, 0x0E and 78 more runs up to 0xAA (86 of 256)"},
+        {EveryOtherCodeList(254), EveryOtherCode(254),
+         "0x00, 0x02, 0x04, 0x06, 0x08, 0x0A, 0x0C, 0x0E and 120 more runs up to 0xFE (128 of 256)"},
+    };
     const std::vector<std::string> forms[] = {{"--layout", "glyphs"},
-                                              {"--layout", "planes", "--bits", "msb-top"}};
+                                              {"--layout", "planes", "--bits", "msb-top"},
+                                              {"--layout", "planes", "--codepage", "cp437"}};
     for (const FormatCase& format : formats) {
         for (const CodesCase& codes : codeSets) {
             for (const std::vector<std::string>& form : forms) {
                 std::vector<std::string> args = {"export", "Chars.raw", "-o", format.output};
                 args.insert(args.end(), format.options.begin(), format.options.end());
                 args.insert(args.end(), form.begin(), form.end());
-                if (codes.codes) args.insert(args.end(), {"--codes", codes.codes});
+                if (!codes.codes.empty()) args.insert(args.end(), {"--codes", codes.codes});
                 std::string trace;
-                for (const std::string& arg : args) trace += arg + " ";
+                for (const std::string& arg : args) trace += arg.substr(0, 60) + " ";
                 SCOPED_TRACE(trace);
                 std::ostringstream out, err;
                 ASSERT_EQ(RunGlyphsheet(args, out, err), 0) << err.str();
                 std::string expected = sheet;
                 for (uint32_t at = 0; at < SheetSize; ++at) {
                     const uint32_t code = (at / 96 / 8) * 16 + at % 96 / 6;
-                    if (code < codes.first || code > codes.last) expected[at] = '\xFF';
+                    if (!codes.held[code]) expected[at] = '\xFF';
                 }
                 const std::vector<std::string> readBack =
                     format.readBack.empty() ? std::vector<std::string>{format.output} : format.readBack;
@@ -211,19 +256,24 @@ TEST_F(RoundTripFiles, EveryTableOfSomeCodesImportsBackAtItsCodesTheRestBlank) {
                     ASSERT_EQ(RunGlyphsheet({"import", source, "-o", "back.raw"}, readOut, readErr), 0)
                         << readErr.str();
                     EXPECT_TRUE(ReadFileBytes("back.raw") == expected);
-                    const uint32_t count = codes.last - codes.first + 1;
-                    const std::string held = count == 256 ? "" : " of codes " + CodeText(codes.first) + " to " +
-                                                                     CodeText(codes.last) + " (" +
-                                                                     std::to_string(count) + " of 256); the other "
-                                                                     "codes are blank\n";
-                    if (held.empty()) {
+                    if (!codes.summary) {
                         EXPECT_EQ(readErr.str(), "");
                     } else {
+                        const std::string held = std::string(" of codes ") + codes.summary +
+                                                 "; the other codes are blank\n";
                         EXPECT_NE(readErr.str().find(held), std::string::npos) << readErr.str();
                     }
                     std::ostringstream showOut, showErr;
                     EXPECT_EQ(RunGlyphsheet({"show", source, "0x41"}, showOut, showErr), 0) << showErr.str();
                 }
+                // The display shows the table as it shows the sheet it came from.
+                WriteFileBytes("expected.raw", expected);
+                std::ostringstream previewOut, previewErr;
+                ASSERT_EQ(RunGlyphsheet({"preview", readBack.front(), "-o", "table.pgm"}, previewOut, previewErr), 0)
+                    << previewErr.str();
+                ASSERT_EQ(RunGlyphsheet({"preview", "expected.raw", "-o", "sheet.pgm"}, previewOut, previewErr), 0)
+                    << previewErr.str();
+                EXPECT_TRUE(ReadFileBytes("table.pgm") == ReadFileBytes("sheet.pgm"));
             }
         }
     }
