@@ -434,6 +434,8 @@ struct StatedRun {
 
 const uint64_t MostRuns = CharacterCount;
 
+std::string CodesText(uint64_t codes) { return std::to_string(codes) + (codes == 1 ? " code" : " codes"); }
+
 // An assembler file's runs: PREFIX_RUNS, then PREFIX_RUNn_FIRST, _COUNT and
 // _ROW for each run n from 0.
 bool AssemblerRuns(const Reading& reading, const std::string& prefix, uint64_t stated, std::vector<StatedRun>& runs,
@@ -474,27 +476,28 @@ bool RowsOfRuns(const std::vector<StatedRun>& runs, const std::vector<std::strin
             return false;
         }
         if (run.First >= CharacterCount || run.Count > CharacterCount - run.First) {
-            error = name + " holds " + std::to_string(run.Count) + " codes from " + CodeText(static_cast<uint32_t>(
+            error = name + " holds " + CodesText(run.Count) + " from " + CodeText(static_cast<uint32_t>(
                     std::min<uint64_t>(run.First, 0xFFFFFFFF))) + ", past 0xFF";
             return false;
         }
         if (n > 0 && run.First < runs[n - 1].First + runs[n - 1].Count) {
             const StatedRun& before = runs[n - 1];
+            const uint32_t last = static_cast<uint32_t>(before.First + before.Count - 1);
             error = name + " begins at " + CodeText(static_cast<uint32_t>(run.First)) + ", not past " +
-                    runNames[n - 1] + " (" + CodeText(static_cast<uint32_t>(before.First)) + " to " +
-                    CodeText(static_cast<uint32_t>(before.First + before.Count - 1)) +
+                    runNames[n - 1] + " (" + CodeText(static_cast<uint32_t>(before.First)) +
+                    (before.Count > 1 ? " to " + CodeText(last) : std::string()) +
                     "): runs go up in code order without overlapping";
             return false;
         }
         if (run.Row >= rows || run.Count > rows - run.Row) {
-            error = name + " puts " + std::to_string(run.Count) + " codes from row " + std::to_string(run.Row) +
+            error = name + " puts " + CodesText(run.Count) + " from row " + std::to_string(run.Row) +
                     ", past the table's " + std::to_string(rows) + " rows";
             return false;
         }
         held += run.Count;
     }
     if (held != rows) {
-        error = "its runs hold " + std::to_string(held) + " codes, but " + rowsSaid;
+        error = "its runs hold " + CodesText(held) + ", but " + rowsSaid;
         return false;
     }
     for (const StatedRun& run : runs) {
@@ -532,7 +535,7 @@ bool SettleRows(const Reading& reading, bool c, uint32_t first, uint32_t rows, s
             ++held;
         }
         if (held != rows) {
-            error = "its index holds " + std::to_string(held) + " codes, but " + rowsSaid;
+            error = "its index holds " + CodesText(held) + ", but " + rowsSaid;
             return false;
         }
     } else if (c && lookup.Found) {

@@ -278,3 +278,84 @@ TEST_F(RoundTripFiles, EveryTableOfSomeCodesImportsBackAtItsCodesTheRestBlank) {
         }
     }
 }
+
+// A table with gaps whose runs (or index) a hand has damaged is refused in
+// one line that names what disagrees, in each format's own names.
+TEST_F(RoundTripFiles, ATableWithGapsWhoseRunsDisagreeIsRefusedInOneLine) {
+    WriteFileBytes("Chars.raw", SheetBytes(PatternSheet()));
+    struct DamageCase {
+        const char* name;
+        std::vector<std::string> exportArgs;
+        const char* file;
+        std::string was, becomes;  // the damage
+        std::string error;
+    };
+    const std::vector<std::string> gaps = {"--codes", "0x20-0x7E,0xB0"};
+    const std::vector<std::string> cHeader = {"-o", "font.h", "--codes", "0x20-0x7E,0xB0"};
+    const std::vector<std::string> gnuAs = {"-o", "font.s", "--codes", "0x20-0x7E,0xB0"};
+    const std::vector<std::string> avra = {"-o", "Chars.inc", "--label", "Font", "--codes", "0x20-0x7E,0xB0"};
+    const std::vector<std::string> index = {"-o", "font.c", "--name", "f", "--codes", EveryOtherCodeList(254)};
+    const std::vector<std::string> library = {"-o", "lib", "--format", "arduino", "--codes", "0x20-0x7E,0xB0"};
+    const std::string c = "glyphsheet: font.h: a C table, but ";
+    const std::string s = "glyphsheet: font.s: a GNU as file, but ";
+    const std::string inc = "glyphsheet: Chars.inc: an include file, but ";
+    const DamageCase cases[] = {
+        {"C, a run past 0xFF", cHeader, "font.h", "{0xB0, 1, 95}", "{0xFF, 2, 94}",
+         c + "font6x8_runs[1] holds 2 codes from 0xFF, past 0xFF\n"},
+        {"C, runs out of order", cHeader, "font.h", "{0x20, 95, 0},\n    {0xB0, 1, 95}",
+         "{0xB0, 1, 0},\n    {0x20, 95, 1}",
+         c + "font6x8_runs[1] begins at 0x20, not past font6x8_runs[0] (0xB0): runs go up in code order without "
+             "overlapping\n"},
+        {"C, runs overlapping", cHeader, "font.h", "{0xB0, 1, 95}", "{0x7E, 1, 95}",
+         c + "font6x8_runs[1] begins at 0x7E, not past font6x8_runs[0] (0x20 to 0x7E): runs go up in code order "
+             "without overlapping\n"},
+        {"C, a count the runs do not hold", cHeader, "font.h", "{0x20, 95, 0}", "{0x20, 94, 0}",
+         c + "its runs hold 95 codes, but FONT6X8_COUNT says 96\n"},
+        {"C, a run past the table's rows", cHeader, "font.h", "{0xB0, 1, 95}", "{0xB0, 1, 96}",
+         c + "font6x8_runs[1] puts 1 code from row 96, past the table's 96 rows\n"},
+        {"C, its first code another", cHeader, "font.h", "#define FONT6X8_FIRST 0x20", "#define FONT6X8_FIRST 0x21",
+         c + "its FONT6X8_FIRST says 0x21, but its lowest code is 0x20\n"},
+        {"C, the index gives two codes one row", index, "font.c", "    0, 0xFF, 1,", "    0, 0, 1,",
+         "glyphsheet: font.c: a C table, but its index holds 129 codes, but F_COUNT says 128\n"},
+        {"C, the index past the rows", index, "font.c", "    0, 0xFF, 1,", "    128, 0xFF, 1,",
+         "glyphsheet: font.c: a C table, but f_index puts code 0x00 on row 128, past the table's 128 rows\n"},
+        {"the library, more runs said than held", library, "lib/src/lib.h", "#define LIB_RUNS 2",
+         "#define LIB_RUNS 3",
+         "glyphsheet: lib/src/lib.c: a C table, but line 107, column 1: expected 9 values (3 runs x 3: first code, "
+         "count and row), found '}' after 6\n"},
+        {"GNU as, a run past 0xFF", gnuAs, "font.s", ".equ FONT6X8_RUN1_FIRST, 0xB0", ".equ FONT6X8_RUN1_FIRST, 0x100",
+         s + "FONT6X8_RUN1 holds 1 code from 0x100, past 0xFF\n"},
+        {"GNU as, runs overlapping", gnuAs, "font.s", ".equ FONT6X8_RUN1_FIRST, 0xB0",
+         ".equ FONT6X8_RUN1_FIRST, 0x7E",
+         s + "FONT6X8_RUN1 begins at 0x7E, not past FONT6X8_RUN0 (0x20 to 0x7E): runs go up in code order without "
+             "overlapping\n"},
+        {"GNU as, a count the runs do not hold", gnuAs, "font.s", ".equ FONT6X8_RUN0_COUNT, 95",
+         ".equ FONT6X8_RUN0_COUNT, 94", s + "its runs hold 95 codes, but FONT6X8_COUNT says 96\n"},
+        {"GNU as, a run it does not define", gnuAs, "font.s", ".equ FONT6X8_RUNS, 2", ".equ FONT6X8_RUNS, 3",
+         s + "it says FONT6X8_RUNS is 3 but defines no FONT6X8_RUN2_FIRST\n"},
+        {"avra, runs out of order", avra, "Chars.inc", ".equ\tFONT_RUN1_FIRST = 0xB0", ".equ\tFONT_RUN1_FIRST = 0x10",
+         inc + "FONT_RUN1 begins at 0x10, not past FONT_RUN0 (0x20 to 0x7E): runs go up in code order without "
+               "overlapping\n"},
+        {"avra, a count the runs do not hold", avra, "Chars.inc", ".equ\tFONT_RUN1_COUNT = 1",
+         ".equ\tFONT_RUN1_COUNT = 2", inc + "FONT_RUN1 puts 2 codes from row 95, past the table's 96 rows\n"},
+    };
+    for (const DamageCase& damage : cases) {
+        SCOPED_TRACE(damage.name);
+        std::vector<std::string> args = {"export", "Chars.raw"};
+        args.insert(args.end(), damage.exportArgs.begin(), damage.exportArgs.end());
+        std::ostringstream out, err;
+        ASSERT_EQ(RunGlyphsheet(args, out, err), 0) << err.str();
+        std::string text = ReadFileBytes(damage.file);
+        const size_t at = text.find(damage.was);
+        ASSERT_NE(at, std::string::npos) << text;
+        WriteFileBytes(damage.file, text.replace(at, damage.was.size(), damage.becomes));
+        for (const char* command : {"import", "show"}) {
+            std::ostringstream readOut, readErr;
+            const std::vector<std::string> read = command == std::string("import")
+                                                      ? std::vector<std::string>{"import", damage.file, "-o", "back.raw"}
+                                                      : std::vector<std::string>{"show", damage.file, "0x41"};
+            EXPECT_EQ(RunGlyphsheet(read, readOut, readErr), 1) << command;
+            EXPECT_EQ(readErr.str(), damage.error) << command;
+        }
+    }
+}
