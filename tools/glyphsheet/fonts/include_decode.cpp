@@ -641,7 +641,7 @@ bool ReadCodeLookup(Cursor& cursor, const std::vector<uint64_t>& bounds, const s
         return false;
     }
     if (!index && lookup.Values.size() % RunValues != 0) {
-        return FaultFound(lookup.ValueAt.back(), "runs of 3 values", "a run of " +
+        return FaultFound(lookup.ValueAt[lookup.Values.size() / RunValues * RunValues], "runs of 3 values", "a run of " +
                           std::to_string(lookup.Values.size() % RunValues) + " at its end", error);
     }
     return true;
