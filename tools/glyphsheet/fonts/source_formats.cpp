@@ -173,7 +173,9 @@ std::string HeldCodesText(const std::vector<uint8_t>& codes) {
         at = end;
     }
     if (runs > NamedRuns) {
-        text += " and " + std::to_string(runs - NamedRuns) + " more runs up to " + CodeText(codes.back());
+        const size_t more = runs - NamedRuns;
+        text += " and " + std::to_string(more) + (more == 1 ? " more run" : " more runs") + " up to " +
+                CodeText(codes.back());
     }
     return text;
 }

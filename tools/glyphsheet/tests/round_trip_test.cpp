@@ -219,6 +219,10 @@ TEST_F(RoundTripFiles, EveryTableOfSomeCodesImportsBackAtItsCodesTheRestBlank) {
         {"0x00,0xFF", HeldCodes({{0, 0}, {0xFF, 0xFF}}), "0x00, 0xFF (2 of 256)"},
         {"0x00-0x7F,0x81-0xFF", HeldCodes({{0, 0x7F}, {0x81, 0xFF}}), "0x00 to 0x7F, 0x81 to 0xFF (255 of 256)"},
         {"0x41-0x43,0x61-0x63", HeldCodes({{0x41, 0x43}, {0x61, 0x63}}), "0x41 to 0x43, 0x61 to 0x63 (6 of 256)"},
+        // The most runs the summary names, and one more.
+        {EveryOtherCodeList(14), EveryOtherCode(14), "0x00, 0x02, 0x04, 0x06, 0x08, 0x0A, 0x0C, 0x0E (8 of 256)"},
+        {EveryOtherCodeList(16), EveryOtherCode(16),
+         "0x00, 0x02, 0x04, 0x06, 0x08, 0x0A, 0x0C, 0x0E and 1 more run up to 0x10 (9 of 256)"},
         // The most runs C holds in NAME_runs (255 bytes), and the fewest it
         // looks up in NAME_index, which is then the smaller.
         {EveryOtherCodeList(168), EveryOtherCode(168),
