@@ -526,6 +526,10 @@ TEST(IncludeDecode, ReadsATableWithGapsAtTheCodesItsRunsGive) {
          "#define F_FIRST 0x20\n#define F_COUNT 3\n#define F_RUNS 2\n" + CRows("const uint8_t f[F_COUNT][6]", 3, true) +
              "const uint8_t f_runs[F_RUNS][3] = {\n    {0x20, 2, 0},\n    {0x30, 1, 2}\n};\n" + glyphFunction,
          {{0x20, 0}, {0x21, 1}, {0x30, 2}}},
+        {"C runs after a function of one line with a character in it",
+         "static int is_x(int c) { return c == 'x' || c == '\\''; }\n" + CRows("const uint8_t f[2][6]", 2, true) +
+             "const uint8_t f_runs[2][3] = {{0x41, 1, 0}, {0x43, 1, 1}};\n",
+         {{0x41, 0}, {0x43, 1}}},
         {"C runs, open bounds, rows in another order, the first and last codes",
          CRows("const uint8_t f[3][6]", 3, true) + "const uint8_t f_runs[][3] = {{0x00, 1, 2}, {0xFE, 2, 0}};\n",
          {{0x00, 2}, {0xFE, 0}, {0xFF, 1}}},
@@ -643,6 +647,10 @@ TEST(IncludeDecode, RefusesATableWithGapsWhoseRunsDisagree) {
          "line 6, column 1: expected '}' to end the function, found the end of the file"},
         {"a page's characters not ended", table + "const uint16_t f_characters[1] = {0x2591,\n",
          "line 6, column 1: expected '}' to end the table, found the end of the file"},
+        {"a comment not ended in a page's characters", table + "const uint16_t f_characters[1] = {0x2591 /*\n",
+         "line 6, column 1: expected \"*/\" to end the comment, found the end of the file"},
+        {"a comment not ended in a function", table + "int f_glyph(unsigned code) { /* -1\n",
+         "line 6, column 1: expected \"*/\" to end the comment, found the end of the file"},
         {"its first code another", "#define F_FIRST 0\n" + table + "const uint8_t f_runs[1][3] = {{1, 2, 0}};\n",
          "its F_FIRST says 0x00, but its lowest code is 0x01"},
     };
