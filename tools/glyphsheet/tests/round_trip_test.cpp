@@ -363,3 +363,48 @@ TEST_F(RoundTripFiles, ATableWithGapsWhoseRunsDisagreeIsRefusedInOneLine) {
         }
     }
 }
+
+// On a --base sheet a table with gaps puts its glyphs at its codes and leaves
+// the base's everywhere else, in C (runs and index) and in both assemblers.
+TEST_F(RoundTripFiles, ATableWithGapsOnABaseSheetKeepsTheBaseBetweenItsRuns) {
+    std::string sheet = SheetBytes(PatternSheet());
+    for (char& pixel : sheet) pixel = static_cast<uint8_t>(pixel) < 128 ? '\x00' : '\xFF';
+    WriteFileBytes("Chars.raw", sheet);
+    std::string base = sheet;
+    for (char& pixel : base) pixel = static_cast<char>(~pixel);
+    WriteFileBytes("base.raw", base);
+    struct BaseCase {
+        std::vector<std::string> exportArgs;
+        std::vector<bool> held;
+        const char* summary;
+    };
+    const BaseCase cases[] = {
+        {{"-o", "font.h", "--codes", "0x20-0x7E,0xB0"}, HeldCodes({{0x20, 0x7E}, {0xB0, 0xB0}}),
+         "a C table of codes 0x20 to 0x7E, 0xB0 (96 of 256)"},
+        {{"-o", "font.c", "--codes", EveryOtherCodeList(254)}, EveryOtherCode(254),
+         "a C table of codes 0x00, 0x02, 0x04, 0x06, 0x08, 0x0A, 0x0C, 0x0E and 120 more runs up to 0xFE (128 of 256)"},
+        {{"-o", "font.s", "--codes", "0x00,0xFF"}, HeldCodes({{0, 0}, {0xFF, 0xFF}}),
+         "a GNU as file of codes 0x00, 0xFF (2 of 256)"},
+        {{"-o", "Chars.inc", "--label", "Font", "--codes", "0x41-0x43,0x61-0x63"},
+         HeldCodes({{0x41, 0x43}, {0x61, 0x63}}), "an include file of codes 0x41 to 0x43, 0x61 to 0x63 (6 of 256)"},
+    };
+    for (const BaseCase& c : cases) {
+        const std::string& output = c.exportArgs[1];
+        SCOPED_TRACE(output);
+        std::vector<std::string> args = {"export", "Chars.raw"};
+        args.insert(args.end(), c.exportArgs.begin(), c.exportArgs.end());
+        std::ostringstream out, err;
+        ASSERT_EQ(RunGlyphsheet(args, out, err), 0) << err.str();
+        std::ostringstream readOut, readErr;
+        ASSERT_EQ(RunGlyphsheet({"import", output, "--base", "base.raw", "-o", "back.raw"}, readOut, readErr), 0)
+            << readErr.str();
+        std::string expected = base;
+        for (uint32_t at = 0; at < SheetSize; ++at) {
+            if (c.held[(at / 96 / 8) * 16 + at % 96 / 6]) expected[at] = sheet[at];
+        }
+        EXPECT_TRUE(ReadFileBytes("back.raw") == expected);
+        EXPECT_NE(readErr.str().find(std::string(c.summary) + "; the other codes keep the --base sheet's glyphs\n"),
+                  std::string::npos)
+            << readErr.str();
+    }
+}
