@@ -219,6 +219,20 @@ bool ReadNumber(Cursor& cursor, bool c, uint64_t limit, uint64_t& value, std::st
     return true;
 }
 
+// The look-up beside a C table of codes with gaps: NAME_runs, three values a
+// run (first code, count, row), or NAME_index, the row of each of the 256
+// codes (0xFF for none).
+struct CodeLookup {
+    bool Found = false;
+    bool Index = false;
+    std::string Name;
+    std::vector<uint8_t> Values;
+    std::vector<Cursor> ValueAt;
+};
+
+const uint32_t RunValues = 3;
+const uint8_t NoRow = 0xFF;
+
 struct Reading {
     std::vector<uint8_t> Values;
     std::vector<Cursor> ValueAt;  // where each value begins
@@ -234,6 +248,7 @@ struct Reading {
     Cursor BoundsAt = {};
     uint32_t ValueLimit = TableValues;  // a C table's values, once its codes are known
     bool Found = false;                 // a C table with its values
+    CodeLookup Lookup;
 };
 
 const uint64_t OpenBound = ~static_cast<uint64_t>(0);  // []
@@ -253,16 +268,21 @@ void ReadDefinition(Cursor& cursor, bool c, Reading& reading) {
     }
 }
 
-bool ReadTableValue(Cursor& cursor, bool c, Reading& reading, std::string& error) {
-    if (reading.Values.size() == reading.ValueLimit) {
-        return Fault(cursor, "the end of the table after " + ValuesText(reading.ValueLimit / GlyphWidth), error);
-    }
+// A byte of a table, unless it already holds limit; full: what it holds then.
+bool ReadByteValue(Cursor& cursor, bool c, std::vector<uint8_t>& values, std::vector<Cursor>& valueAt, size_t limit,
+                   const std::string& full, std::string& error) {
+    if (values.size() == limit) return Fault(cursor, "the end of the table after " + full, error);
     const Cursor start = cursor;
     uint64_t value = 0;
     if (!ReadNumber(cursor, c, 0xFF, value, error)) return false;
-    reading.Values.push_back(static_cast<uint8_t>(value));
-    reading.ValueAt.push_back(start);
+    values.push_back(static_cast<uint8_t>(value));
+    valueAt.push_back(start);
     return true;
+}
+
+bool ReadTableValue(Cursor& cursor, bool c, Reading& reading, std::string& error) {
+    return ReadByteValue(cursor, c, reading.Values, reading.ValueAt, reading.ValueLimit,
+                         ValuesText(reading.ValueLimit / GlyphWidth), error);
 }
 
 bool DecodeAssembler(Cursor& cursor, Reading& reading, std::string& error) {
@@ -367,15 +387,24 @@ bool LayoutOfBounds(const std::vector<uint64_t>& bounds, Reading& reading, std::
 // them (NAME the table's, or that of the bound it was written with), its
 // bounds, or else all 256. Names of other tables, and words in comments,
 // have no say.
-bool SettleCodes(const Reading& reading, uint32_t& first, uint32_t& count, std::string& error) {
-    const std::string suffix = "_COUNT";
+const char CountSuffix[] = "_COUNT";
+
+// What the names of the table's symbols begin with: that of the bound it was
+// written with (FONT6X8 of [FONT6X8_COUNT]), or else its own in capitals.
+std::string SymbolPrefixOf(const Reading& reading) {
+    const std::string suffix = CountSuffix;
     const std::string& boundName = reading.CountName;
     std::string prefix;
     if (boundName.size() > suffix.size() && boundName.compare(boundName.size() - suffix.size(), suffix.size(), suffix) == 0) {
-        prefix = boundName.substr(0, boundName.size() - suffix.size());
-    } else {
-        for (char c : reading.Name) prefix += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        return boundName.substr(0, boundName.size() - suffix.size());
     }
+    for (char c : reading.Name) prefix += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    return prefix;
+}
+
+bool SettleCodes(const Reading& reading, uint32_t& first, uint32_t& count, std::string& error) {
+    const std::string suffix = CountSuffix;
+    const std::string prefix = SymbolPrefixOf(reading);
     const auto firstDefined = reading.Defined.find(prefix + "_FIRST");
     const auto countDefined = reading.Defined.find(prefix + suffix);
     uint64_t codes = reading.BoundCodes != 0 ? reading.BoundCodes : CharacterCount;
@@ -398,22 +427,172 @@ bool SettleCodes(const Reading& reading, uint32_t& first, uint32_t& count, std::
     return true;
 }
 
-bool ReadInitializer(Cursor& cursor, Reading& reading, std::string& error) {
+// A run of codes without a gap in a table with gaps, as its file states it.
+struct StatedRun {
+    uint64_t First, Count, Row;
+};
+
+const uint64_t MostRuns = CharacterCount;
+
+std::string CodesText(uint64_t codes) { return std::to_string(codes) + (codes == 1 ? " code" : " codes"); }
+
+// An assembler file's runs: PREFIX_RUNS, then PREFIX_RUNn_FIRST, _COUNT and
+// _ROW for each run n from 0.
+bool AssemblerRuns(const Reading& reading, const std::string& prefix, uint64_t stated, std::vector<StatedRun>& runs,
+                   std::string& error) {
+    if (stated == 0 || stated > MostRuns) {
+        error = "its " + prefix + "_RUNS says " + std::to_string(stated) + " runs of codes: a table holds 1 to " +
+                std::to_string(MostRuns);
+        return false;
+    }
+    for (uint64_t n = 0; n < stated; ++n) {
+        const std::string run = prefix + "_RUN" + std::to_string(n);
+        uint64_t facts[3] = {};
+        const char* const parts[] = {"_FIRST", "_COUNT", "_ROW"};
+        for (size_t part = 0; part < 3; ++part) {
+            const auto defined = reading.Defined.find(run + parts[part]);
+            if (defined == reading.Defined.end()) {
+                error = "it says " + prefix + "_RUNS is " + std::to_string(stated) + " but defines no " + run + parts[part];
+                return false;
+            }
+            facts[part] = defined->second;
+        }
+        runs.push_back({facts[0], facts[1], facts[2]});
+    }
+    return true;
+}
+
+// The row of each code (-1 for one not held) by the runs, checked: each holds
+// a code or more, none past 255, in code order without overlapping, on rows
+// of the table; together as many codes as the table has rows, from its FIRST.
+bool RowsOfRuns(const std::vector<StatedRun>& runs, const std::vector<std::string>& runNames, uint64_t rows,
+                const std::string& rowsSaid, std::vector<int>& rowOf, std::string& error) {
+    uint64_t held = 0;
+    for (size_t n = 0; n < runs.size(); ++n) {
+        const StatedRun& run = runs[n];
+        const std::string& name = runNames[n];
+        if (run.Count == 0) {
+            error = name + " holds no code: a run holds one code or more";
+            return false;
+        }
+        if (run.First >= CharacterCount || run.Count > CharacterCount - run.First) {
+            error = name + " holds " + CodesText(run.Count) + " from " + CodeText(static_cast<uint32_t>(
+                    std::min<uint64_t>(run.First, 0xFFFFFFFF))) + ", past 0xFF";
+            return false;
+        }
+        if (n > 0 && run.First < runs[n - 1].First + runs[n - 1].Count) {
+            const StatedRun& before = runs[n - 1];
+            const uint32_t last = static_cast<uint32_t>(before.First + before.Count - 1);
+            error = name + " begins at " + CodeText(static_cast<uint32_t>(run.First)) + ", not past " +
+                    runNames[n - 1] + " (" + CodeText(static_cast<uint32_t>(before.First)) +
+                    (before.Count > 1 ? " to " + CodeText(last) : std::string()) +
+                    "): runs go up in code order without overlapping";
+            return false;
+        }
+        if (run.Row >= rows || run.Count > rows - run.Row) {
+            error = name + " puts " + CodesText(run.Count) + " from row " + std::to_string(run.Row) +
+                    ", past the table's " + std::to_string(rows) + " rows";
+            return false;
+        }
+        held += run.Count;
+    }
+    if (held != rows) {
+        error = "its runs hold " + CodesText(held) + ", but " + rowsSaid;
+        return false;
+    }
+    for (const StatedRun& run : runs) {
+        for (uint64_t i = 0; i < run.Count; ++i) rowOf[run.First + i] = static_cast<int>(run.Row + i);
+    }
+    return true;
+}
+
+// The row of each code a table holds (-1 for none): by its runs or index if
+// it has gaps (C's NAME_runs or NAME_index, an assembler's .equ symbols),
+// else rows codes from first.
+bool SettleRows(const Reading& reading, bool c, uint32_t first, uint32_t rows, std::vector<int>& rowOf,
+                std::string& error) {
+    const std::string prefix = SymbolPrefixOf(reading);
+    const auto countDefined = reading.Defined.find(prefix + CountSuffix);
+    const std::string rowsSaid = (countDefined != reading.Defined.end() ? prefix + CountSuffix + " says "
+                                                                        : std::string("its table holds ")) +
+                                 std::to_string(rows);
+    const auto runsDefined = reading.Defined.find(prefix + "_RUNS");
+    const CodeLookup& lookup = reading.Lookup;
+    rowOf.assign(CharacterCount, -1);
+    std::vector<StatedRun> runs;
+    std::vector<std::string> runNames;
+    if (c && lookup.Found && lookup.Index) {
+        uint32_t held = 0;
+        for (uint32_t code = 0; code < CharacterCount; ++code) {
+            const uint8_t row = lookup.Values[code];
+            if (row == NoRow) continue;
+            if (row >= rows) {
+                error = Shown(lookup.Name) + " puts code " + CodeText(code) + " on row " + std::to_string(row) +
+                        ", past the table's " + std::to_string(rows) + " rows";
+                return false;
+            }
+            rowOf[code] = row;
+            ++held;
+        }
+        if (held != rows) {
+            error = "its index holds " + CodesText(held) + ", but " + rowsSaid;
+            return false;
+        }
+    } else if (c && lookup.Found) {
+        if (runsDefined != reading.Defined.end() && runsDefined->second != lookup.Values.size() / RunValues) {
+            error = Shown(lookup.Name) + " holds " + std::to_string(lookup.Values.size() / RunValues) +
+                    " runs, but " + prefix + "_RUNS says " + std::to_string(runsDefined->second);
+            return false;
+        }
+        for (size_t at = 0; at + RunValues <= lookup.Values.size(); at += RunValues) {
+            runs.push_back({lookup.Values[at], lookup.Values[at + 1], lookup.Values[at + 2]});
+            runNames.push_back(Shown(lookup.Name) + "[" + std::to_string(at / RunValues) + "]");
+        }
+        if (runs.empty()) {
+            error = Shown(lookup.Name) + " holds no run of codes";
+            return false;
+        }
+    } else if (runsDefined != reading.Defined.end()) {
+        if (c) {
+            error = "it defines " + prefix + "_RUNS but holds no table " + Shown(reading.Name) + "_runs";
+            return false;
+        }
+        if (!AssemblerRuns(reading, prefix, runsDefined->second, runs, error)) return false;
+        for (size_t n = 0; n < runs.size(); ++n) runNames.push_back(prefix + "_RUN" + std::to_string(n));
+    } else {
+        for (uint32_t i = 0; i < rows; ++i) rowOf[first + i] = static_cast<int>(i);
+        return true;
+    }
+    if (!runs.empty() && !RowsOfRuns(runs, runNames, rows, rowsSaid, rowOf, error)) return false;
+    const uint32_t lowest = static_cast<uint32_t>(std::find_if(rowOf.begin(), rowOf.end(), [](int row) {
+                                                      return row >= 0;
+                                                  }) - rowOf.begin());
+    const auto firstDefined = reading.Defined.find(prefix + "_FIRST");
+    if (firstDefined != reading.Defined.end() && firstDefined->second != lowest) {
+        error = "its " + prefix + "_FIRST says " + CodeText(static_cast<uint32_t>(firstDefined->second)) +
+                ", but its lowest code is " + CodeText(lowest);
+        return false;
+    }
+    return true;
+}
+
+// The values of a C initializer from its first '{' past the ';' after it:
+// limit of them (exactly, unless its bounds left it open), full naming them.
+bool ReadInitializerValues(Cursor& cursor, Reading& reading, std::vector<uint8_t>& values,
+                           std::vector<Cursor>& valueAt, size_t limit, bool exact, const std::string& full,
+                           std::string& error) {
     Advance(cursor);  // the first '{'
-    uint32_t first = 0, count = 0;
-    if (!SettleCodes(reading, first, count, error)) return false;
-    reading.ValueLimit = GlyphWidth * count;
     for (uint32_t depth = 1; depth > 0;) {
         if (!SkipCGap(cursor, reading, error)) return false;
         const char c = Peek(cursor);
-        if (c == '}' && depth == 1 && reading.Values.size() < reading.ValueLimit) {
-            return FaultFound(cursor, ValuesText(count), "'}' after " + std::to_string(reading.Values.size()), error);
+        if (c == '}' && depth == 1 && exact && values.size() < limit) {
+            return FaultFound(cursor, full, "'}' after " + std::to_string(values.size()), error);
         }
         if (c == '{' || c == '}' || c == ',') {
             depth += c == '{' ? 1 : c == '}' ? static_cast<uint32_t>(-1) : 0;
             Advance(cursor);
         } else if (IsDigit(c)) {
-            if (!ReadTableValue(cursor, true, reading, error)) return false;
+            if (!ReadByteValue(cursor, true, values, valueAt, limit, full, error)) return false;
         } else {
             return Fault(cursor, "a value, ',' or '}'", error);
         }
@@ -424,24 +603,121 @@ bool ReadInitializer(Cursor& cursor, Reading& reading, std::string& error) {
     return true;
 }
 
-// A bound: a number, or a name the file (or the header it includes) defines as one.
-bool ReadBound(Cursor& cursor, Reading& reading, uint64_t& bound, std::string& error) {
+bool ReadInitializer(Cursor& cursor, Reading& reading, std::string& error) {
+    uint32_t first = 0, count = 0;
+    if (!SettleCodes(reading, first, count, error)) return false;
+    reading.ValueLimit = GlyphWidth * count;
+    return ReadInitializerValues(cursor, reading, reading.Values, reading.ValueAt, reading.ValueLimit, true,
+                                 ValuesText(count), error);
+}
+
+// The look-up of a table with gaps: NAME_runs[R][3] (or [][3]) or
+// NAME_index[256] (or []).
+bool ReadCodeLookup(Cursor& cursor, const std::vector<uint64_t>& bounds, const std::string& name, bool index,
+                    Reading& reading, std::string& error) {
+    CodeLookup& lookup = reading.Lookup;
+    if (lookup.Found) return Fault(cursor, "one look-up of the table's codes and no second", error);
+    const bool runs = !index && bounds.size() == 2 && bounds[1] == RunValues &&
+                      (bounds[0] == OpenBound || (bounds[0] >= 1 && bounds[0] <= CharacterCount));
+    const bool codes = index && bounds.size() == 1 && (bounds[0] == OpenBound || bounds[0] == CharacterCount);
+    if (!runs && !codes) {
+        std::string shown;
+        for (uint64_t bound : bounds) shown += "[" + (bound == OpenBound ? std::string() : std::to_string(bound)) + "]";
+        return FaultFound(reading.BoundsAt, index ? "the index of the 256 codes as " + Shown(name) + "[256]"
+                                                  : "the runs of codes as " + Shown(name) + "[RUNS][3], RUNS up to 256",
+                          shown.empty() ? "no bounds" : Shown(shown), error);
+    }
+    lookup.Found = true;
+    lookup.Index = index;
+    lookup.Name = name;
+    const uint64_t rows = bounds[0] == OpenBound || index ? CharacterCount : bounds[0];
+    const uint64_t limit = index ? CharacterCount : RunValues * rows;
+    const std::string full = index ? std::string("256 values (the row of each code)")
+                                   : std::to_string(RunValues * rows) + " values (" + std::to_string(rows) +
+                                         (rows == 1 ? " run" : " runs") + " x 3: first code, count and row)";
+    const bool open = bounds[0] == OpenBound && !index;
+    if (!ReadInitializerValues(cursor, reading, lookup.Values, lookup.ValueAt, static_cast<size_t>(limit), !open, full,
+                               error)) {
+        return false;
+    }
+    if (!index && lookup.Values.size() % RunValues != 0) {
+        return FaultFound(lookup.ValueAt[lookup.Values.size() / RunValues * RunValues], "runs of 3 values", "a run of " +
+                          std::to_string(lookup.Values.size() % RunValues) + " at its end", error);
+    }
+    return true;
+}
+
+// An initializer read past, whatever its values: the characters and codes of
+// a table's page (NAME_characters, NAME_codes).
+bool SkipInitializer(Cursor& cursor, Reading& reading, std::string& error) {
+    Advance(cursor);  // the first '{'
+    for (uint32_t depth = 1; depth > 0;) {
+        if (!SkipCGap(cursor, reading, error)) return false;
+        if (AtEnd(cursor)) return Fault(cursor, "'}' to end the table", error);
+        const char c = Peek(cursor);
+        if (c == '{') ++depth;
+        if (c == '}') --depth;
+        Advance(cursor);
+    }
+    return true;
+}
+
+// A function's body, from its '{' past its '}': its brackets index no table
+// (font6x8_runs[run][0]).
+bool SkipFunctionBody(Cursor& cursor, Reading& reading, std::string& error) {
+    Advance(cursor);  // the first '{'
+    for (uint32_t depth = 1; depth > 0;) {
+        if (!SkipCGap(cursor, reading, error)) return false;
+        if (AtEnd(cursor)) return Fault(cursor, "'}' to end the function", error);
+        const char c = Peek(cursor);
+        if (c == '{') ++depth;
+        if (c == '}') --depth;
+        Advance(cursor);
+        if (c == '"' || c == '\'') {
+            // A string or a character: its braces are no block.
+            while (!AtEnd(cursor) && Peek(cursor) != c && Peek(cursor) != '\n') {
+                if (Peek(cursor) == '\\') Advance(cursor);
+                if (!AtEnd(cursor)) Advance(cursor);
+            }
+            if (Peek(cursor) == c) Advance(cursor);
+        }
+    }
+    return true;
+}
+
+// A bound: a number, or a name the file (or the header it includes) defines
+// as one; name: that name, or empty for a number.
+bool ReadBound(Cursor& cursor, const Reading& reading, uint64_t& bound, std::string& name, std::string& error) {
+    name.clear();
     if (!IsWordStart(Peek(cursor))) return ReadNumber(cursor, true, 0xFFFFFFFF, bound, error);
     const Cursor start = cursor;
-    const std::string name = ReadWord(cursor);
+    name = ReadWord(cursor);
     const auto defined = reading.Defined.find(name);
     if (defined == reading.Defined.end()) {
         return FaultFound(start, "a bound that is a number or a name #defined as one", Shown(name), error);
     }
     bound = defined->second;
-    reading.CountName = name;
     return true;
 }
 
-// The one initialised array of the file; declarations round it are passed over.
+// What an initialised array after the table is, by its name: the look-up
+// of its codes, the characters of its page, or a second table.
+enum class TableBeside { Runs, Index, Page, Other };
+
+TableBeside TableBesideOf(const std::string& table, const std::string& name) {
+    if (name == table + "_runs") return TableBeside::Runs;
+    if (name == table + "_index") return TableBeside::Index;
+    if (name == table + "_characters" || name == table + "_codes") return TableBeside::Page;
+    return TableBeside::Other;
+}
+
+// The one font table of the file, and the tables export writes after it
+// (the look-up of a set with gaps, a page's characters); declarations and
+// function bodies round them are passed over.
 bool DecodeC(Cursor& cursor, Reading& reading, std::string& error) {
     std::vector<uint64_t> bounds;
     std::string lastWord, boundsName, boundName;
+    char lastPunctuation = '\0';
     reading.BoundsAt = cursor;
     for (;;) {
         if (!SkipCGap(cursor, reading, error)) return false;
@@ -449,7 +725,10 @@ bool DecodeC(Cursor& cursor, Reading& reading, std::string& error) {
         const char c = Peek(cursor);
         if (IsWordStart(c) || IsDigit(c)) {
             lastWord = ReadWord(cursor);
-        } else if (c == '[') {
+            lastPunctuation = '\0';
+            continue;
+        }
+        if (c == '[') {
             if (bounds.empty()) {
                 reading.BoundsAt = cursor;
                 boundsName = lastWord;
@@ -459,9 +738,9 @@ bool DecodeC(Cursor& cursor, Reading& reading, std::string& error) {
             uint64_t bound = OpenBound;
             if (!SkipCGap(cursor, reading, error)) return false;
             if (Peek(cursor) != ']') {
-                reading.CountName.clear();
-                if (!ReadBound(cursor, reading, bound, error)) return false;
-                if (!reading.CountName.empty() && bound != GlyphWidth) boundName = reading.CountName;
+                std::string name;
+                if (!ReadBound(cursor, reading, bound, name, error)) return false;
+                if (!name.empty() && bound != GlyphWidth) boundName = name;
             }
             if (!SkipCGap(cursor, reading, error)) return false;
             if (Peek(cursor) != ']') return Fault(cursor, "']'", error);
@@ -470,21 +749,36 @@ bool DecodeC(Cursor& cursor, Reading& reading, std::string& error) {
         } else if (c == ';') {
             Advance(cursor);
             bounds.clear();
+        } else if (c == '{' && lastPunctuation == ')') {
+            if (!SkipFunctionBody(cursor, reading, error)) return false;
+            bounds.clear();
         } else if (c == '=') {
             Advance(cursor);
             if (!SkipCGap(cursor, reading, error)) return false;
             if (Peek(cursor) != '{') continue;  // a plain value, no table
-            if (reading.Found) return Fault(cursor, "the one table and no second", error);
-            reading.Name = boundsName;
-            reading.CountName = boundName;
-            if (!LayoutOfBounds(bounds, reading, error) || !ReadInitializer(cursor, reading, error)) return false;
-            reading.Found = true;
+            const TableBeside beside = reading.Found ? TableBesideOf(reading.Name, boundsName) : TableBeside::Other;
+            if (beside == TableBeside::Page) {
+                if (!SkipInitializer(cursor, reading, error)) return false;
+            } else if (beside != TableBeside::Other) {
+                if (!ReadCodeLookup(cursor, bounds, boundsName, beside == TableBeside::Index, reading, error)) {
+                    return false;
+                }
+            } else {
+                if (reading.Found) return Fault(cursor, "the one table and no second", error);
+                reading.Name = boundsName;
+                reading.CountName = boundName;
+                if (!LayoutOfBounds(bounds, reading, error) || !ReadInitializer(cursor, reading, error)) return false;
+                reading.Found = true;
+            }
             bounds.clear();
+            lastPunctuation = '\0';
+            continue;
         } else if (static_cast<unsigned char>(c) > ' ' && static_cast<unsigned char>(c) < 0x7F) {
             Advance(cursor);  // the punctuation of declarations: ( ) * , { } and strings
         } else {
             return Fault(cursor, "C text", error);
         }
+        lastPunctuation = c;
     }
     if (!reading.Found) return Fault(cursor, "a table such as font6x8[256][6] = { ... }", error);
     return true;
@@ -506,11 +800,23 @@ const char* LayoutName(FontLayout layout) { return layout == FontLayout::Glyphs 
 const char* BitsName(FontBits bits) { return bits == FontBits::LsbTop ? "lsb-top" : "msb-top"; }
 
 // Whether comments say the layout in export's words: of the whole table
-// ("Byte 6 * code + k ..."), or of a part of it, indexed from its first code
-// ("Byte 6 * (code - NAME_FIRST) + k ...", "Byte COUNT * k + (code - NAME_FIRST) ...").
+// ("Byte 6 * code + k ..."), of a part of it, indexed from its first code
+// ("Byte 6 * (code - NAME_FIRST) + k ...", "Byte COUNT * k + (code - NAME_FIRST) ...")
+// or by row ("Byte 6 * row + k ..."), or C's ("NAME[k][code] is pixel column k").
 bool SaysLayout(const std::string& comments, FontLayout layout, uint32_t count) {
     const bool glyphs = layout == FontLayout::Glyphs;
     if (comments.find(glyphs ? GlyphsLayoutWords : PlanesLayoutWords) != std::string::npos) return true;
+    // A set with gaps, indexed by the row its runs give a code.
+    const std::string byRow = glyphs ? "Byte 6 * row + k is pixel column k"
+                                     : "Byte " + std::to_string(count) + " * k + row is pixel column k";
+    if (comments.find(byRow) != std::string::npos) return true;
+    // C's words: NAME[row][k] or NAME[k][row], whatever gives the row.
+    const std::string said = " is pixel column k";
+    if (glyphs && comments.find("][k]" + said) != std::string::npos) return true;
+    for (size_t at = comments.find("[k]["); !glyphs && at != std::string::npos; at = comments.find("[k][", at + 1)) {
+        const size_t close = comments.find_first_of("]\n", at + 4);
+        if (close != std::string::npos && comments.compare(close, said.size() + 1, "]" + said) == 0) return true;
+    }
     const std::string opening = glyphs ? "Byte 6 * (code - " : "Byte " + std::to_string(count) + " * k + (code - ";
     const std::string closing = glyphs ? "_FIRST) + k is pixel column k" : "_FIRST) is pixel column k";
     for (size_t at = comments.find(opening); at != std::string::npos; at = comments.find(opening, at + 1)) {
@@ -634,18 +940,23 @@ bool DecodeFontTable(const std::string& text, const TableForm& given, const std:
         return FaultFound(cursor, ValuesText(count), "the end of the file after " + std::to_string(reading.Values.size()),
                           error);
     }
+    std::vector<int> rowOf;
+    if (!SettleRows(reading, kind == KindC, first, count, rowOf, error)) return false;
     FontLayout layout;
     FontBits bits;
     if (!SettleForm(reading, kind == nullptr ? KindInclude : kind, count, given, layout, bits, error)) return false;
     decoded = DecodedTable();
-    decoded.FirstCode = first;
-    decoded.CodeCount = count;
-    for (uint32_t k = 0; k < GlyphWidth; ++k) {
-        for (uint32_t i = 0; i < count; ++i) {
+    for (uint32_t code = 0; code < CharacterCount; ++code) {
+        if (rowOf[code] < 0) continue;
+        const uint32_t i = static_cast<uint32_t>(rowOf[code]);
+        decoded.Codes.push_back(static_cast<uint8_t>(code));
+        for (uint32_t k = 0; k < GlyphWidth; ++k) {
             const uint8_t value = reading.Values[layout == FontLayout::Glyphs ? i * GlyphWidth + k : k * count + i];
-            decoded.Columns.Columns[k][first + i] = bits == FontBits::MsbTop ? MirrorBits(value) : value;
+            decoded.Columns.Columns[k][code] = bits == FontBits::MsbTop ? MirrorBits(value) : value;
         }
     }
+    decoded.FirstCode = decoded.Codes.front();
+    decoded.CodeCount = static_cast<uint32_t>(decoded.Codes.size());
     return true;
 }
 

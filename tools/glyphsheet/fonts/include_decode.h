@@ -8,7 +8,11 @@
 // first fault. A table of a part of the codes (export --codes, the Arduino
 // library) holds NAME_COUNT codes from NAME_FIRST, as the file's own #define
 // or .equ lines (or, for C, a header it includes) give them, and its bounds
-// may be written with those names ([FONT6X8_COUNT][6]).
+// may be written with those names ([FONT6X8_COUNT][6]). A set with gaps puts
+// its rows at codes by its runs (C's NAME_runs or NAME_index table beside
+// it, or the assembler's NAME_RUNS and NAME_RUNn_FIRST, _COUNT and _ROW),
+// never by its comments; a page's NAME_characters and NAME_codes are passed
+// over, as are the bodies of functions.
 #ifndef GLYPHSHEET_INCLUDE_DECODE_H
 #define GLYPHSHEET_INCLUDE_DECODE_H
 
@@ -39,12 +43,15 @@ const char* FontTableKind(const std::string& text);
 // form the file says.
 bool DecodeFontTable(const std::string& text, const TableForm& given, ColumnTable& table, std::string& error);
 
-// A table read back: the column bytes of codes FirstCode to FirstCode +
-// CodeCount - 1 (all 256 for a whole table); every other code's are 0.
+// A table read back: the column bytes of the codes it holds (all 256 for a
+// whole table); every other code's are 0. FirstCode is the lowest of Codes,
+// CodeCount how many; without gaps they are FirstCode to FirstCode +
+// CodeCount - 1.
 struct DecodedTable {
     ColumnTable Columns = {};
     uint32_t FirstCode = 0;
     uint32_t CodeCount = CharacterCount;
+    std::vector<uint8_t> Codes;  // in order
 };
 
 // The same for a table of any codes. included: the text of the headers a C

@@ -156,6 +156,30 @@ bool CodeCanBePlaced(const BdfFont& font, int code, void* context) {
     return std::binary_search(wanted.Characters.begin(), wanted.Characters.end(), static_cast<int32_t>(code));
 }
 
+// The runs of codes ("0x20 to 0x7E, 0xB0"), the first few of many and how many more.
+std::string HeldCodesText(const std::vector<uint8_t>& codes) {
+    const size_t NamedRuns = 8;
+    std::string text;
+    size_t runs = 0;
+    for (size_t at = 0; at < codes.size();) {
+        size_t end = at + 1;
+        while (end < codes.size() && codes[end] == codes[end - 1] + 1) ++end;
+        if (runs < NamedRuns) {
+            if (!text.empty()) text += ", ";
+            text += CodeText(codes[at]);
+            if (end - at > 1) text += " to " + CodeText(codes[end - 1]);
+        }
+        ++runs;
+        at = end;
+    }
+    if (runs > NamedRuns) {
+        const size_t more = runs - NamedRuns;
+        text += " and " + std::to_string(more) + (more == 1 ? " more run" : " more runs") + " up to " +
+                CodeText(codes.back());
+    }
+    return text;
+}
+
 // A table of a part of the codes puts its glyphs at their codes; the rest
 // stay blank, or keep the base's cells, and the summary says which it held.
 bool SheetOfTable(const std::string& bytes, const char* kind, const SourceOptions& options, Sheet& sheet,
@@ -170,8 +194,8 @@ bool SheetOfTable(const std::string& bytes, const char* kind, const SourceOption
     } else {
         sheet.fill(PaperByte);
     }
-    const uint32_t first = decoded.FirstCode, count = decoded.CodeCount;
-    for (uint32_t code = first; code < first + count; ++code) {
+    const uint32_t count = decoded.CodeCount;
+    for (uint32_t code : decoded.Codes) {
         for (uint32_t column = 0; column < GlyphWidth; ++column) {
             for (uint32_t row = 0; row < GlyphHeight; ++row) {
                 const bool ink = (decoded.Columns.Columns[column][code] >> row) & 1;
@@ -180,9 +204,9 @@ bool SheetOfTable(const std::string& bytes, const char* kind, const SourceOption
         }
     }
     if (count < CharacterCount) {
-        const std::string note = std::string(kind) + " of codes " + CodeText(first) + " to " +
-                                 CodeText(first + count - 1) + " (" + std::to_string(count) + " of 256); the other " +
-                                 "codes " + (options.Base ? "keep the --base sheet's glyphs" : "are blank");
+        const std::string note = std::string(kind) + " of codes " + HeldCodesText(decoded.Codes) + " (" +
+                                 std::to_string(count) + " of 256); the other codes " +
+                                 (options.Base ? "keep the --base sheet's glyphs" : "are blank");
         if (options.Report != nullptr) {
             options.Report->Notes.push_back(note);
         } else {

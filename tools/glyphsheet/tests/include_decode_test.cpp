@@ -474,3 +474,198 @@ TEST(IncludeDecode, RefusesACTableAtItsFirstFault) {
         return DecodeIncludeFile(text, table, error);
     });
 }
+
+namespace {
+
+// Rows of a table with gaps: row i, column k is i * 7 + k * 3 + 1, listed in
+// the layout's order.
+std::vector<uint8_t> RowValues(uint32_t rows, bool glyphs) {
+    std::vector<uint8_t> values(6 * rows);
+    for (uint32_t k = 0; k < 6; ++k) {
+        for (uint32_t i = 0; i < rows; ++i) {
+            values[glyphs ? i * 6 + k : k * rows + i] = static_cast<uint8_t>(i * 7 + k * 3 + 1);
+        }
+    }
+    return values;
+}
+
+std::string CRows(const std::string& declaration, uint32_t rows, bool glyphs) {
+    return ValueLines(declaration + " = {\n", RowValues(rows, glyphs), glyphs ? 6 : rows, "    {", Hex0x, "},\n") +
+           "};\n";
+}
+
+// GNU as symbols of one run each for codes from 0 up, every one of them.
+std::string EveryCodeARun() {
+    std::string text = "\t.equ F_COUNT, 256\n\t.equ F_RUNS, 256\n";
+    for (uint32_t n = 0; n < 256; ++n) {
+        const std::string run = "\t.equ F_RUN" + std::to_string(n);
+        text += run + "_FIRST, " + std::to_string(n) + "\n" + run + "_COUNT, 1\n" + run + "_ROW, " +
+                std::to_string(n) + "\n";
+    }
+    return text;
+}
+
+}  // namespace
+
+// A table with gaps puts each row at the code its runs or index give, every
+// other code 0: C's NAME_runs (its bounds by name or open) or NAME_index, the
+// assemblers' run symbols; rows as the runs say, in any order; a page's
+// tables and the functions beside the table are passed over.
+TEST(IncludeDecode, ReadsATableWithGapsAtTheCodesItsRunsGive) {
+    const std::string glyphFunction =
+        "static inline int f_glyph(unsigned code) {\n    unsigned run;\n    for (run = 0; run < 2; run++) {\n"
+        "        if (code < f_runs[run][0]) break; /* } */\n        if (\"}[x]\"[0] == '{') return -1;\n    }\n"
+        "    return -1;\n}\n";
+    struct GapCase {
+        const char* name;
+        std::string text;
+        std::vector<std::pair<uint32_t, uint32_t>> codeRows;
+    };
+    const GapCase cases[] = {
+        {"C runs, bounds by name, a function after",
+         "#define F_FIRST 0x20\n#define F_COUNT 3\n#define F_RUNS 2\n" + CRows("const uint8_t f[F_COUNT][6]", 3, true) +
+             "const uint8_t f_runs[F_RUNS][3] = {\n    {0x20, 2, 0},\n    {0x30, 1, 2}\n};\n" + glyphFunction,
+         {{0x20, 0}, {0x21, 1}, {0x30, 2}}},
+        {"C runs after a function of one line with a character in it",
+         "static int is_x(int c) { return c == 'x' || c == '\\''; }\n" + CRows("const uint8_t f[2][6]", 2, true) +
+             "const uint8_t f_runs[2][3] = {{0x41, 1, 0}, {0x43, 1, 1}};\n",
+         {{0x41, 0}, {0x43, 1}}},
+        {"C runs, open bounds, rows in another order, the first and last codes",
+         CRows("const uint8_t f[3][6]", 3, true) + "const uint8_t f_runs[][3] = {{0x00, 1, 2}, {0xFE, 2, 0}};\n",
+         {{0x00, 2}, {0xFE, 0}, {0xFF, 1}}},
+        {"C runs that touch", CRows("const uint8_t f[3][6]", 3, true) + "const uint8_t f_runs[2][3] = {{65, 1, 0}, "
+                                                                         "{66, 2, 1}};\n",
+         {{0x41, 0}, {0x42, 1}, {0x43, 2}}},
+        {"C index, a page's tables after",
+         "#define F_COUNT 2\n" + CRows("static const uint8_t f[F_COUNT][6]", 2, true) +
+             "static const uint8_t f_index[256] = {" + std::string("0xFF, ") + "1, " + [] {
+                 std::string rows;
+                 for (int code = 2; code < 256; ++code) rows += code == 0x80 ? "0, " : "0xFF, ";
+                 return rows;
+             }() + "};\nconst uint16_t f_characters[2] = {0x2591, 0xFFFF};\nconst uint8_t f_codes[2] = {{1}, 0x80};\n",
+         {{0x01, 1}, {0x80, 0}}},
+        {"C planes of six codes, the layout in its words",
+         "/* f[k][f_glyph(code)] is pixel column k (0 = left) of the glyph of code */\n" +
+             CRows("const uint8_t f[6][6]", 6, false) + "const uint8_t f_runs[2][3] = {{0x41, 3, 0}, {0x61, 3, 3}};\n",
+         {{0x41, 0}, {0x42, 1}, {0x43, 2}, {0x61, 3}, {0x62, 4}, {0x63, 5}}},
+        {"C planes of six codes without gaps",
+         "#define F_FIRST 0x41\n#define F_COUNT 6\n/* f[k][code - F_FIRST] is pixel column k (0 = left) */\n" +
+             CRows("const uint8_t f[6][F_COUNT]", 6, false),
+         {{0x41, 0}, {0x42, 1}, {0x43, 2}, {0x44, 3}, {0x45, 4}, {0x46, 5}}},
+        {"GNU as, glyphs by row",
+         "/* Byte 6 * row + k is pixel column k */\n\t.equ F_FIRST, 0x20\n\t.equ F_COUNT, 3\n\t.equ F_RUNS, 2\n"
+         "\t.equ F_RUN0_FIRST, 0x20\n\t.equ F_RUN0_COUNT, 1\n\t.equ F_RUN0_ROW, 0\n\t.equ F_RUN1_FIRST, 0xFE\n"
+         "\t.equ F_RUN1_COUNT, 2\n\t.equ F_RUN1_ROW, 1\nf:\n" +
+             ValueLines("", RowValues(3, true), 6, "\t.byte ", Hex0x, "\n"),
+         {{0x20, 0}, {0xFE, 1}, {0xFF, 2}}},
+        {"avra, planes by row",
+         ".equ\tFONT_COUNT = 2\r\n.equ\tFONT_RUNS = 2\r\n.equ\tFONT_RUN0_FIRST = 0x00\r\n.equ\tFONT_RUN0_COUNT = 1\r\n"
+         ".equ\tFONT_RUN0_ROW = 0\r\n.equ\tFONT_RUN1_FIRST = 0x80\r\n.equ\tFONT_RUN1_COUNT = 1\r\n"
+         ".equ\tFONT_RUN1_ROW = 1\r\n; Byte 2 * k + row is pixel column k\r\nFont:\r\n" +
+             ValueLines("", RowValues(2, false), 4, ".db\t", Dollar, "\r\n"),
+         {{0x00, 0}, {0x80, 1}}},
+        {"GNU as, the most runs, every code one", "/* Byte 6 * row + k is pixel column k */\n" + EveryCodeARun() +
+                                                        "f:\n" + ValueLines("", RowValues(256, true), 6, ".byte ",
+                                                                            Hex0x, "\n"),
+         {{0x00, 0}, {0x7F, 127}, {0xFF, 255}}},
+    };
+    for (const GapCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        DecodedTable decoded;
+        std::string error;
+        ASSERT_TRUE(DecodeFontTable(c.text, TableForm(), std::string(), decoded, error)) << error;
+        std::vector<int> rowOf(256, -1);
+        for (const auto& codeRow : c.codeRows) rowOf[codeRow.first] = static_cast<int>(codeRow.second);
+        const bool every = c.codeRows.size() == 3 && c.codeRows.back().second == 255;
+        if (!every) {
+            std::vector<uint8_t> codes;
+            for (const auto& codeRow : c.codeRows) codes.push_back(static_cast<uint8_t>(codeRow.first));
+            EXPECT_EQ(decoded.Codes, codes);
+            EXPECT_EQ(decoded.FirstCode, codes.front());
+            EXPECT_EQ(decoded.CodeCount, codes.size());
+        } else {
+            EXPECT_EQ(decoded.CodeCount, 256u);
+        }
+        for (uint32_t code = 0; code < 256; ++code) {
+            if (every && rowOf[code] < 0) continue;
+            for (uint32_t k = 0; k < 6; ++k) {
+                EXPECT_EQ(int{decoded.Columns.Columns[k][code]}, rowOf[code] < 0 ? 0 : (rowOf[code] * 7 + k * 3 + 1) & 0xFF)
+                    << "code " << code << " column " << k;
+            }
+        }
+    }
+}
+
+// What a table with gaps may not be, each refused by what disagrees: its
+// runs within codes 0 to 255 and its rows, in code order, as many as it says,
+// holding its count; its look-up's bounds.
+TEST(IncludeDecode, RefusesATableWithGapsWhoseRunsDisagree) {
+    const std::string table = CRows("const uint8_t f[2][6]", 2, true);
+    const std::string asmRuns = "\t.equ F_COUNT, 2\n";
+    const std::string asmTable = "f:\n" + ValueLines("", RowValues(2, true), 6, "\t.byte ", Hex0x, "\n");
+    const std::vector<Refusal> cases = {
+        {"no run said", asmRuns + "\t.equ F_RUNS, 0\n" + asmTable,
+         "its F_RUNS says 0 runs of codes: a table holds 1 to 256"},
+        {"one run more than codes", asmRuns + "\t.equ F_RUNS, 257\n" + asmTable,
+         "its F_RUNS says 257 runs of codes: a table holds 1 to 256"},
+        {"a run not defined", asmRuns + "\t.equ F_RUNS, 1\n\t.equ F_RUN0_FIRST, 0\n\t.equ F_RUN0_COUNT, 2\n" + asmTable,
+         "it says F_RUNS is 1 but defines no F_RUN0_ROW"},
+        {"a run of no code", asmRuns + "\t.equ F_RUNS, 2\n\t.equ F_RUN0_FIRST, 0\n\t.equ F_RUN0_COUNT, 2\n"
+                                       "\t.equ F_RUN0_ROW, 0\n\t.equ F_RUN1_FIRST, 9\n\t.equ F_RUN1_COUNT, 0\n"
+                                       "\t.equ F_RUN1_ROW, 2\n" + asmTable,
+         "F_RUN1 holds no code: a run holds one code or more"},
+        {"the last code and one past it", table + "const uint8_t f_runs[1][3] = {{0xFF, 2, 0}};\n",
+         "f_runs[0] holds 2 codes from 0xFF, past 0xFF"},
+        {"a run from the last row and past it", table + "const uint8_t f_runs[2][3] = {{0, 1, 1}, {5, 1, 2}};\n",
+         "f_runs[1] puts 1 code from row 2, past the table's 2 rows"},
+        {"one code more than the rows", table + "const uint8_t f_runs[2][3] = {{0, 1, 0}, {5, 2, 0}};\n",
+         "its runs hold 3 codes, but its table holds 2"},
+        {"the same code twice", table + "const uint8_t f_runs[2][3] = {{7, 1, 0}, {7, 1, 1}};\n",
+         "f_runs[1] begins at 0x07, not past f_runs[0] (0x07): runs go up in code order without overlapping"},
+        {"more runs said than held", "#define F_RUNS 3\n" + table + "const uint8_t f_runs[2][3] = {{0, 2, 0}};\n",
+         "line 6, column 40: expected 6 values (2 runs x 3: first code, count and row), found '}' after 3"},
+        {"fewer runs defined than its bounds", "#define F_RUNS 1\n" + table +
+                                                   "const uint8_t f_runs[2][3] = {{0, 1, 0}, {9, 1, 1}};\n",
+         "f_runs holds 2 runs, but F_RUNS says 1"},
+        {"runs said and no table of them", "#define F_RUNS 1\n" + table, "it defines F_RUNS but holds no table f_runs"},
+        {"no run", table + "const uint8_t f_runs[][3] = {};\n", "f_runs holds no run of codes"},
+        {"a run cut short", table + "const uint8_t f_runs[][3] = {0, 2, 0, 9, 1};\n",
+         "line 5, column 39: expected runs of 3 values, found a run of 2 at its end"},
+        {"runs of four values", table + "const uint8_t f_runs[2][4] = {0};\n",
+         "line 5, column 21: expected the runs of codes as f_runs[RUNS][3], RUNS up to 256, found [2][4]"},
+        {"an index of 255 codes", table + "const uint8_t f_index[255] = {0};\n",
+         "line 5, column 22: expected the index of the 256 codes as f_index[256], found [255]"},
+        {"runs and an index", table + "const uint8_t f_runs[1][3] = {{0, 2, 0}};\nconst uint8_t f_index[] = {0};\n",
+         "line 6, column 27: expected one look-up of the table's codes and no second, found '{'"},
+        {"an index of no code", table + "const uint8_t f_index[256] = {" + std::string(254 * 6, ' ') + [] {
+             std::string rows;
+             for (int code = 0; code < 256; ++code) rows += "255,";
+             return rows;
+         }() + "};\n",
+         "its index holds 0 codes, but its table holds 2"},
+        {"a function not ended", table + "int f_glyph(unsigned code) { return -1;\n",
+         "line 6, column 1: expected '}' to end the function, found the end of the file"},
+        {"a page's characters not ended", table + "const uint16_t f_characters[1] = {0x2591,\n",
+         "line 6, column 1: expected '}' to end the table, found the end of the file"},
+        {"a comment not ended in a page's characters", table + "const uint16_t f_characters[1] = {0x2591 /*\n",
+         "line 6, column 1: expected \"*/\" to end the comment, found the end of the file"},
+        {"a comment not ended in a function", table + "int f_glyph(unsigned code) { /* -1\n",
+         "line 6, column 1: expected \"*/\" to end the comment, found the end of the file"},
+        {"its first code another", "#define F_FIRST 0\n" + table + "const uint8_t f_runs[1][3] = {{1, 2, 0}};\n",
+         "its F_FIRST says 0x00, but its lowest code is 0x01"},
+    };
+    ExpectRefusals(cases, [](const std::string& text, std::string& error) {
+        DecodedTable decoded;
+        return DecodeFontTable(text, TableForm(), std::string(), decoded, error);
+    });
+}
+
+// The header of a library with gaps declares its table and look-up and
+// defines the function that reads them: it holds no table of its own.
+TEST(IncludeDecode, AHeaderThatDeclaresATableAndDefinesAFunctionHoldsNoTable) {
+    const std::string header = "#define F_COUNT 2\n#define F_RUNS 1\nextern \"C\" {\nextern const uint8_t f[F_COUNT][6];\n"
+                               "extern const uint8_t f_runs[F_RUNS][3];\n}\nstatic inline int f_glyph(unsigned code) "
+                               "{\n    return code < f_runs[0][0] ? -1 : (int)code;\n}\n";
+    EXPECT_TRUE(DeclaresTableOnly(header));
+    EXPECT_FALSE(DeclaresTableOnly(header + CRows("const uint8_t f[2][6]", 2, true)));
+}

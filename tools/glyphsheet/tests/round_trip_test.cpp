@@ -157,10 +157,35 @@ TEST_F(RoundTripFiles, EveryFontSourceVariantImportsBackToTheSameSheet) {
     }
 }
 
+// The codes of ranges, for a table's expected sheet.
+std::vector<bool> HeldCodes(const std::vector<std::pair<uint32_t, uint32_t>>& ranges) {
+    std::vector<bool> held(256, false);
+    for (const auto& range : ranges) {
+        for (uint32_t code = range.first; code <= range.second; ++code) held[code] = true;
+    }
+    return held;
+}
+
+// 0x00, 0x02, ... up to last: a run of one code each.
+std::string EveryOtherCodeList(uint32_t last) {
+    std::string list;
+    for (uint32_t code = 0; code <= last; code += 2) list += (list.empty() ? "" : ",") + CodeText(code);
+    return list;
+}
+
+std::vector<bool> EveryOtherCode(uint32_t last) {
+    std::vector<bool> held(256, false);
+    for (uint32_t code = 0; code <= last; code += 2) held[code] = true;
+    return held;
+}
+
 // A table of a part of the codes in every format, the Arduino library read as
 // its folder, its src/NAME.c and its src/NAME.h among them, comes back with
 // its glyphs at their codes and every other code blank; the summary says
-// which codes it held.
+// which codes it held. With gaps, C holds its runs in NAME_runs (or, past 85
+// runs, NAME_index) and the assemblers as symbols; a page adds C tables of
+// its characters that are no font; a table of six codes has bounds [6][6],
+// which do not say its layout.
 TEST_F(RoundTripFiles, EveryTableOfSomeCodesImportsBackAtItsCodesTheRestBlank) {
     std::string sheet = SheetBytes(PatternSheet());
     for (char& pixel : sheet) pixel = static_cast<uint8_t>(pixel) < 128 ? '\x00' : '\xFF';
@@ -179,29 +204,53 @@ TEST_F(RoundTripFiles, EveryTableOfSomeCodesImportsBackAtItsCodesTheRestBlank) {
         {"lib", {"--format", "arduino", "--name", "oled"}, {"lib/", "lib/src/oled.c", "lib/src/oled.h"}},
     };
     struct CodesCase {
-        const char* codes;  // null: all 256
-        uint32_t first, last;
+        std::string codes;  // empty: all 256
+        std::vector<bool> held;
+        const char* summary;  // the codes the summary names; null for all 256
     };
-    const CodesCase codeSets[] = {{nullptr, 0, 255}, {"0x20-0x7E", 0x20, 0x7E}, {"0x00", 0, 0}, {"0xFF", 0xFF, 0xFF},
-                                  {"0x01-0xFF", 1, 255}};
+    const CodesCase codeSets[] = {
+        {"", std::vector<bool>(256, true), nullptr},
+        {"0x20-0x7E", HeldCodes({{0x20, 0x7E}}), "0x20 to 0x7E (95 of 256)"},
+        {"0x00", HeldCodes({{0, 0}}), "0x00 (1 of 256)"},
+        {"0xFF", HeldCodes({{0xFF, 0xFF}}), "0xFF (1 of 256)"},
+        {"0x01-0xFF", HeldCodes({{1, 255}}), "0x01 to 0xFF (255 of 256)"},
+        {"0x41-0x46", HeldCodes({{0x41, 0x46}}), "0x41 to 0x46 (6 of 256)"},
+        {"0x20-0x7E,0xB0", HeldCodes({{0x20, 0x7E}, {0xB0, 0xB0}}), "0x20 to 0x7E, 0xB0 (96 of 256)"},
+        {"0x00,0xFF", HeldCodes({{0, 0}, {0xFF, 0xFF}}), "0x00, 0xFF (2 of 256)"},
+        {"0x00-0x7F,0x81-0xFF", HeldCodes({{0, 0x7F}, {0x81, 0xFF}}), "0x00 to 0x7F, 0x81 to 0xFF (255 of 256)"},
+        {"0x41-0x43,0x61-0x63", HeldCodes({{0x41, 0x43}, {0x61, 0x63}}), "0x41 to 0x43, 0x61 to 0x63 (6 of 256)"},
+        // The most runs the summary names, and one more.
+        {EveryOtherCodeList(14), EveryOtherCode(14), "0x00, 0x02, 0x04, 0x06, 0x08, 0x0A, 0x0C, 0x0E (8 of 256)"},
+        {EveryOtherCodeList(16), EveryOtherCode(16),
+         "0x00, 0x02, 0x04, 0x06, 0x08, 0x0A, 0x0C, 0x0E and 1 more run up to 0x10 (9 of 256)"},
+        // The most runs C holds in NAME_runs (255 bytes), and the fewest it
+        // looks up in NAME_index, which is then the smaller.
+        {EveryOtherCodeList(168), EveryOtherCode(168),
+         "0x00, 0x02, 0x04, 0x06, 0x08, 0x0A, 0x0C, 0x0E and 77 more runs up to 0xA8 (85 of 256)"},
+        {EveryOtherCodeList(170), EveryOtherCode(170),
+         "0x00, 0x02, 0x04, 0x06, 0x08, 0x0A, 0x0C, 0x0E and 78 more runs up to 0xAA (86 of 256)"},
+        {EveryOtherCodeList(254), EveryOtherCode(254),
+         "0x00, 0x02, 0x04, 0x06, 0x08, 0x0A, 0x0C, 0x0E and 120 more runs up to 0xFE (128 of 256)"},
+    };
     const std::vector<std::string> forms[] = {{"--layout", "glyphs"},
-                                              {"--layout", "planes", "--bits", "msb-top"}};
+                                              {"--layout", "planes", "--bits", "msb-top"},
+                                              {"--layout", "planes", "--codepage", "cp437"}};
     for (const FormatCase& format : formats) {
         for (const CodesCase& codes : codeSets) {
             for (const std::vector<std::string>& form : forms) {
                 std::vector<std::string> args = {"export", "Chars.raw", "-o", format.output};
                 args.insert(args.end(), format.options.begin(), format.options.end());
                 args.insert(args.end(), form.begin(), form.end());
-                if (codes.codes) args.insert(args.end(), {"--codes", codes.codes});
+                if (!codes.codes.empty()) args.insert(args.end(), {"--codes", codes.codes});
                 std::string trace;
-                for (const std::string& arg : args) trace += arg + " ";
+                for (const std::string& arg : args) trace += arg.substr(0, 60) + " ";
                 SCOPED_TRACE(trace);
                 std::ostringstream out, err;
                 ASSERT_EQ(RunGlyphsheet(args, out, err), 0) << err.str();
                 std::string expected = sheet;
                 for (uint32_t at = 0; at < SheetSize; ++at) {
                     const uint32_t code = (at / 96 / 8) * 16 + at % 96 / 6;
-                    if (code < codes.first || code > codes.last) expected[at] = '\xFF';
+                    if (!codes.held[code]) expected[at] = '\xFF';
                 }
                 const std::vector<std::string> readBack =
                     format.readBack.empty() ? std::vector<std::string>{format.output} : format.readBack;
@@ -211,20 +260,151 @@ TEST_F(RoundTripFiles, EveryTableOfSomeCodesImportsBackAtItsCodesTheRestBlank) {
                     ASSERT_EQ(RunGlyphsheet({"import", source, "-o", "back.raw"}, readOut, readErr), 0)
                         << readErr.str();
                     EXPECT_TRUE(ReadFileBytes("back.raw") == expected);
-                    const uint32_t count = codes.last - codes.first + 1;
-                    const std::string held = count == 256 ? "" : " of codes " + CodeText(codes.first) + " to " +
-                                                                     CodeText(codes.last) + " (" +
-                                                                     std::to_string(count) + " of 256); the other "
-                                                                     "codes are blank\n";
-                    if (held.empty()) {
+                    if (!codes.summary) {
                         EXPECT_EQ(readErr.str(), "");
                     } else {
+                        const std::string held = std::string(" of codes ") + codes.summary +
+                                                 "; the other codes are blank\n";
                         EXPECT_NE(readErr.str().find(held), std::string::npos) << readErr.str();
                     }
                     std::ostringstream showOut, showErr;
                     EXPECT_EQ(RunGlyphsheet({"show", source, "0x41"}, showOut, showErr), 0) << showErr.str();
                 }
+                // The display shows the table as it shows the sheet it came from.
+                WriteFileBytes("expected.raw", expected);
+                std::ostringstream previewOut, previewErr;
+                ASSERT_EQ(RunGlyphsheet({"preview", readBack.front(), "-o", "table.pgm"}, previewOut, previewErr), 0)
+                    << previewErr.str();
+                ASSERT_EQ(RunGlyphsheet({"preview", "expected.raw", "-o", "sheet.pgm"}, previewOut, previewErr), 0)
+                    << previewErr.str();
+                EXPECT_TRUE(ReadFileBytes("table.pgm") == ReadFileBytes("sheet.pgm"));
             }
         }
+    }
+}
+
+// A table with gaps whose runs (or index) a hand has damaged is refused in
+// one line that names what disagrees, in each format's own names.
+TEST_F(RoundTripFiles, ATableWithGapsWhoseRunsDisagreeIsRefusedInOneLine) {
+    WriteFileBytes("Chars.raw", SheetBytes(PatternSheet()));
+    struct DamageCase {
+        const char* name;
+        std::vector<std::string> exportArgs;
+        const char* file;
+        std::string was, becomes;  // the damage
+        std::string error;
+    };
+    const std::vector<std::string> gaps = {"--codes", "0x20-0x7E,0xB0"};
+    const std::vector<std::string> cHeader = {"-o", "font.h", "--codes", "0x20-0x7E,0xB0"};
+    const std::vector<std::string> gnuAs = {"-o", "font.s", "--codes", "0x20-0x7E,0xB0"};
+    const std::vector<std::string> avra = {"-o", "Chars.inc", "--label", "Font", "--codes", "0x20-0x7E,0xB0"};
+    const std::vector<std::string> index = {"-o", "font.c", "--name", "f", "--codes", EveryOtherCodeList(254)};
+    const std::vector<std::string> library = {"-o", "lib", "--format", "arduino", "--codes", "0x20-0x7E,0xB0"};
+    const std::string c = "glyphsheet: font.h: a C table, but ";
+    const std::string s = "glyphsheet: font.s: a GNU as file, but ";
+    const std::string inc = "glyphsheet: Chars.inc: an include file, but ";
+    const DamageCase cases[] = {
+        {"C, a run past 0xFF", cHeader, "font.h", "{0xB0, 1, 95}", "{0xFF, 2, 94}",
+         c + "font6x8_runs[1] holds 2 codes from 0xFF, past 0xFF\n"},
+        {"C, runs out of order", cHeader, "font.h", "{0x20, 95, 0},\n    {0xB0, 1, 95}",
+         "{0xB0, 1, 0},\n    {0x20, 95, 1}",
+         c + "font6x8_runs[1] begins at 0x20, not past font6x8_runs[0] (0xB0): runs go up in code order without "
+             "overlapping\n"},
+        {"C, runs overlapping", cHeader, "font.h", "{0xB0, 1, 95}", "{0x7E, 1, 95}",
+         c + "font6x8_runs[1] begins at 0x7E, not past font6x8_runs[0] (0x20 to 0x7E): runs go up in code order "
+             "without overlapping\n"},
+        {"C, a count the runs do not hold", cHeader, "font.h", "{0x20, 95, 0}", "{0x20, 94, 0}",
+         c + "its runs hold 95 codes, but FONT6X8_COUNT says 96\n"},
+        {"C, a run past the table's rows", cHeader, "font.h", "{0xB0, 1, 95}", "{0xB0, 1, 96}",
+         c + "font6x8_runs[1] puts 1 code from row 96, past the table's 96 rows\n"},
+        {"C, its first code another", cHeader, "font.h", "#define FONT6X8_FIRST 0x20", "#define FONT6X8_FIRST 0x21",
+         c + "its FONT6X8_FIRST says 0x21, but its lowest code is 0x20\n"},
+        {"C, the index gives two codes one row", index, "font.c", "    0, 0xFF, 1,", "    0, 0, 1,",
+         "glyphsheet: font.c: a C table, but its index holds 129 codes, but F_COUNT says 128\n"},
+        {"C, the index past the rows", index, "font.c", "    0, 0xFF, 1,", "    128, 0xFF, 1,",
+         "glyphsheet: font.c: a C table, but f_index puts code 0x00 on row 128, past the table's 128 rows\n"},
+        {"the library, more runs said than held", library, "lib/src/lib.h", "#define LIB_RUNS 2",
+         "#define LIB_RUNS 3",
+         "glyphsheet: lib/src/lib.c: a C table, but line 107, column 1: expected 9 values (3 runs x 3: first code, "
+         "count and row), found '}' after 6\n"},
+        {"GNU as, a run past 0xFF", gnuAs, "font.s", ".equ FONT6X8_RUN1_FIRST, 0xB0", ".equ FONT6X8_RUN1_FIRST, 0x100",
+         s + "FONT6X8_RUN1 holds 1 code from 0x100, past 0xFF\n"},
+        {"GNU as, runs overlapping", gnuAs, "font.s", ".equ FONT6X8_RUN1_FIRST, 0xB0",
+         ".equ FONT6X8_RUN1_FIRST, 0x7E",
+         s + "FONT6X8_RUN1 begins at 0x7E, not past FONT6X8_RUN0 (0x20 to 0x7E): runs go up in code order without "
+             "overlapping\n"},
+        {"GNU as, a count the runs do not hold", gnuAs, "font.s", ".equ FONT6X8_RUN0_COUNT, 95",
+         ".equ FONT6X8_RUN0_COUNT, 94", s + "its runs hold 95 codes, but FONT6X8_COUNT says 96\n"},
+        {"GNU as, a run it does not define", gnuAs, "font.s", ".equ FONT6X8_RUNS, 2", ".equ FONT6X8_RUNS, 3",
+         s + "it says FONT6X8_RUNS is 3 but defines no FONT6X8_RUN2_FIRST\n"},
+        {"avra, runs out of order", avra, "Chars.inc", ".equ\tFONT_RUN1_FIRST = 0xB0", ".equ\tFONT_RUN1_FIRST = 0x10",
+         inc + "FONT_RUN1 begins at 0x10, not past FONT_RUN0 (0x20 to 0x7E): runs go up in code order without "
+               "overlapping\n"},
+        {"avra, a count the runs do not hold", avra, "Chars.inc", ".equ\tFONT_RUN1_COUNT = 1",
+         ".equ\tFONT_RUN1_COUNT = 2", inc + "FONT_RUN1 puts 2 codes from row 95, past the table's 96 rows\n"},
+    };
+    for (const DamageCase& damage : cases) {
+        SCOPED_TRACE(damage.name);
+        std::vector<std::string> args = {"export", "Chars.raw"};
+        args.insert(args.end(), damage.exportArgs.begin(), damage.exportArgs.end());
+        std::ostringstream out, err;
+        ASSERT_EQ(RunGlyphsheet(args, out, err), 0) << err.str();
+        std::string text = ReadFileBytes(damage.file);
+        const size_t at = text.find(damage.was);
+        ASSERT_NE(at, std::string::npos) << text;
+        WriteFileBytes(damage.file, text.replace(at, damage.was.size(), damage.becomes));
+        for (const char* command : {"import", "show"}) {
+            std::ostringstream readOut, readErr;
+            const std::vector<std::string> read = command == std::string("import")
+                                                      ? std::vector<std::string>{"import", damage.file, "-o", "back.raw"}
+                                                      : std::vector<std::string>{"show", damage.file, "0x41"};
+            EXPECT_EQ(RunGlyphsheet(read, readOut, readErr), 1) << command;
+            EXPECT_EQ(readErr.str(), damage.error) << command;
+        }
+    }
+}
+
+// On a --base sheet a table with gaps puts its glyphs at its codes and leaves
+// the base's everywhere else, in C (runs and index) and in both assemblers.
+TEST_F(RoundTripFiles, ATableWithGapsOnABaseSheetKeepsTheBaseBetweenItsRuns) {
+    std::string sheet = SheetBytes(PatternSheet());
+    for (char& pixel : sheet) pixel = static_cast<uint8_t>(pixel) < 128 ? '\x00' : '\xFF';
+    WriteFileBytes("Chars.raw", sheet);
+    std::string base = sheet;
+    for (char& pixel : base) pixel = static_cast<char>(~pixel);
+    WriteFileBytes("base.raw", base);
+    struct BaseCase {
+        std::vector<std::string> exportArgs;
+        std::vector<bool> held;
+        const char* summary;
+    };
+    const BaseCase cases[] = {
+        {{"-o", "font.h", "--codes", "0x20-0x7E,0xB0"}, HeldCodes({{0x20, 0x7E}, {0xB0, 0xB0}}),
+         "a C table of codes 0x20 to 0x7E, 0xB0 (96 of 256)"},
+        {{"-o", "font.c", "--codes", EveryOtherCodeList(254)}, EveryOtherCode(254),
+         "a C table of codes 0x00, 0x02, 0x04, 0x06, 0x08, 0x0A, 0x0C, 0x0E and 120 more runs up to 0xFE (128 of 256)"},
+        {{"-o", "font.s", "--codes", "0x00,0xFF"}, HeldCodes({{0, 0}, {0xFF, 0xFF}}),
+         "a GNU as file of codes 0x00, 0xFF (2 of 256)"},
+        {{"-o", "Chars.inc", "--label", "Font", "--codes", "0x41-0x43,0x61-0x63"},
+         HeldCodes({{0x41, 0x43}, {0x61, 0x63}}), "an include file of codes 0x41 to 0x43, 0x61 to 0x63 (6 of 256)"},
+    };
+    for (const BaseCase& c : cases) {
+        const std::string& output = c.exportArgs[1];
+        SCOPED_TRACE(output);
+        std::vector<std::string> args = {"export", "Chars.raw"};
+        args.insert(args.end(), c.exportArgs.begin(), c.exportArgs.end());
+        std::ostringstream out, err;
+        ASSERT_EQ(RunGlyphsheet(args, out, err), 0) << err.str();
+        std::ostringstream readOut, readErr;
+        ASSERT_EQ(RunGlyphsheet({"import", output, "--base", "base.raw", "-o", "back.raw"}, readOut, readErr), 0)
+            << readErr.str();
+        std::string expected = base;
+        for (uint32_t at = 0; at < SheetSize; ++at) {
+            if (c.held[(at / 96 / 8) * 16 + at % 96 / 6]) expected[at] = sheet[at];
+        }
+        EXPECT_TRUE(ReadFileBytes("back.raw") == expected);
+        EXPECT_NE(readErr.str().find(std::string(c.summary) + "; the other codes keep the --base sheet's glyphs\n"),
+                  std::string::npos)
+            << readErr.str();
     }
 }
