@@ -40,6 +40,7 @@ Sheet CurrentSheet = [] {
 std::string Message;
 bool LoadedFont = false;
 std::string Output;
+std::string TextCodeList;
 std::vector<uint8_t> DisplayPixels(DisplayWidth * DisplayHeight, PaperByte);
 
 // As import takes them: a page alone, a map alone, or the page with the
@@ -326,6 +327,23 @@ bool DisplayCodes(const std::string& text, const CodeMap* page, std::string& cod
     return flush();
 }
 
+// Below it the control codes, which draw nothing a text is saved for.
+const uint32_t FirstPrintingCode = 0x20;
+
+// The codes as export's --codes takes them: each run as one range.
+std::string CodeSetText(const std::vector<bool>& codes) {
+    std::string text;
+    for (uint32_t code = 0; code < codes.size(); ++code) {
+        if (!codes[code]) continue;
+        uint32_t last = code;
+        while (last + 1 < codes.size() && codes[last + 1]) ++last;
+        text += (text.empty() ? "" : ",") + CodeText(code);
+        if (last > code) text += "-" + CodeText(last);
+        code = last;
+    }
+    return text;
+}
+
 int Load(const char* name, const uint8_t* bytes, uint32_t size, const char* options, const uint8_t* map,
          uint32_t mapSize, int fontsOnly) {
     // An empty buffer may come as a null pointer.
@@ -524,6 +542,24 @@ const uint8_t* gs_preview(const char* text, const char* codePage) {
         start = end + 1;
     }
     return DisplayPixels.data();
+}
+
+const char* gs_text_codes(const char* text, const char* codePage) {
+    CodeMap page;
+    bool hasPage = false;
+    std::string error;
+    std::string codes;
+    if (!PageOf(codePage, std::string(), page, hasPage, error) ||
+        !DisplayCodes(text, hasPage ? &page : nullptr, codes, error)) {
+        Message = error;
+        return nullptr;
+    }
+    std::vector<bool> given(CharacterCount, false);
+    for (char code : codes) {
+        if (static_cast<uint8_t>(code) >= FirstPrintingCode) given[static_cast<uint8_t>(code)] = true;
+    }
+    TextCodeList = CodeSetText(given);
+    return TextCodeList.c_str();
 }
 
 const uint8_t* gs_glyph_columns(int code) {

@@ -54,6 +54,12 @@ uint32_t gs_output_size(void);
 // null with gs_message() telling why.
 const uint8_t* gs_preview(const char* text, const char* codePage);
 
+// The codes the display text gives, read as gs_preview reads it, as a list
+// for export's --codes: runs of codes joined ("0x20,0x41-0x43"), the control
+// codes below 0x20 (line breaks among them) left out. "" when the text gives
+// no other code; null with gs_message() telling why when the text is refused.
+const char* gs_text_codes(const char* text, const char* codePage);
+
 // The six column bytes of a code, as the include file holds them (bit 0 the
 // top pixel), into the output buffer; null for a code outside 0 to 255.
 const uint8_t* gs_glyph_columns(int code);

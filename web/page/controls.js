@@ -75,6 +75,25 @@
       return true;
     };
 
+    // Save codes set to the codes the display text gives, read as the
+    // display reads it; refused next to Save when it gives none.
+    Page.codesFromText = function () {
+      var codes;
+      try { codes = Page.core.textCodes(Page.displayText(), Page.state.settings.codepage); } catch (e) {
+        Page.showSaved('No codes from the display text: ' + e.message.replace(/^“Display text”: /, ''), true);
+        return false;
+      }
+      if (!codes) {
+        Page.showSaved('No codes from the display text: it has none from 0x20 up (control codes are left out)', true);
+        return false;
+      }
+      $('export-codes').value = codes;
+      Page.showSaved('');
+      Page.refreshSourceText();
+      Page.keep();
+      return true;
+    };
+
     // The export options the chosen format takes; the rest are hidden.
     function showSaveOptions() {
       var format = $('save-format').value;
@@ -220,6 +239,7 @@
         control.addEventListener('change', function () { Page.refreshSourceText(); Page.keep(); });
       });
       $('save').onclick = function () { Page.download($('save-format').value); };
+      $('codes-from-text').onclick = Page.codesFromText;
       $('save-format').addEventListener('change', function () { showSaveOptions(); Page.keep(); });
       showSaveOptions();
       $('to-chart').onclick = function () {

@@ -54,6 +54,15 @@
         if (!at) throw new Error(Page.inPageWords(message()));
         return HEAPU8.slice(at, at + _gs_display_width() * _gs_display_height());
       },
+      // The display text's codes from 0x20 up as a list for export's --codes;
+      // '' for none.
+      textCodes: function (text, codePage) {
+        var at = withString(text, function (textAt) {
+          return withString(codePage, function (pageAt) { return _gs_text_codes(textAt, pageAt); });
+        });
+        if (!at) throw new Error(Page.inPageWords(message()));
+        return UTF8ToString(at);
+      },
       glyphColumns: function (code) {
         var at = _gs_glyph_columns(code);
         return HEAPU8.slice(at, at + Page.GLYPH_WIDTH);

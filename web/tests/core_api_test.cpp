@@ -392,6 +392,46 @@ TEST_F(CoreApi, DisplayDrawsTheSheetsGlyphsLineByLine) {
     EXPECT_EQ(gs_preview("x", "cp999"), nullptr);
 }
 
+// The codes for Save codes: those the display draws, in runs, from 0x20 up.
+TEST_F(CoreApi, TextCodesAreTheDisplaysCodesFromTheSpaceUp) {
+    struct Case {
+        const char* text;
+        const char* page;
+        const char* codes;
+    };
+    const Case cases[] = {
+        {"Hello", "", "0x48,0x65,0x6C,0x6F"},
+        {"CAB", "", "0x41-0x43"},
+        {"\\x1F\\x20\\x21", "", "0x20-0x21"},  // the last control code, the first kept
+        {"A\nB\n", "", "0x41-0x42"},           // line breaks are no codes
+        {"\\x00\\xff\\\\x", "", "0x5C,0x78,0xFF"},
+        {"\\x7E\\x7F\\x80", "", "0x7E-0x80"},
+        {"\xC3\xA9", "", "0xA9,0xC3"},  // UTF-8 bytes, one code each without a page
+        {"\xC3\xA9\xC2\xB0", "cp437", "0x82,0xF8"},
+        {"\\x00\\xFE\\xFF", "", "0xFE-0xFF"},
+        {"", "", ""},
+        {"\\x01\\x1F\n", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const char* codes = gs_text_codes(c.text, c.page);
+        ASSERT_NE(codes, nullptr) << gs_message();
+        EXPECT_EQ(std::string(codes), c.codes);
+    }
+    std::string every;
+    for (int code = 1; code < 256; ++code) {
+        every += code == '\\' ? std::string("\\\\") : std::string(1, static_cast<char>(code));
+    }
+    EXPECT_STREQ(gs_text_codes(every.c_str(), ""), "0x20-0xFF");
+    for (const char* bad : {"A\\x4", "\\q"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(gs_text_codes(bad, ""), nullptr);
+        EXPECT_NE(std::string(gs_message()).find("backslash"), std::string::npos) << gs_message();
+    }
+    EXPECT_EQ(gs_text_codes("\xD0\x96", "cp437"), nullptr) << "a character cp437 lacks";
+    EXPECT_EQ(gs_text_codes("x", "cp999"), nullptr);
+}
+
 TEST_F(CoreApi, GlyphColumnsAndCodePageCharacters) {
     const uint8_t* columns = gs_glyph_columns(0x41);
     for (int x = 0; x < 6; ++x) {

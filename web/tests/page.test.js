@@ -1050,6 +1050,68 @@ test('--name on an include is its label; the Arduino library is a .zip of what e
   await page.select('#save-format', 'inc');
 });
 
+test('Codes from text fills Save codes with the display text\'s codes, and Chars.h saved with them is export\'s', async () => {
+  await api(bytes => window.glyphsheet.load('Chars.raw', bytes), bytesOf(sampleSheet));
+  const sample = fs.readFileSync(sampleSheet);
+  const typed = async text => page.$eval('#text', (e, t) => { e.value = t; e.dispatchEvent(new Event('input')); }, text);
+  const saveCodes = async () => page.$eval('#export-codes', e => e.value);
+  const said = async () => page.$eval('#save-said', e => ({ text: e.textContent, refused: e.classList.contains('refused') }));
+  await page.select('#save-format', 'h');
+  // \x1F is the last control code left out and the space the first code kept; a line
+  // break is no code; \\ is 0x5C; without a code page é is its two UTF-8 bytes, with
+  // cp437 its one code there.
+  const cases = [
+    { text: 'Hello, world!\n\\x01\\x1F\\x41BC\\\\\\x7F\\xff', page: '',
+      codes: '0x20-0x21,0x2C,0x41-0x43,0x48,0x5C,0x64-0x65,0x6C,0x6F,0x72,0x77,0x7F,0xFF' },
+    { text: 'Caf\u00e9', page: '', codes: '0x43,0x61,0x66,0xA9,0xC3' },
+    { text: 'Caf\u00e9 21\u00b0C', page: 'cp437', codes: '0x20,0x31-0x32,0x43,0x61,0x66,0x82,0xF8' },
+  ];
+  for (const c of cases) {
+    await chooseCodePage(c.page);
+    await typed(c.text);
+    await page.click('#codes-from-text');
+    assert.equal(await saveCodes(), c.codes, c.text);
+    assert.deepEqual(await said(), { text: '', refused: false }, c.text);
+  }
+  // Texts that give no code: refused next to Save, Save codes left as it was.
+  await chooseCodePage('');
+  const refusals = [
+    { text: '', said: /^No codes from the display text: it has none from 0x20 up/ },
+    { text: '\\x00\\x1F\n\n', said: /^No codes from the display text: it has none from 0x20 up/ },
+    { text: 'A\\q', said: /^No codes from the display text: a backslash must begin/ },
+  ];
+  for (const r of refusals) {
+    await typed(r.text);
+    await page.click('#codes-from-text');
+    const now = await said();
+    assert.match(now.text, r.said, JSON.stringify(r.text));
+    assert.equal(now.refused, true);
+    assert.equal(await saveCodes(), cases[2].codes, 'Save codes as it was');
+  }
+  await chooseCodePage('cp437');
+  await typed('\u0416');
+  await page.click('#codes-from-text');
+  assert.match((await said()).text, /^No codes from the display text: character 1 /);
+  await chooseCodePage('');
+
+  // The first text's codes, saved as Chars.h by the Save button: export's bytes.
+  await typed(cases[0].text);
+  await page.click('#codes-from-text');
+  const downloads = path.join(work, 'downloads-text-codes');
+  fs.mkdirSync(downloads);
+  const cdp = await page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await saveAs(page, 'h');
+  const saved = path.join(downloads, 'Chars.h');
+  for (let i = 0; i < 100 && !fs.existsSync(saved); ++i) await new Promise(r => setTimeout(r, 100));
+  assert.ok(fs.readFileSync(saved).equals(exported(sample, 'h', ['--codes', cases[0].codes])), 'Chars.h is export --codes');
+  assert.match((await said()).text, /^Chars\.h saved/);
+
+  await page.$eval('#export-codes', e => { e.value = ''; e.dispatchEvent(new Event('change')); });
+  await typed('Hello, world!\n\\x01\\x02\\x03 0123456789');
+  await page.select('#save-format', 'inc');
+});
+
 test('the page threw nothing on its own', () => {
   assert.deepEqual(pageErrors, []);
 });
