@@ -971,13 +971,21 @@ test('opening a file over edits asks; refused, nothing changes; accepted, Undo b
   assert.equal(dialogs.length, 2, 'no question after a save');
 });
 
-test('a file the page saved with Save codes, opened, is refused in the page\'s words', async () => {
-  await api(bytes => window.glyphsheet.load('Chars.raw', bytes), bytesOf(sampleSheet));
-  const part = Buffer.from(await api(() => Array.from(window.glyphsheet.save('inc', { label: 'Font', codes: '0x20-0x7E' }))));
-  const result = await api(bytes => window.glyphsheet.load('Part.inc', bytes), Array.from(part));
-  assert.equal(result.ok, false);
-  assert.match(result.message, /“Save codes”/);
-  assert.doesNotMatch(result.message, /--|“Codes”/);
+test('a file the page saved with Save codes, opened, gives what glyphsheet import makes of it, said in the page\'s words', async () => {
+  const parts = [
+    { name: 'Part.inc', format: 'inc', options: { label: 'Font', codes: '0x20-0x7E' } },
+    { name: 'Gaps.h', format: 'h', options: { codes: '0x20-0x7E,0xB0' } },
+  ];
+  for (const p of parts) {
+    await api(bytes => window.glyphsheet.load('Chars.raw', bytes), bytesOf(sampleSheet));
+    const part = Buffer.from(await api((f, o) => Array.from(window.glyphsheet.save(f, o)), p.format, p.options));
+    const file = path.join(work, p.name);
+    fs.writeFileSync(file, part);
+    const result = await api((n, bytes) => window.glyphsheet.load(n, bytes), p.name, Array.from(part));
+    assert.equal(result.ok, true, result.message);
+    assert.ok((await sheet()).equals(imported(file, [])), `${p.name}: the sheet import makes`);
+    assert.doesNotMatch(result.message, /--/);
+  }
 });
 
 test('--name on an include is its label; the Arduino library is a .zip of what export --format arduino writes', async () => {
