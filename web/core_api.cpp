@@ -516,16 +516,23 @@ uint32_t gs_output_size(void) {
     return static_cast<uint32_t>(Output.size());
 }
 
-const uint8_t* gs_preview(const char* text, const char* codePage) {
+// The codes the display text gives on the page codePage names (none: its bytes).
+// A refusal is left in Message.
+static bool CodesOfDisplayText(const char* text, const char* codePage, std::string& codes) {
     CodeMap page;
     bool hasPage = false;
     std::string error;
-    std::string codes;
     if (!PageOf(codePage, std::string(), page, hasPage, error) ||
         !DisplayCodes(text, hasPage ? &page : nullptr, codes, error)) {
         Message = error;
-        return nullptr;
+        return false;
     }
+    return true;
+}
+
+const uint8_t* gs_preview(const char* text, const char* codePage) {
+    std::string codes;
+    if (!CodesOfDisplayText(text, codePage, codes)) return nullptr;
     std::fill(DisplayPixels.begin(), DisplayPixels.end(), PaperByte);
     const ColumnTable table = ColumnTableOfSheet(CurrentSheet);
     size_t start = 0;
@@ -545,15 +552,8 @@ const uint8_t* gs_preview(const char* text, const char* codePage) {
 }
 
 const char* gs_text_codes(const char* text, const char* codePage) {
-    CodeMap page;
-    bool hasPage = false;
-    std::string error;
     std::string codes;
-    if (!PageOf(codePage, std::string(), page, hasPage, error) ||
-        !DisplayCodes(text, hasPage ? &page : nullptr, codes, error)) {
-        Message = error;
-        return nullptr;
-    }
+    if (!CodesOfDisplayText(text, codePage, codes)) return nullptr;
     std::vector<bool> given(CharacterCount, false);
     for (char code : codes) {
         if (static_cast<uint8_t>(code) >= FirstPrintingCode) given[static_cast<uint8_t>(code)] = true;
